@@ -1,0 +1,35 @@
+# vl_library(NAME [DEPS lib...])
+# A static library of every .cpp file in the calling folder; sources are included from the
+# repository root ("platform/rtl/SysUtils.h", "spelling/vlTrie.h").
+function(vl_library name)
+    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    if(ARG_DEPS)
+        target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    endif()
+endfunction()
+
+# vl_tests([DEPS lib...])
+# One test program per *_test.cpp file of the calling folder, registered with CTest.
+# Tests run in the test's build folder so that files they write stay there.
+function(vl_tests)
+    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+    file(RELATIVE_PATH prefix ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+    string(REPLACE "/" "_" prefix "${prefix}")
+    foreach(source IN LISTS tests)
+        get_filename_component(stem ${source} NAME_WE)
+        set(target test_${prefix}_${stem})
+        add_executable(${target} ${source})
+        target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+        target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+        target_compile_definitions(${target} PRIVATE
+            VL_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
+            VL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+            VL_BINARY_DIR="${CMAKE_BINARY_DIR}")
+        gtest_discover_tests(${target} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+                             DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+    endforeach()
+endfunction()

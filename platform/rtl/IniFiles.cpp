@@ -1,0 +1,453 @@
+#include "platform/rtl/IniFiles.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_map>
+
+namespace {
+
+constexpr size_t MaxValueLength = 2047;
+
+struct TLine {
+    string Raw; // the line as it stands in the file, without its line break
+    bool IsKey = false;
+    string Key;   // trimmed, as spelled in the file
+    string Value; // trimmed, uncut
+};
+
+struct TSection {
+    string Name;
+    string Header;
+    std::vector<TLine> Lines;
+    std::unordered_map<string, size_t> Keys; // folded key -> its first line
+};
+
+// Who the file on disk was when it was parsed; any difference means it changed under us.
+struct TFileIdentity {
+    bool Exists = false;
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    off_t Size = 0;
+    int64_t ModifiedNs = 0;
+    int64_t ChangedNs = 0;
+
+    friend bool operator==(const TFileIdentity&, const TFileIdentity&) = default;
+};
+
+TFileIdentity IdentityOf(const struct stat& st) {
+    TFileIdentity id;
+    id.Exists = true;
+    id.Device = st.st_dev;
+    id.Inode = st.st_ino;
+    id.Size = st.st_size;
+    id.ModifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    id.ChangedNs = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return id;
+}
+
+// Names are compared trimmed and without regard to case.
+string FoldName(const string& s) {
+    return AnsiLowerCase(Trim(s));
+}
+
+// A name or value ends at its first NUL, CR or LF, so that one write is always one line.
+string OneLine(const string& s) {
+    return s.substr(0, s.find_first_of(string("\0\r\n", 3)));
+}
+
+bool IsBlankLine(const string& raw) {
+    for (char c : raw)
+        if (static_cast<unsigned char>(c) > ' ') return false;
+    return true;
+}
+
+TLine ParseLine(string raw) {
+    TLine line;
+    const string trimmed = Trim(raw);
+    const auto eq = trimmed.find('=');
+    if (!trimmed.empty() && trimmed[0] != ';' && trimmed[0] != '[' && eq != string::npos) {
+        line.IsKey = true;
+        line.Key = TrimRight(trimmed.substr(0, eq));
+        line.Value = TrimLeft(trimmed.substr(eq + 1));
+    }
+    line.Raw = std::move(raw);
+    return line;
+}
+
+} // namespace
+
+struct TIniFile::TContent {
+    string Path; // the file as found on disk (case resolved)
+    TFileIdentity Identity;
+    string Text;             // the bytes parsed, or last written
+    bool Racy = false;       // the identity may miss a change; compare Text
+    bool Unreadable = false; // the file is there but could not be read: writing would lose it
+    string LineBreak = "\r\n";
+    bool ByteOrderMark = false;
+    std::vector<string> Preamble; // lines before the first section
+    std::vector<TSection> Sections;
+    std::unordered_map<string, size_t> SectionIndex; // folded name -> first section of that name
+
+    void Parse(const string& text);
+    string Serialize() const;
+    void Reindex();
+    const TSection* Find(const string& section) const;
+    TSection* Find(const string& section);
+    const TLine* FindKey(const string& section, const string& key) const;
+};
+
+void TIniFile::TContent::Parse(const string& text) {
+    size_t pos = 0;
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        ByteOrderMark = true;
+        pos = 3;
+    }
+    const auto brk = text.find_first_of("\r\n");
+    if (brk != string::npos)
+        LineBreak =
+            text[brk] == '\r' ? (brk + 1 < text.size() && text[brk + 1] == '\n' ? "\r\n" : "\r") : "\n";
+    while (pos < text.size()) {
+        size_t end = text.find_first_of("\r\n", pos);
+        if (end == string::npos) end = text.size();
+        string raw = text.substr(pos, end - pos);
+        pos = end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n'
+                  ? end + 2
+                  : end + 1;
+        const string trimmed = Trim(raw);
+        if (!trimmed.empty() && trimmed[0] == '[') {
+            auto close = trimmed.find(']');
+            TSection section;
+            section.Name = Trim(trimmed.substr(1, close == string::npos ? string::npos : close - 1));
+            section.Header = std::move(raw);
+            Sections.push_back(std::move(section));
+        } else if (Sections.empty()) {
+            Preamble.push_back(std::move(raw));
+        } else {
+            Sections.back().Lines.push_back(ParseLine(std::move(raw)));
+        }
+    }
+    Reindex();
+}
+
+void TIniFile::TContent::Reindex() {
+    SectionIndex.clear();
+    for (size_t s = 0; s < Sections.size(); ++s) {
+        TSection& section = Sections[s];
+        SectionIndex.emplace(FoldName(section.Name), s);
+        section.Keys.clear();
+        for (size_t i = 0; i < section.Lines.size(); ++i)
+            if (section.Lines[i].IsKey) section.Keys.emplace(FoldName(section.Lines[i].Key), i);
+    }
+}
+
+string TIniFile::TContent::Serialize() const {
+    string out;
+    if (ByteOrderMark) out = "\xEF\xBB\xBF";
+    for (const string& raw : Preamble) out += raw + LineBreak;
+    for (const TSection& section : Sections) {
+        out += section.Header + LineBreak;
+        for (const TLine& line : section.Lines) {
+            out += line.Raw;
+            out += LineBreak;
+        }
+    }
+    return out;
+}
+
+const TSection* TIniFile::TContent::Find(const string& section) const {
+    const auto it = SectionIndex.find(FoldName(section));
+    return it == SectionIndex.end() ? nullptr : &Sections[it->second];
+}
+
+TSection* TIniFile::TContent::Find(const string& section) {
+    return const_cast<TSection*>(static_cast<const TContent*>(this)->Find(section));
+}
+
+const TLine* TIniFile::TContent::FindKey(const string& section, const string& key) const {
+    const TSection* s = Find(section);
+    if (!s) return nullptr;
+    const auto it = s->Keys.find(FoldName(key));
+    return it == s->Keys.end() ? nullptr : &s->Lines[it->second];
+}
+
+TIniFile::TIniFile(const string& fileName) : FFileName(fileName) {}
+
+TIniFile::~TIniFile() {
+    if (FDirty) {
+        try {
+            Flush();
+        } catch (...) {
+            // A destructor cannot report; the old file is still whole.
+        }
+    }
+}
+
+namespace {
+
+// The whole file and its identity once read; false when it cannot be opened.
+bool ReadWholeFile(const string& path, string& text, TFileIdentity& identity) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    text.clear();
+    char buffer[65536];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
+        if (n > 0) text.append(buffer, static_cast<size_t>(n));
+    // Taken after reading, so that a change made while we read is seen next time.
+    struct stat st;
+    if (fstat(fd, &st) == 0) identity = IdentityOf(st);
+    close(fd);
+    return true;
+}
+
+// File times come from a clock that ticks every few milliseconds (every second on some file systems), so a
+// file changed twice within one tick, to the same size, keeps its identity. Until a tick has surely passed
+// since the last change, the identity alone cannot be trusted and the bytes are compared.
+bool ChangedRecently(const TFileIdentity& id) {
+    if (!id.Exists) return false;
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    const int64_t nowNs = static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+    const int64_t last = std::max(id.ModifiedNs, id.ChangedNs);
+    const int64_t margin = last % 1000000000 == 0 ? 2000000000 : 50000000;
+    return nowNs - last < margin;
+}
+
+} // namespace
+
+TIniFile::TContent& TIniFile::Content() const {
+    // Changes held by a batch are newer than the disk.
+    if (FContent && FDirty) return *FContent;
+    struct stat st;
+    TFileIdentity now;
+    string path = FContent ? FContent->Path : string();
+    if (path.empty() || stat(path.c_str(), &st) != 0) {
+        // A bare name is in the current folder; an existing file of another case is the one meant.
+        path = ResolveFileName(FFileName);
+        if (!path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) now = IdentityOf(st);
+    } else if (S_ISREG(st.st_mode)) {
+        now = IdentityOf(st);
+    }
+    const bool same = FContent && FContent->Path == path && FContent->Identity == now;
+    if (same && !FContent->Racy) return *FContent;
+
+    string text;
+    const bool unreadable = now.Exists && !ReadWholeFile(path, text, now);
+    if (same && now == FContent->Identity && text == FContent->Text) {
+        FContent->Racy = ChangedRecently(now);
+        return *FContent;
+    }
+    auto content = std::make_unique<TContent>();
+    content->Path = path;
+    content->Parse(text);
+    content->Text = std::move(text);
+    content->Identity = now;
+    content->Unreadable = unreadable;
+    content->Racy = !unreadable && ChangedRecently(now);
+    FContent = std::move(content);
+    return *FContent;
+}
+
+string TIniFile::ReadString(const string& section, const string& key, const string& def) const {
+    const TLine* line = Content().FindKey(section, key);
+    return line ? line->Value.substr(0, MaxValueLength) : def;
+}
+
+Integer TIniFile::ReadInteger(const string& section, const string& key, Integer def) const {
+    string s = ReadString(section, key, string());
+    if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) s = "$" + s.substr(2);
+    return StrToIntDef(s, def);
+}
+
+bool TIniFile::ReadBool(const string& section, const string& key, bool def) const {
+    return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+void TIniFile::WriteString(const string& section, const string& key, const string& value) {
+    const string sectionName = Trim(OneLine(section));
+    const string keyName = Trim(OneLine(key));
+    const string text = OneLine(value);
+    TContent& content = Content();
+    TSection* s = content.Find(sectionName);
+    if (!s) {
+        TSection added;
+        added.Name = sectionName;
+        added.Header = "[" + sectionName + "]";
+        content.Sections.push_back(std::move(added));
+        content.SectionIndex.emplace(FoldName(sectionName), content.Sections.size() - 1);
+        s = &content.Sections.back();
+    }
+    const string folded = FoldName(keyName);
+    const auto it = s->Keys.find(folded);
+    if (it != s->Keys.end()) {
+        TLine& line = s->Lines[it->second];
+        line.Value = Trim(text);
+        line.Raw = line.Key + "=" + text;
+    } else {
+        // After the section's last non-blank line, so blank lines that part it from the next one stay put.
+        size_t at = s->Lines.size();
+        while (at > 0 && IsBlankLine(s->Lines[at - 1].Raw)) --at;
+        // Held as it will read back from the file: a key that looks like a comment is no key.
+        TLine line = ParseLine(keyName + "=" + text);
+        if (line.IsKey) s->Keys.emplace(FoldName(line.Key), at);
+        s->Lines.insert(s->Lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
+    }
+    Modified();
+}
+
+void TIniFile::WriteInteger(const string& section, const string& key, Integer value) {
+    WriteString(section, key, IntToStr(value));
+}
+
+void TIniFile::WriteBool(const string& section, const string& key, bool value) {
+    WriteString(section, key, value ? "1" : "0");
+}
+
+void TIniFile::ReadSection(const string& section, TStrings& keys) const {
+    keys.BeginUpdate();
+    keys.Clear();
+    if (const TSection* s = Content().Find(section))
+        for (size_t i = 0; i < s->Lines.size(); ++i) {
+            const TLine& line = s->Lines[i];
+            if (line.IsKey && s->Keys.at(FoldName(line.Key)) == i) keys.Add(line.Key);
+        }
+    keys.EndUpdate();
+}
+
+void TIniFile::ReadSections(TStrings& sections) const {
+    sections.BeginUpdate();
+    sections.Clear();
+    const TContent& content = Content();
+    for (size_t i = 0; i < content.Sections.size(); ++i)
+        if (content.SectionIndex.at(FoldName(content.Sections[i].Name)) == i)
+            sections.Add(content.Sections[i].Name);
+    sections.EndUpdate();
+}
+
+void TIniFile::ReadSectionValues(const string& section, TStrings& values) const {
+    values.BeginUpdate();
+    values.Clear();
+    if (const TSection* s = Content().Find(section))
+        for (size_t i = 0; i < s->Lines.size(); ++i) {
+            const TLine& line = s->Lines[i];
+            if (line.IsKey && s->Keys.at(FoldName(line.Key)) == i)
+                values.Add(line.Key + "=" + line.Value.substr(0, MaxValueLength));
+        }
+    values.EndUpdate();
+}
+
+bool TIniFile::SectionExists(const string& section) const {
+    return Content().Find(section) != nullptr;
+}
+
+bool TIniFile::ValueExists(const string& section, const string& key) const {
+    return Content().FindKey(section, key) != nullptr;
+}
+
+void TIniFile::EraseSection(const string& section) {
+    TContent& content = Content();
+    const string folded = FoldName(section);
+    const auto before = content.Sections.size();
+    std::erase_if(content.Sections, [&](const TSection& s) { return FoldName(s.Name) == folded; });
+    if (content.Sections.size() == before) return;
+    content.Reindex();
+    Modified();
+}
+
+void TIniFile::DeleteKey(const string& section, const string& key) {
+    TContent& content = Content();
+    TSection* s = content.Find(section);
+    const string folded = FoldName(key);
+    if (!s || !s->Keys.contains(folded)) return;
+    std::erase_if(s->Lines, [&](const TLine& line) { return line.IsKey && FoldName(line.Key) == folded; });
+    content.Reindex();
+    Modified();
+}
+
+void TIniFile::UpdateFile() {
+    if (FDirty) Flush();
+}
+
+void TIniFile::BeginUpdate() {
+    ++FUpdateCount;
+}
+
+void TIniFile::EndUpdate() {
+    if (FUpdateCount == 0) return;
+    if (--FUpdateCount == 0 && FDirty) Flush();
+}
+
+void TIniFile::Modified() {
+    FDirty = true;
+    if (FUpdateCount == 0) Flush();
+}
+
+namespace {
+
+std::atomic<unsigned> TempCounter{0};
+
+// Writes text to a new file beside target and renames it over target, so that target is either the old file
+// or the new one, never a mix. False, with nothing left behind, when any step fails.
+bool ReplaceFile(const string& target, const string& text) {
+    struct stat st;
+    const bool existed = stat(target.c_str(), &st) == 0;
+    const string folder = ExtractFilePath(target);
+    string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = folder + "." + ExtractFileName(target) + "." + std::to_string(getpid()) + "." +
+               std::to_string(TempCounter.fetch_add(1)) + ".tmp";
+        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) return false;
+    }
+    if (fd < 0) return false;
+    // The new file keeps the old one's permissions; a file we cannot chmod is still worth writing.
+    if (existed && S_ISREG(st.st_mode) && fchmod(fd, st.st_mode & 07777) != 0) errno = 0;
+    bool ok = true;
+    size_t done = 0;
+    while (ok && done < text.size()) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0)
+            ok = false;
+        else
+            done += static_cast<size_t>(n);
+    }
+    ok = close(fd) == 0 && ok;
+    ok = ok && rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) unlink(temp.c_str());
+    return ok;
+}
+
+} // namespace
+
+void TIniFile::Flush() {
+    TContent& content = *FContent;
+    FDirty = false;
+    string target = content.Path.empty() ? ResolveFileName(FFileName) : content.Path;
+    // Through a symbolic link to the file it names, so the link stays a link.
+    struct stat st;
+    if (lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char* real = realpath(target.c_str(), nullptr)) {
+            target = real;
+            std::free(real);
+        }
+    }
+    string text = content.Serialize();
+    if (target.empty() || content.Unreadable || !ReplaceFile(target, text)) {
+        // What was not written is dropped: the next read shows the file as it is.
+        FContent.reset();
+        throw EIniFileException(FFileName);
+    }
+    content.Identity = stat(target.c_str(), &st) == 0 ? IdentityOf(st) : TFileIdentity();
+    content.Text = std::move(text);
+    content.Racy = ChangedRecently(content.Identity);
+    if (content.Path.empty()) content.Path = target;
+}

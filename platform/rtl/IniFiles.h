@@ -1,0 +1,60 @@
+// INI files of "[section]" and "key=value" lines. Sections and keys match without regard to case; every write
+// is on disk when the call returns (or at the outermost EndUpdate), through a temporary file renamed over the
+// old.
+#pragma once
+
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/System.h"
+
+#include <memory>
+#include <vector>
+
+class TIniFile : public TObject {
+public:
+    explicit TIniFile(const string& fileName); // no file access here
+    ~TIniFile() override;                      // writes what a batch still holds, silently
+    TIniFile(const TIniFile&) = delete;
+    TIniFile& operator=(const TIniFile&) = delete;
+
+    const string& FileName() const { return FFileName; }
+
+    // The text after the first '=', blanks around it trimmed, at most 2047 characters; def when missing.
+    string ReadString(const string& section, const string& key, const string& def) const;
+    // Decimal; "0x"/"0X" followed by digits is hexadecimal, as is "$"; leading blanks and a sign accepted;
+    // anything unreadable, or out of range, gives def.
+    Integer ReadInteger(const string& section, const string& key, Integer def) const;
+    bool ReadBool(const string& section, const string& key, bool def) const; // an integer, non-zero is true
+
+    // Updates the key in place, or adds it at the end of its section, or adds the section at the end of the
+    // file. The value is written up to its first NUL, CR or LF. EIniFileException when the file cannot be
+    // written.
+    void WriteString(const string& section, const string& key, const string& value);
+    void WriteInteger(const string& section, const string& key, Integer value);
+    void WriteBool(const string& section, const string& key, bool value); // "1" or "0"
+
+    void ReadSection(const string& section, TStrings& keys) const;         // key names, in file order
+    void ReadSections(TStrings& sections) const;                           // each section once, in file order
+    void ReadSectionValues(const string& section, TStrings& values) const; // "key=value"
+    bool SectionExists(const string& section) const;
+    bool ValueExists(const string& section, const string& key) const;
+    void EraseSection(const string& section);
+    void DeleteKey(const string& section, const string& key);
+    void UpdateFile(); // writes what a batch holds now
+
+    // Writes between these reach the disk once, at the outermost EndUpdate; EndUpdate raises
+    // EIniFileException when the file cannot be written, leaving the old file as it was.
+    void BeginUpdate();
+    void EndUpdate();
+
+private:
+    struct TContent;
+    TContent& Content() const; // the parsed file, re-read when it changed on disk
+    void Modified();           // writes now, or marks the batch
+    void Flush();
+
+    string FFileName;
+    mutable std::unique_ptr<TContent> FContent;
+    Integer FUpdateCount = 0;
+    bool FDirty = false;
+};
