@@ -92,13 +92,8 @@ Integer TReader::ReadInteger() {
         ReadBytes(b, 2);
         return static_cast<int16_t>(static_cast<uint16_t>(b[0] | (b[1] << 8)));
     }
-    case vaInt32: {
-        Byte b[4];
-        ReadBytes(b, 4);
-        return static_cast<Integer>(static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
-                                    (static_cast<uint32_t>(b[2]) << 16) |
-                                    (static_cast<uint32_t>(b[3]) << 24));
-    }
+    case vaInt32:
+        return static_cast<Integer>(ReadLE32());
     default:
         FStream.Seek(-1, soCurrent);
         FailValue(v);
@@ -124,17 +119,7 @@ string TReader::ReadStr() {
 string TReader::ReadString() {
     TValueType v = ReadValue();
     if (v == vaString) return ReadStr();
-    if (v == vaLString) {
-        Byte b[4];
-        ReadBytes(b, 4);
-        Int64 len = static_cast<Int64>(b[0]) | (static_cast<Int64>(b[1]) << 8) |
-                    (static_cast<Int64>(b[2]) << 16) | (static_cast<Int64>(b[3]) << 24);
-        if (len > FStream.Size() - FStream.Position())
-            Fail("string length " + IntToStr(len) + " runs past the end of the data");
-        string s(static_cast<size_t>(len), '\0');
-        ReadBytes(s.data(), len);
-        return s;
-    }
+    if (v == vaLString) return ReadCounted("string");
     FStream.Seek(-1, soCurrent);
     FailValue(v);
 }
@@ -187,12 +172,20 @@ uint64_t TReader::ReadSet(const TIdentMap& Names) {
 
 string TReader::ReadBinary() {
     CheckValue(vaBinary);
+    return ReadCounted("binary");
+}
+
+uint32_t TReader::ReadLE32() {
     Byte b[4];
     ReadBytes(b, 4);
-    Int64 len = static_cast<Int64>(b[0]) | (static_cast<Int64>(b[1]) << 8) |
-                (static_cast<Int64>(b[2]) << 16) | (static_cast<Int64>(b[3]) << 24);
+    return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
+           (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
+}
+
+string TReader::ReadCounted(const char* What) {
+    const Int64 len = ReadLE32();
     if (len > FStream.Size() - FStream.Position())
-        Fail("binary length " + IntToStr(len) + " runs past the end of the data");
+        Fail(string(What) + " length " + IntToStr(len) + " runs past the end of the data");
     string s(static_cast<size_t>(len), '\0');
     ReadBytes(s.data(), len);
     return s;
@@ -549,19 +542,13 @@ void TWriter::WriteValue(TValueType Value) {
 void TWriter::WriteInteger(Integer Value) {
     if (Value >= -128 && Value <= 127) {
         WriteValue(vaInt8);
-        Byte b = static_cast<Byte>(static_cast<int8_t>(Value));
-        FStream.WriteBuffer(&b, 1);
+        FStream.WriteByte(static_cast<Byte>(static_cast<int8_t>(Value)));
     } else if (Value >= -32768 && Value <= 32767) {
         WriteValue(vaInt16);
-        uint16_t u = static_cast<uint16_t>(static_cast<int16_t>(Value));
-        Byte b[2] = {static_cast<Byte>(u), static_cast<Byte>(u >> 8)};
-        FStream.WriteBuffer(b, 2);
+        FStream.WriteWord(static_cast<Word>(static_cast<int16_t>(Value)));
     } else {
         WriteValue(vaInt32);
-        uint32_t u = static_cast<uint32_t>(Value);
-        Byte b[4] = {static_cast<Byte>(u), static_cast<Byte>(u >> 8), static_cast<Byte>(u >> 16),
-                     static_cast<Byte>(u >> 24)};
-        FStream.WriteBuffer(b, 4);
+        FStream.WriteInteger(Value);
     }
 }
 
@@ -580,10 +567,7 @@ namespace {
 
 void WriteLong(TStream& Stream, const string& Data) {
     if (Data.size() > 0x7FFFFFFFu) throw EFilerError("Value too long for a form");
-    uint32_t n = static_cast<uint32_t>(Data.size());
-    Byte b[4] = {static_cast<Byte>(n), static_cast<Byte>(n >> 8), static_cast<Byte>(n >> 16),
-                 static_cast<Byte>(n >> 24)};
-    Stream.WriteBuffer(b, 4);
+    Stream.WriteCardinal(static_cast<Cardinal>(Data.size()));
     Stream.WriteBuffer(Data.data(), static_cast<Integer>(Data.size()));
 }
 

@@ -130,6 +130,8 @@ private:
     void ReadPropValue(TPersistent& Instance, const TPropInfo& Prop);
     void ReadStringsValue(TStrings& Strings);
     void ReadBytes(void* Buffer, Int64 Count);
+    uint32_t ReadLE32();
+    string ReadCounted(const char* What); // four-byte length, then that many bytes
     [[noreturn]] void Fail(const string& Message) const;
     [[noreturn]] void FailValue(TValueType Found) const;
     string Describe() const; // "property X of Y" for messages

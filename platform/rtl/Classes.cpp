@@ -7,6 +7,27 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+// Whole buffers of any size through the Integer-counted ReadBuffer and WriteBuffer.
+void ReadAll(TStream& stream, void* buffer, Int64 size) {
+    for (Int64 done = 0; done < size;) {
+        const auto n = static_cast<Integer>(std::min<Int64>(size - done, 1 << 30));
+        stream.ReadBuffer(static_cast<char*>(buffer) + done, n);
+        done += n;
+    }
+}
+
+void WriteAll(TStream& stream, const void* buffer, Int64 size) {
+    for (Int64 done = 0; done < size;) {
+        const auto n = static_cast<Integer>(std::min<Int64>(size - done, 1 << 30));
+        stream.WriteBuffer(static_cast<const char*>(buffer) + done, n);
+        done += n;
+    }
+}
+
+} // namespace
+
 // ---- TStrings ----
 
 void TStrings::CheckIndex(Integer index, Integer limit) const {
@@ -236,12 +257,7 @@ void TStrings::LoadFromStream(TStream& stream) {
 
 void TStrings::SaveToStream(TStream& stream) const {
     const string text = Text();
-    size_t done = 0;
-    while (done < text.size()) {
-        const auto chunk = static_cast<Integer>(std::min<size_t>(text.size() - done, 1u << 30));
-        stream.WriteBuffer(text.data() + done, chunk);
-        done += static_cast<size_t>(chunk);
-    }
+    WriteAll(stream, text.data(), static_cast<Int64>(text.size()));
 }
 
 // ---- TStringList ----
@@ -642,21 +658,38 @@ void TFileStream::SetSize(Int64 newSize) {
 
 // ---- TMemoryStream ----
 
-Integer TMemoryStream::Read(void* buffer, Integer count) {
-    const Int64 size = Size();
-    if (count <= 0 || FPosition >= size) return 0;
-    const auto n = static_cast<Integer>(std::min<Int64>(count, size - FPosition));
-    std::memcpy(buffer, FData.data() + FPosition, static_cast<size_t>(n));
-    FPosition += n;
+namespace {
+
+// Reading and writing at a position of a byte container (the memory and the string stream); writing past
+// the end grows it.
+template <class Container>
+Integer ReadAt(const Container& data, Int64& position, void* buffer, Integer count) {
+    const auto size = static_cast<Int64>(data.size());
+    if (count <= 0 || position >= size) return 0;
+    const auto n = static_cast<Integer>(std::min<Int64>(count, size - position));
+    std::memcpy(buffer, data.data() + position, static_cast<size_t>(n));
+    position += n;
     return n;
 }
 
-Integer TMemoryStream::Write(const void* buffer, Integer count) {
+template <class Container>
+Integer WriteAt(Container& data, Int64& position, const void* buffer, Integer count) {
     if (count <= 0) return 0;
-    if (FPosition + count > Size()) FData.resize(static_cast<size_t>(FPosition + count));
-    std::memcpy(FData.data() + FPosition, buffer, static_cast<size_t>(count));
-    FPosition += count;
+    if (position + count > static_cast<Int64>(data.size()))
+        data.resize(static_cast<size_t>(position + count));
+    std::memcpy(data.data() + position, buffer, static_cast<size_t>(count));
+    position += count;
     return count;
+}
+
+} // namespace
+
+Integer TMemoryStream::Read(void* buffer, Integer count) {
+    return ReadAt(FData, FPosition, buffer, count);
+}
+
+Integer TMemoryStream::Write(const void* buffer, Integer count) {
+    return WriteAt(FData, FPosition, buffer, count);
 }
 
 Int64 TMemoryStream::Seek(Int64 offset, TSeekOrigin origin) {
@@ -681,23 +714,13 @@ void TMemoryStream::LoadFromStream(TStream& stream) {
     stream.SetPosition(0);
     const Int64 size = stream.Size();
     std::vector<Byte> data(static_cast<size_t>(size));
-    Int64 done = 0;
-    while (done < size) {
-        const auto n = static_cast<Integer>(std::min<Int64>(size - done, 1 << 30));
-        stream.ReadBuffer(data.data() + done, n);
-        done += n;
-    }
+    ReadAll(stream, data.data(), size);
     FData = std::move(data);
     FPosition = 0;
 }
 
 void TMemoryStream::SaveToStream(TStream& stream) const {
-    Int64 done = 0;
-    while (done < Size()) {
-        const auto n = static_cast<Integer>(std::min<Int64>(Size() - done, 1 << 30));
-        stream.WriteBuffer(FData.data() + done, n);
-        done += n;
-    }
+    WriteAll(stream, FData.data(), Size());
 }
 
 void TMemoryStream::LoadFromFile(const string& fileName) {
@@ -713,20 +736,11 @@ void TMemoryStream::SaveToFile(const string& fileName) const {
 // ---- TStringStream ----
 
 Integer TStringStream::Read(void* buffer, Integer count) {
-    const Int64 size = Size();
-    if (count <= 0 || FPosition >= size) return 0;
-    const auto n = static_cast<Integer>(std::min<Int64>(count, size - FPosition));
-    std::memcpy(buffer, FData.data() + FPosition, static_cast<size_t>(n));
-    FPosition += n;
-    return n;
+    return ReadAt(FData, FPosition, buffer, count);
 }
 
 Integer TStringStream::Write(const void* buffer, Integer count) {
-    if (count <= 0) return 0;
-    if (FPosition + count > Size()) FData.resize(static_cast<size_t>(FPosition + count));
-    std::memcpy(FData.data() + FPosition, buffer, static_cast<size_t>(count));
-    FPosition += count;
-    return count;
+    return WriteAt(FData, FPosition, buffer, count);
 }
 
 Int64 TStringStream::Seek(Int64 offset, TSeekOrigin origin) {

@@ -191,7 +191,8 @@ TIniFile::~TIniFile() {
 
 namespace {
 
-// The whole file and its identity once read; false when it cannot be opened.
+// The whole file and its identity once read; false when it cannot be opened or read to its end (a part of
+// the file must never count as the whole of it, or the next write would drop the rest).
 bool ReadWholeFile(const string& path, string& text, TFileIdentity& identity) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
@@ -200,6 +201,10 @@ bool ReadWholeFile(const string& path, string& text, TFileIdentity& identity) {
     ssize_t n;
     while ((n = read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
         if (n > 0) text.append(buffer, static_cast<size_t>(n));
+    if (n < 0) {
+        close(fd);
+        return false;
+    }
     // Taken after reading, so that a change made while we read is seen next time.
     struct stat st;
     if (fstat(fd, &st) == 0) identity = IdentityOf(st);
@@ -310,15 +315,25 @@ void TIniFile::WriteBool(const string& section, const string& key, bool value) {
     WriteString(section, key, value ? "1" : "0");
 }
 
-void TIniFile::ReadSection(const string& section, TStrings& keys) const {
-    keys.BeginUpdate();
-    keys.Clear();
-    if (const TSection* s = Content().Find(section))
+namespace {
+
+// Fills list with text(line) for each key line of the section that a lookup of its key finds (the first of
+// keys spelled alike).
+template <class F> void ListKeys(const TSection* s, TStrings& list, F text) {
+    list.BeginUpdate();
+    list.Clear();
+    if (s)
         for (size_t i = 0; i < s->Lines.size(); ++i) {
             const TLine& line = s->Lines[i];
-            if (line.IsKey && s->Keys.at(FoldName(line.Key)) == i) keys.Add(line.Key);
+            if (line.IsKey && s->Keys.at(FoldName(line.Key)) == i) list.Add(text(line));
         }
-    keys.EndUpdate();
+    list.EndUpdate();
+}
+
+} // namespace
+
+void TIniFile::ReadSection(const string& section, TStrings& keys) const {
+    ListKeys(Content().Find(section), keys, [](const TLine& line) { return line.Key; });
 }
 
 void TIniFile::ReadSections(TStrings& sections) const {
@@ -332,15 +347,8 @@ void TIniFile::ReadSections(TStrings& sections) const {
 }
 
 void TIniFile::ReadSectionValues(const string& section, TStrings& values) const {
-    values.BeginUpdate();
-    values.Clear();
-    if (const TSection* s = Content().Find(section))
-        for (size_t i = 0; i < s->Lines.size(); ++i) {
-            const TLine& line = s->Lines[i];
-            if (line.IsKey && s->Keys.at(FoldName(line.Key)) == i)
-                values.Add(line.Key + "=" + line.Value.substr(0, MaxValueLength));
-        }
-    values.EndUpdate();
+    ListKeys(Content().Find(section), values,
+             [](const TLine& line) { return line.Key + "=" + line.Value.substr(0, MaxValueLength); });
 }
 
 bool TIniFile::SectionExists(const string& section) const {

@@ -153,16 +153,23 @@ char LowCase(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
 }
 
-string UpperCase(const string& s) {
+namespace {
+
+// s with every character mapped by f.
+string MapChars(const string& s, char (*f)(char)) {
     string out(s);
-    for (char& c : out) c = UpCase(c);
+    for (char& c : out) c = f(c);
     return out;
 }
 
+} // namespace
+
+string UpperCase(const string& s) {
+    return MapChars(s, UpCase);
+}
+
 string LowerCase(const string& s) {
-    string out(s);
-    for (char& c : out) c = LowCase(c);
-    return out;
+    return MapChars(s, LowCase);
 }
 
 // ---- Windows-1252 letters ----
@@ -234,15 +241,11 @@ bool IsAnsiLower(char c) {
 }
 
 string AnsiUpperCase(const string& s) {
-    string out(s);
-    for (char& c : out) c = AnsiUpCase(c);
-    return out;
+    return MapChars(s, AnsiUpCase);
 }
 
 string AnsiLowerCase(const string& s) {
-    string out(s);
-    for (char& c : out) c = AnsiLowCase(c);
-    return out;
+    return MapChars(s, AnsiLowCase);
 }
 
 Integer CompareStr(const string& a, const string& b) {

@@ -1,5 +1,6 @@
-#include "TempFolder.h"
 #include "platform/rtl/Classes.h"
+#include "tests/support/StringItems.h"
+#include "tests/support/TempFolder.h"
 
 #include <filesystem>
 #include <gmock/gmock.h>
@@ -9,12 +10,6 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
 namespace {
-
-std::vector<string> Items(const TStrings& list) {
-    std::vector<string> out;
-    for (Integer i = 0; i < list.Count(); ++i) out.push_back(list[i]);
-    return out;
-}
 
 TStringList SortedList(TDuplicates duplicates = dupIgnore) {
     TStringList list;

@@ -1,46 +1,20 @@
-#include "TempFolder.h"
 #include "platform/rtl/IniFiles.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/StringItems.h"
+#include "tests/support/TempFolder.h"
 
-#include <csignal>
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 using ::testing::ElementsAre;
 
 namespace {
 
-std::vector<string> Items(const TStrings& list) {
-    std::vector<string> out;
-    for (Integer i = 0; i < list.Count(); ++i) out.push_back(list[i]);
-    return out;
-}
-
 class RtlIniFile : public ::testing::Test {
 protected:
-    string Path(const string& name = "test.ini") const { return Dir.Dir() + name; }
+    string Path(const string& name = "test.ini") const { return Dir.Path(name); }
     TempFolder Dir;
-};
-
-// Makes every write that grows a file past limit bytes fail, as a full disk would, even for root.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t limit) {
-        getrlimit(RLIMIT_FSIZE, &FOld);
-        FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit now = FOld;
-        now.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &now);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &FOld);
-        std::signal(SIGXFSZ, FOldHandler);
-    }
-
-private:
-    rlimit FOld{};
-    void (*FOldHandler)(int) = nullptr;
 };
 
 TEST_F(RtlIniFile, WritesRoundTripThroughTheFile) {
@@ -194,7 +168,7 @@ TEST_F(RtlIniFile, TheFileIsFoundAndKeptWhateverTheCaseOfItsName) {
     ini.WriteString("Thesaurus", "File", "b.thr");
     EXPECT_FALSE(std::filesystem::exists(Path("VELMIC.CFG")));
     EXPECT_EQ(Dir.Read("velmic.cfg"), "[Thesaurus]\r\nFile=b.thr\r\n");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.Dir()), {}), 1); // no temporary left
+    EXPECT_EQ(Dir.Count(), 1u); // no temporary left
 }
 
 TEST_F(RtlIniFile, ABareNameIsInTheCurrentFolder) {
@@ -253,7 +227,7 @@ TEST_F(RtlIniFile, AWriteThatCannotBeDoneRaisesAndLeavesTheOldFile) {
     }
     EXPECT_EQ(Dir.Read("test.ini"), old);
     EXPECT_EQ(ini.ReadString("s", "k", ""), "old"); // the refused value is not held either
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.Dir()), {}), 2); // no temporary left
+    EXPECT_EQ(Dir.Count(), 2u);                     // no temporary left
 }
 
 TEST_F(RtlIniFile, ABatchReachesTheDiskOnceAtTheOutermostEndUpdate) {

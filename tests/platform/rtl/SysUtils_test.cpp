@@ -1,5 +1,5 @@
-#include "TempFolder.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/support/TempFolder.h"
 
 #include <filesystem>
 #include <gmock/gmock.h>
