@@ -1,0 +1,252 @@
+// Edit-like controls and the one text model behind all of them. TTextModel holds the text, the selection and
+// the scroll position and answers the edit-control messages (EM_GETSEL ... EM_LINESCROLL, WM_GETTEXTLENGTH);
+// TCustomEdit, TCustomMemo and TCustomRichEdit (and, elsewhere, the database rich edit and the editor
+// stand-ins) show a model through a TTextHost.
+//
+// Rules of the model: positions are zero-based character indexes; lines are the text's own lines, separated
+// by CR LF, which counts two positions; word wrap changes only how a backend draws, never what a message
+// answers. Layout for EM_POSFROMCHAR: x = 1 + the text width of the line's characters before the index in the
+// control's font, y = (line - first visible line) * line height of that font.
+#pragma once
+
+#include "platform/forms/Controls.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+// How a control answers EM_POSFROMCHAR: the edit form (index in wParam, MAKELONG(x, y) as the result, -1 past
+// the last character) or the rich-edit form (TPoint* in wParam, index in lParam).
+enum TPosFromCharForm { pfEdit, pfRichEdit };
+
+// The control that shows a text model.
+class TTextHost {
+public:
+    virtual ~TTextHost() = default;
+    virtual TFontDesc TextFont() const = 0;         // the font the layout measures with
+    virtual Integer TextClientHeight() const = 0;   // for EM_SCROLLCARET and page sizes
+    virtual void TextModelChanged() = 0;            // the text changed (not called when it stays the same)
+    virtual void SelectionModelChanged() = 0;       // the selection or caret moved
+    virtual void ScrollModelChanged() = 0;          // the first visible line changed
+    virtual void ReadOnlyRequested(bool Value) = 0; // EM_SETREADONLY
+};
+
+class TTextModel {
+public:
+    TTextModel(TTextHost& Host, bool MultiLine);
+
+    bool MultiLine() const { return FMultiLine; }
+    TPosFromCharForm PosForm = pfEdit;
+    Integer MaxLength = 0; // typing stops there; 0: no limit. Code may set longer texts.
+
+    const string& Text() const { return FText; }
+    Integer Length() const { return static_cast<Integer>(FText.size()); }
+    // Replaces the whole text; in a multi-line model a lone CR or LF becomes CR LF. The selection goes to
+    // the start. Returns whether the text changed.
+    bool SetText(const string& Value);
+
+    // ---- selection (the anchor may lie after the caret; Start <= End always) ----
+    Integer SelStart() const { return std::min(FAnchor, FCaret); }
+    Integer SelEnd() const { return std::max(FAnchor, FCaret); }
+    Integer SelLength() const { return SelEnd() - SelStart(); }
+    Integer Caret() const { return FCaret; }
+    // EM_SETSEL rules: Start -1 removes the selection (caret stays), End -1 means the end; both clamped.
+    void SetSel(Integer Start, Integer End);
+    // Selection from Anchor to Caret (the caret end moves with the arrow keys).
+    void SetSelAnchored(Integer Anchor, Integer Caret);
+    string SelText() const;
+    // Replaces the selection; the caret ends after the new text. Returns whether the text changed.
+    bool ReplaceSel(const string& Value, bool CanUndo);
+
+    // ---- lines ----
+    Integer LineCount() const;                 // 1 for an empty text
+    Integer LineIndex(Integer Line) const;     // start of the line; -1 past the last line or below 0
+    Integer LineFromChar(Integer Index) const; // a CR LF belongs to the line it ends; past the end: last line
+    Integer LineLength(Integer Line) const;    // without its line break; 0 for a line that does not exist
+    string Line(Integer Line) const;           // "" for a line that does not exist
+
+    // ---- layout and scrolling ----
+    Integer LineHeight() const;
+    // Client coordinates of the character at Index (Index may equal the length: just after the last one).
+    TPoint PosFromChar(Integer Index) const;
+    Integer FirstVisibleLine() const { return FFirstVisible; }
+    // Win32 rule: the top line may go from 0 to the last line. Returns false for a single-line model.
+    bool LineScroll(Integer Chars, Integer Lines);
+    void ScrollCaret();
+
+    bool Modified = false;
+    bool CanUndo() const { return FCanUndo; }
+    bool Undo();
+
+    // Answers the edit-control messages (EM_*, WM_GETTEXTLENGTH, WM_GETTEXT, WM_SETTEXT); false for others.
+    bool HandleMessage(TMessage& Message);
+
+private:
+    void Changed(bool TextChanged, bool SelChanged);
+    void Normalize(string& Value) const;
+    const std::vector<Integer>& Starts() const;
+    Integer Clamp(Integer Index) const;
+
+    TTextHost& FHost;
+    bool FMultiLine;
+    string FText;
+    Integer FAnchor = 0;
+    Integer FCaret = 0;
+    Integer FFirstVisible = 0;
+    Integer FScrollX = 0;
+    bool FCanUndo = false;
+    string FUndoText;
+    Integer FUndoAnchor = 0, FUndoCaret = 0;
+    mutable std::vector<Integer> FStarts; // start of each line
+    mutable bool FStartsValid = false;
+};
+
+// ---- edits ----
+
+class TCustomEdit : public TWinControl, public TTextHost {
+    VL_CLASS(TCustomEdit, TWinControl)
+public:
+    explicit TCustomEdit(TComponent* AOwner);
+    ~TCustomEdit() override;
+
+    TTextModel& Model() { return *FModel; }
+    const TTextModel& Model() const { return *FModel; }
+
+    string Text() const override { return FModel->Text(); }
+    // Fires OnChange when the text differs (also from code); the same text fires nothing.
+    void SetText(const string& Value) override;
+
+    Integer SelStart() const { return FModel->SelStart(); }
+    void SetSelStart(Integer Value); // caret there, nothing selected
+    Integer SelLength() const { return FModel->SelLength(); }
+    void SetSelLength(Integer Value); // from SelStart, clamped to the text
+    string SelText() const { return FModel->SelText(); }
+    void SetSelText(const string& Value); // replaces the selection
+    void SelectAll();
+    void ClearSelection() { SetSelText(string()); }
+    void Clear() { SetText(string()); }
+
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool Value);
+    Integer MaxLength() const { return FModel->MaxLength; }
+    void SetMaxLength(Integer Value) { FModel->MaxLength = Value; }
+    bool HideSelection() const { return FHideSelection; }
+    void SetHideSelection(bool Value);
+    TBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TBorderStyle Value);
+    bool AutoSelect = true;
+    bool Modified() const { return FModel->Modified; }
+    void SetModified(bool Value) { FModel->Modified = Value; }
+
+    TNotifyEvent OnChange;
+    virtual void Change();
+
+    void WndProc(TMessage& Message) override;
+
+    // TTextHost
+    TFontDesc TextFont() const override;
+    Integer TextClientHeight() const override { return ClientHeight(); }
+    void TextModelChanged() override;
+    void SelectionModelChanged() override;
+    void ScrollModelChanged() override;
+    void ReadOnlyRequested(bool Value) override { SetReadOnly(Value); }
+
+protected:
+    TCustomEdit(TComponent* AOwner, bool MultiLine);
+    TRect NonClientInsets() const override;
+    void KeyAction(Word Key, TShiftState Shift) override;
+    void CharAction(char Key) override;
+    void DoEnter() override;
+    // Typing: replaces the selection unless read-only.
+    void TypeText(const string& Value);
+
+    std::unique_ptr<TTextModel> FModel;
+
+private:
+    bool FReadOnly = false;
+    bool FHideSelection = true;
+    TBorderStyle FBorderStyle = bsSingle;
+};
+
+class TEdit : public TCustomEdit {
+    VL_CLASS(TEdit, TCustomEdit)
+public:
+    explicit TEdit(TComponent* AOwner);
+};
+
+// ---- memos ----
+
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+extern const TIdentMap ScrollStyleIdents;
+
+class TCustomMemo;
+
+// The lines of a memo, a view over its text model: Count leaves out a last empty line (an empty memo has no
+// lines); changes go straight to the model and fire the memo's OnChange.
+class TMemoStrings : public TStrings {
+public:
+    explicit TMemoStrings(TCustomMemo& Memo) : FMemo(Memo) {}
+    Integer Count() const override;
+    string Get(Integer Index) const override;
+    void Put(Integer Index, const string& S) override;
+    void Insert(Integer Index, const string& S) override;
+    void Delete(Integer Index) override;
+    void Clear() override;
+    void SetText(const string& Text) override;
+    void Assign(const TStrings& Source) override;
+
+private:
+    TCustomMemo& FMemo;
+};
+
+class TCustomMemo : public TCustomEdit {
+    VL_CLASS(TCustomMemo, TCustomEdit)
+public:
+    explicit TCustomMemo(TComponent* AOwner);
+    ~TCustomMemo() override;
+
+    TStrings* Lines() const { return FLines.get(); }
+    void SetLines(const TStrings* Value); // copies
+    TScrollStyle ScrollBars() const { return FScrollBars; }
+    void SetScrollBars(TScrollStyle Value);
+    bool WordWrap() const { return FWordWrap; }
+    void SetWordWrap(bool Value);
+    TAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TAlignment Value);
+    bool WantReturns = true;
+    bool WantTabs = false;
+
+protected:
+    TRect NonClientInsets() const override;
+    bool WantsKey(Word Key) const override;
+    void KeyAction(Word Key, TShiftState Shift) override;
+    void CharAction(char Key) override;
+
+private:
+    std::unique_ptr<TMemoStrings> FLines;
+    TScrollStyle FScrollBars = ssNone;
+    bool FWordWrap = true;
+    TAlignment FAlignment = taLeftJustify;
+};
+
+class TMemo : public TCustomMemo {
+    VL_CLASS(TMemo, TCustomMemo)
+public:
+    explicit TMemo(TComponent* AOwner);
+};
+
+// ---- rich edits (plain text here) ----
+
+class TCustomRichEdit : public TCustomMemo {
+    VL_CLASS(TCustomRichEdit, TCustomMemo)
+public:
+    explicit TCustomRichEdit(TComponent* AOwner);
+    // Only plain text is read and written; the flag is kept for forms that set it.
+    bool PlainText = false;
+};
+
+class TRichEdit : public TCustomRichEdit {
+    VL_CLASS(TRichEdit, TCustomRichEdit)
+public:
+    explicit TRichEdit(TComponent* AOwner);
+};

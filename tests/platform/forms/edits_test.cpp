@@ -1,0 +1,366 @@
+// The edit-control messages over the shared text model, the edit's change rules and the memo's lines.
+#include "HeadlessFixture.h"
+#include "platform/forms/Edits.h"
+#include "platform/forms/Forms.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// Four lines: a short one, an empty one, one longer than 4096 characters, and a last one without a break.
+const string LongLine = string(4090, 'a') + " word " + string(904, 'b'); // 5000 characters
+const string MemoText = "Hello world\r\n\r\n" + LongLine + "\r\nend";
+// Line starts: 0, 13, 15, 5017; length 5020.
+
+LRESULT Send(TWinControl& c, UINT msg, WPARAM w = 0, LPARAM l = 0) {
+    return SendMessage(c.Handle(), msg, w, l);
+}
+
+string GetLine(TWinControl& c, Integer line, Word size) {
+    std::vector<char> buffer(std::max<size_t>(size, 2) + 8, '#');
+    std::memcpy(buffer.data(), &size, sizeof size);
+    const auto n = Send(c, EM_GETLINE, static_cast<WPARAM>(line), reinterpret_cast<LPARAM>(buffer.data()));
+    if (n >= 2) {
+        EXPECT_EQ(buffer[static_cast<size_t>(n)], '#') << "nothing is written after the copied characters";
+    }
+    return string(buffer.data(), static_cast<size_t>(n));
+}
+
+class EditMessages : public HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        Form = new TForm(Application);
+        Memo = new TMemo(Form);
+        Memo->SetParent(Form);
+        Memo->SetBounds(10, 10, 300, 200);
+        Memo->SetText(MemoText);
+    }
+    TForm* Form = nullptr;
+    TMemo* Memo = nullptr;
+};
+
+TEST_F(EditMessages, SendMessageCreatesTheWindowOnDemand) {
+    EXPECT_FALSE(Memo->HandleAllocated());
+    EXPECT_EQ(SendMessage(Memo->Handle(), WM_GETTEXTLENGTH, 0, 0), 5020);
+    EXPECT_TRUE(Memo->HandleAllocated());
+    EXPECT_EQ(TWinControl::FindControl(Memo->Handle()), Memo);
+    EXPECT_EQ(Memo->Perform(WM_GETTEXTLENGTH, 0, 0), 5020);
+    EXPECT_EQ(Memo->GetTextLen(), 5020);
+}
+
+TEST_F(EditMessages, LineMessagesCountCrLfAsTwoPositions) {
+    struct Case {
+        UINT Msg;
+        Integer WParam;
+        LRESULT Expected;
+    };
+    const Case cases[] = {
+        {EM_GETLINECOUNT, 0, 4},    {EM_LINEINDEX, 0, 0},       {EM_LINEINDEX, 1, 13},
+        {EM_LINEINDEX, 2, 15},      {EM_LINEINDEX, 3, 5017},    {EM_LINEINDEX, 4, -1},
+        {EM_LINEINDEX, 99, -1},     {EM_LINEFROMCHAR, 0, 0},    {EM_LINEFROMCHAR, 10, 0},
+        {EM_LINEFROMCHAR, 11, 0}, // the CR
+        {EM_LINEFROMCHAR, 12, 0},   {EM_LINEFROMCHAR, 13, 1},   {EM_LINEFROMCHAR, 14, 1},
+        {EM_LINEFROMCHAR, 15, 2},   {EM_LINEFROMCHAR, 5016, 2}, {EM_LINEFROMCHAR, 5017, 3},
+        {EM_LINEFROMCHAR, 5020, 3}, {EM_LINEFROMCHAR, 9999, 3}, {EM_LINELENGTH, 0, 11},
+        {EM_LINELENGTH, 13, 0},     {EM_LINELENGTH, 15, 5000},  {EM_LINELENGTH, 5017, 3},
+        {EM_LINELENGTH, 5020, 3},   {EM_LINELENGTH, 5021, 0},   {EM_GETFIRSTVISIBLELINE, 0, 0},
+    };
+    for (bool wrap : {true, false}) {
+        Memo->SetWordWrap(wrap); // word wrap never changes what the messages answer
+        for (const Case& c : cases)
+            EXPECT_EQ(Send(*Memo, c.Msg, static_cast<WPARAM>(static_cast<intptr_t>(c.WParam))), c.Expected)
+                << "message " << c.Msg << " wParam " << c.WParam << " wrap " << wrap;
+    }
+    // -1 names the caret's line.
+    Memo->SetSelStart(14);
+    EXPECT_EQ(Send(*Memo, EM_LINEINDEX, static_cast<WPARAM>(-1)), 13);
+    EXPECT_EQ(Send(*Memo, EM_LINEFROMCHAR, static_cast<WPARAM>(-1)), 1);
+}
+
+TEST_F(EditMessages, GetLineCopiesUpToTheBufferSizeWithoutTerminator) {
+    EXPECT_EQ(GetLine(*Memo, 0, 4096), "Hello world");
+    EXPECT_EQ(GetLine(*Memo, 0, 5), "Hello");
+    EXPECT_EQ(GetLine(*Memo, 1, 4096), "");
+    EXPECT_EQ(GetLine(*Memo, 2, 4096), LongLine.substr(0, 4096));
+    EXPECT_EQ(GetLine(*Memo, 3, 4096), "end");
+    EXPECT_EQ(GetLine(*Memo, 4, 4096), "");
+    EXPECT_EQ(GetLine(*Memo, 0, 0), "");
+    EXPECT_EQ(Send(*Memo, EM_GETLINE, 0, 0), 0);
+}
+
+TEST_F(EditMessages, PosFromCharEditFormFromTheModelLayout) {
+    // Default font "MS Sans Serif" -11: line height 13; x = 1 + width of the characters before.
+    struct Case {
+        Integer Index;
+        Word X, Y;
+    };
+    const Integer wHello = 1 + FontMetrics().TextWidth(TFontDesc{}, "Hello ");
+    ASSERT_EQ(wHello, 28);
+    const Case cases[] = {
+        {0, 1, 0},
+        {6, 28, 0},
+        {11, 1 + 52, 0},
+        {13, 1, 13},
+        {15, 1, 26},
+        {5017, 1, 39},
+        {5019, 13, 39},
+        {5020, 0xFFFF, 0xFFFF}, // past the last character
+        {-5, 0xFFFF, 0xFFFF},
+    };
+    for (const Case& c : cases) {
+        const LRESULT r = Send(*Memo, EM_POSFROMCHAR, static_cast<WPARAM>(static_cast<intptr_t>(c.Index)));
+        EXPECT_EQ(LOWORD(r), c.X) << c.Index;
+        EXPECT_EQ(HIWORD(r), c.Y) << c.Index;
+    }
+    // Scrolled two lines down, the first line lies above the client area (unsigned: 65536 - 26).
+    EXPECT_EQ(Send(*Memo, EM_LINESCROLL, 0, 2), 1);
+    EXPECT_EQ(HIWORD(Send(*Memo, EM_POSFROMCHAR, 5017)), 13);
+    EXPECT_EQ(HIWORD(Send(*Memo, EM_POSFROMCHAR, 0)), 65510);
+}
+
+TEST_F(EditMessages, PosFromCharRichEditFormFillsAPoint) {
+    auto* rich = new TRichEdit(Form);
+    rich->SetParent(Form);
+    rich->SetText(MemoText);
+    TPoint p{-7, -7};
+    Send(*rich, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&p), 6);
+    EXPECT_EQ(p, (TPoint{28, 0}));
+    Send(*rich, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&p), 5020); // just after the last character
+    EXPECT_EQ(p, (TPoint{1 + FontMetrics().TextWidth(TFontDesc{}, "end"), 39}));
+    Send(*rich, EM_LINESCROLL, 0, 1);
+    Send(*rich, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&p), 0);
+    EXPECT_EQ(p, (TPoint{1, -13}));
+}
+
+TEST_F(EditMessages, LineScrollFollowsTheWin32Rule) {
+    struct Case {
+        Integer Lines;
+        LRESULT Top;
+    };
+    // Scrolling stops with the last line at the top, and at line 0 upwards.
+    const Case cases[] = {{1, 1}, {1, 2}, {10, 3}, {-1, 2}, {-100, 0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(Send(*Memo, EM_LINESCROLL, 0, c.Lines), 1);
+        EXPECT_EQ(Send(*Memo, EM_GETFIRSTVISIBLELINE), c.Top) << c.Lines;
+    }
+    auto* edit = new TEdit(Form);
+    edit->SetParent(Form);
+    edit->SetText("one line");
+    EXPECT_EQ(Send(*edit, EM_LINESCROLL, 0, 1), 0) << "single-line edits do not scroll by lines";
+}
+
+TEST_F(EditMessages, SelectionMessages) {
+    DWORD s = 99, e = 99;
+    Send(*Memo, EM_SETSEL, 5, 2); // start after end: the lower one starts
+    EXPECT_EQ(Send(*Memo, EM_GETSEL, reinterpret_cast<WPARAM>(&s), reinterpret_cast<LPARAM>(&e)),
+              MAKELRESULT(2, 5));
+    EXPECT_EQ(s, 2u);
+    EXPECT_EQ(e, 5u);
+    EXPECT_EQ(Memo->SelStart(), 2);
+    EXPECT_EQ(Memo->SelLength(), 3);
+    EXPECT_EQ(Memo->SelText(), "llo");
+
+    Send(*Memo, EM_SETSEL, 0, static_cast<LPARAM>(-1));
+    EXPECT_EQ(Memo->SelLength(), 5020);
+    Send(*Memo, EM_SETSEL, static_cast<WPARAM>(-1), 0);
+    EXPECT_EQ(Memo->SelLength(), 0);
+
+    Send(*Memo, EM_SETSEL, 9000, 9100);
+    Send(*Memo, EM_GETSEL, reinterpret_cast<WPARAM>(&s), reinterpret_cast<LPARAM>(&e));
+    EXPECT_EQ(s, 5020u);
+    EXPECT_EQ(e, 5020u);
+}
+
+TEST_F(EditMessages, ReplaceSelChangesTheTextAndFiresOnChange) {
+    Integer changes = 0;
+    Memo->OnChange = [&](TObject*) { ++changes; };
+    Memo->Perform(EM_SETSEL, 6, 11);
+    Memo->Perform(EM_REPLACESEL, 1, reinterpret_cast<LPARAM>("there"));
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(Memo->Lines()->Get(0), "Hello there");
+    EXPECT_EQ(Memo->SelStart(), 11);
+    EXPECT_EQ(Memo->SelLength(), 0);
+    EXPECT_EQ(Memo->Perform(EM_CANUNDO, 0, 0), 1);
+    Memo->Perform(EM_UNDO, 0, 0);
+    EXPECT_EQ(Memo->Text(), MemoText);
+    // A replacement that holds line breaks keeps the CR LF rule.
+    Memo->Perform(EM_SETSEL, 0, 0);
+    Memo->Perform(EM_REPLACESEL, 1, reinterpret_cast<LPARAM>("x\ny"));
+    EXPECT_EQ(Memo->Text().substr(0, 5), "x\r\nyH");
+    EXPECT_EQ(Memo->Perform(EM_GETLINECOUNT, 0, 0), 5);
+}
+
+TEST_F(EditMessages, EmptyControl) {
+    Memo->SetText("");
+    EXPECT_EQ(Send(*Memo, EM_GETLINECOUNT), 1);
+    EXPECT_EQ(Send(*Memo, EM_LINEINDEX, 0), 0);
+    EXPECT_EQ(Send(*Memo, EM_LINEINDEX, 1), -1);
+    EXPECT_EQ(Send(*Memo, EM_LINELENGTH, 0), 0);
+    EXPECT_EQ(Send(*Memo, WM_GETTEXTLENGTH), 0);
+    EXPECT_EQ(Memo->Lines()->Count(), 0);
+    EXPECT_EQ(HIWORD(Send(*Memo, EM_POSFROMCHAR, 0)), 0xFFFF);
+}
+
+TEST_F(EditMessages, PrivateMessagesAreIgnoredByControlsThatDoNotKnowThem) {
+    const UINT SPM_WORDFOUND = WM_USER + 0x1234;
+    const UINT SPM_LINEDONE = WM_USER + 0x1235;
+    EXPECT_EQ(Memo->Perform(SPM_WORDFOUND, 1, 0), 0);
+    EXPECT_EQ(Memo->Perform(SPM_LINEDONE, 0, 3), 0);
+    EXPECT_EQ(Memo->Text(), MemoText);
+
+    // A control that knows them receives them in its dispatch.
+    struct TListeningMemo : TMemo {
+        using TMemo::TMemo;
+        std::vector<std::pair<WPARAM, LPARAM>> Seen;
+        void WndProc(TMessage& m) override {
+            if (m.Msg == SPM_WORDFOUND) Seen.emplace_back(m.WParam, m.LParam);
+            TMemo::WndProc(m);
+        }
+    };
+    auto* listening = new TListeningMemo(Form);
+    listening->Perform(SPM_WORDFOUND, 5, 2);
+    listening->Perform(SPM_WORDFOUND, static_cast<WPARAM>(-1), -1);
+    ASSERT_EQ(listening->Seen.size(), 2u);
+    EXPECT_EQ(listening->Seen[0], (std::pair<WPARAM, LPARAM>(5, 2)));
+    EXPECT_EQ(static_cast<intptr_t>(listening->Seen[1].first), -1);
+}
+
+TEST_F(EditMessages, WindowTextMessages) {
+    char buffer[8];
+    EXPECT_EQ(Send(*Memo, WM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(buffer)), 7);
+    EXPECT_STREQ(buffer, "Hello w");
+    Send(*Memo, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("a\r\nb"));
+    EXPECT_EQ(Memo->Lines()->Count(), 2);
+    EXPECT_EQ(Memo->Lines()->Get(1), "b");
+}
+
+// ---- edits: change rules ----
+
+class EditChange : public HeadlessTest {};
+
+TEST_F(EditChange, OnChangeFiresWhenTheTextChangesOnly) {
+    TForm form(nullptr);
+    auto* edit = new TEdit(&form);
+    edit->SetParent(&form);
+    std::vector<string> seen;
+    edit->OnChange = [&](TObject* sender) {
+        EXPECT_EQ(sender, edit);
+        seen.push_back(edit->Text());
+    };
+    struct Step {
+        const char* What;
+        std::function<void()> Do;
+        std::vector<string> Expected; // texts seen by OnChange during the step
+    };
+    const std::vector<Step> steps = {
+        {"set", [&] { edit->SetText("abc"); }, {"abc"}},
+        {"same text", [&] { edit->SetText("abc"); }, {}},
+        {"caret move",
+         [&] {
+             edit->SetSelStart(1);
+             edit->SetSelLength(1);
+         },
+         {}},
+        {"SelText", [&] { edit->SetSelText("XY"); }, {"aXYc"}},
+        {"empty SelText on empty selection", [&] { edit->SetSelText(""); }, {}},
+        {"emptying", [&] { edit->SetText(""); }, {""}},
+        {"emptying again", [&] { edit->Clear(); }, {}},
+        {"message", [&] { edit->Perform(WM_SETTEXT, 0, reinterpret_cast<LPARAM>("q")); }, {"q"}},
+    };
+    for (const Step& s : steps) {
+        seen.clear();
+        s.Do();
+        EXPECT_EQ(seen, s.Expected) << s.What;
+    }
+}
+
+TEST_F(EditChange, SelectionIsClampedAndZeroBased) {
+    TEdit edit(nullptr);
+    edit.SetText("hello world");
+    edit.SetSelStart(6);
+    edit.SetSelLength(100);
+    EXPECT_EQ(edit.SelStart(), 6);
+    EXPECT_EQ(edit.SelLength(), 5);
+    EXPECT_EQ(edit.SelText(), "world");
+    edit.SetSelStart(0);
+    edit.SetSelLength(static_cast<Integer>(edit.Text().size()) - 1);
+    EXPECT_EQ(edit.SelText(), "hello worl");
+    edit.SetSelStart(-3);
+    EXPECT_EQ(edit.SelStart(), 0);
+}
+
+TEST_F(EditChange, TypingRespectsReadOnlyAndReplacesTheSelection) {
+    auto* form = new TForm(Application);
+    auto* edit = new TEdit(form);
+    edit->SetParent(form);
+    form->Show();
+    Integer changes = 0;
+    edit->OnChange = [&](TObject*) { ++changes; };
+    edit->SetText("abc");
+    changes = 0;
+    edit->SetSelStart(1);
+    edit->SetSelLength(1);
+    edit->UserType("xy");
+    EXPECT_EQ(edit->Text(), "axyc");
+    EXPECT_EQ(changes, 2) << "one change per typed character";
+    edit->UserKey(VK_BACK);
+    EXPECT_EQ(edit->Text(), "axc");
+    edit->SetReadOnly(true);
+    edit->UserType("zz");
+    edit->UserKey(VK_DELETE);
+    EXPECT_EQ(edit->Text(), "axc");
+    EXPECT_EQ(changes, 3);
+}
+
+// ---- memo lines ----
+
+TEST_F(EditChange, MemoLinesAreAViewOfTheText) {
+    TMemo memo(nullptr);
+    TStrings& lines = *memo.Lines();
+    EXPECT_EQ(lines.Count(), 0);
+    lines.Add("one");
+    lines.Add("two");
+    EXPECT_EQ(memo.Text(), "one\r\ntwo\r\n");
+    EXPECT_EQ(lines.Count(), 2);
+    lines.Insert(1, "");
+    EXPECT_EQ(memo.Text(), "one\r\n\r\ntwo\r\n");
+    lines.Put(2, "TWO");
+    lines.Delete(0);
+    EXPECT_EQ(memo.Text(), "\r\nTWO\r\n");
+    EXPECT_EQ(lines.Count(), 2);
+    EXPECT_EQ(lines[1], "TWO");
+    EXPECT_THROW(lines.Get(2), EListError);
+    memo.SetText("a\r\nb");
+    lines.Add("c");
+    EXPECT_EQ(memo.Text(), "a\r\nb\r\nc");
+    lines.Delete(2);
+    EXPECT_EQ(lines.Count(), 2);
+    lines.SetText("x\ny\rz");
+    EXPECT_EQ(memo.Text(), "x\r\ny\r\nz") << "lone CR and LF become CR LF in a memo";
+}
+
+TEST_F(EditChange, RichEditLoadsAndSavesPlainText) {
+    const string name = "richedit_plain.txt";
+    {
+        FILE* f = std::fopen(name.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("first line\r\nsecond\r\n", f);
+        std::fclose(f);
+    }
+    TRichEdit rich(nullptr);
+    rich.PlainText = true;
+    rich.Lines()->LoadFromFile(name);
+    EXPECT_EQ(rich.Text(), "first line\r\nsecond\r\n");
+    EXPECT_EQ(rich.Lines()->Count(), 2);
+    rich.Lines()->Put(1, "changed");
+    rich.Lines()->SaveToFile(name);
+    TRichEdit again(nullptr);
+    again.Lines()->LoadFromFile(name);
+    EXPECT_EQ(again.Text(), "first line\r\nchanged\r\n");
+    std::remove(name.c_str());
+}
+
+} // namespace
