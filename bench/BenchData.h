@@ -1,0 +1,52 @@
+// What both benchmarks share: where the word list, the corpus and the misspellings are, the peers'
+// dictionary files made from the same word list, and the process's memory and clock readings.
+#pragma once
+
+#include "platform/rtl/System.h"
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+// Options the benchmarks take after Google Benchmark's own: --shared=DIR (the team's shared data folder),
+// --corpus=DIR, --misspellings=FILE, --words=FILE, --work=DIR; or the environment variables VL_SHARED_DIR,
+// VL_CORPUS_DIR, VL_MISSPELLINGS, VL_BENCH_WORDS, VL_BENCH_WORK.
+struct TOptions {
+    std::string SharedDir;
+    std::string CorpusDir;
+    std::string Misspellings;
+    std::string WordList;
+    std::string WorkDir;
+};
+TOptions ParseOptions(int argc, char** argv);
+
+// The word list compiled for every peer: our .dct, Hunspell's .dic and empty .aff, Aspell's master
+// dictionary (made at run time by `aspell --lang=en create master`), and the words themselves.
+struct TDictionaries {
+    std::vector<string> Words; // Windows-1252, sorted, unique
+    std::string Dct, Aff, Dic, AspellMaster, PlainList;
+};
+TDictionaries PrepareDictionaries(const TOptions& options);
+
+// The corpus's tokens in text order, built by the shared corpus script when missing.
+std::vector<std::string> LoadCorpusTokens(const TOptions& options);
+
+struct TMisspelling {
+    std::string Wrong, Right;
+};
+std::vector<TMisspelling> LoadMisspellings(const TOptions& options);
+
+std::string ReadFile(const std::string& name);
+
+// Heap in use: bytes handed out by malloc, large mapped blocks included.
+size_t HeapInUse();
+// Resident bytes of the process's mappings of one file (a dictionary a peer maps instead of reading).
+size_t MappedResident(const std::string& fileName);
+
+inline double Seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+} // namespace bench

@@ -1,0 +1,123 @@
+// bench_lookup: load time, lookups per second and memory held of our main dictionary against Hunspell,
+// GNU Aspell and a hash-set floor, all on the same word list and the same stream of words of real text.
+#include "BenchData.h"
+#include "spelling/vlspdict.h"
+
+#include <aspell.h>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <hunspell/hunspell.h>
+#include <memory>
+#include <string>
+#include <unordered_set>
+
+namespace {
+
+struct TPeer {
+    std::string Name;
+    double LoadSeconds = 0;
+    size_t Heap = 0;   // heap held after loading
+    size_t Mapped = 0; // resident pages of a mapped dictionary file, after the lookups
+    double LookupsPerSecond = 0;
+    size_t Found = 0; // tokens accepted in one pass
+};
+
+// Loads a peer, noting the time taken and the heap and resident memory it holds afterwards.
+template <class Load> void Measure(TPeer& peer, Load load) {
+    const size_t heap = bench::HeapInUse();
+    const auto start = std::chrono::steady_clock::now();
+    load();
+    peer.LoadSeconds = bench::Seconds(start);
+    peer.Heap = bench::HeapInUse() - heap;
+}
+
+// One benchmark per peer: a pass over every token of the corpus per iteration.
+template <class Check> void Register(TPeer& peer, const std::vector<std::string>& tokens, Check check) {
+    benchmark::RegisterBenchmark(("lookup/" + peer.Name).c_str(), [&peer, &tokens,
+                                                                   check](benchmark::State& state) {
+        size_t found = 0;
+        const auto start = std::chrono::steady_clock::now();
+        for (auto _ : state) {
+            found = 0;
+            for (const auto& t : tokens) found += check(t);
+            benchmark::DoNotOptimize(found);
+        }
+        const double seconds = bench::Seconds(start);
+        const double lookups = static_cast<double>(state.iterations()) * static_cast<double>(tokens.size());
+        state.SetItemsProcessed(static_cast<int64_t>(lookups));
+        peer.LookupsPerSecond = lookups / seconds;
+        peer.Found = found;
+    })->Unit(benchmark::kMillisecond);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    const bench::TOptions options = bench::ParseOptions(argc, argv);
+    const bench::TDictionaries files = bench::PrepareDictionaries(options);
+    const std::vector<std::string> tokens = bench::LoadCorpusTokens(options);
+    std::printf("word list: %s (%zu words); corpus: %s (%zu tokens)\n", options.WordList.c_str(),
+                files.Words.size(), options.CorpusDir.c_str(), tokens.size());
+
+    TPeer floor{"unordered_set"}, ours{"TDictionary"}, hunspell{"Hunspell"}, aspell{"Aspell"};
+
+    std::unordered_set<std::string> set;
+    Measure(floor, [&] {
+        const std::string text = bench::ReadFile(files.PlainList);
+        size_t start = 0;
+        for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+            set.insert(text.substr(start, end - start));
+    });
+
+    TDictionary dictionary(files.Dct);
+    Measure(ours, [&] { dictionary.Open(); });
+
+    Hunhandle* hun = nullptr;
+    Measure(hunspell, [&] { hun = Hunspell_create(files.Aff.c_str(), files.Dic.c_str()); });
+
+    AspellSpeller* speller = nullptr;
+    Measure(aspell, [&] {
+        AspellConfig* config = new_aspell_config();
+        aspell_config_replace(config, "lang", "en");
+        aspell_config_replace(config, "master", files.AspellMaster.c_str());
+        aspell_config_replace(config, "encoding", "iso-8859-1");
+        AspellCanHaveError* result = new_aspell_speller(config);
+        delete_aspell_config(config);
+        if (aspell_error_number(result) != 0) {
+            std::fprintf(stderr, "aspell: %s\n", aspell_error_message(result));
+            std::exit(1);
+        }
+        speller = to_aspell_speller(result);
+    });
+
+    Register(floor, tokens, [&](const std::string& t) { return set.count(t) != 0; });
+    Register(ours, tokens, [&](const std::string& t) { return dictionary.Contains(t); });
+    Register(hunspell, tokens, [&](const std::string& t) { return Hunspell_spell(hun, t.c_str()) != 0; });
+    Register(aspell, tokens, [&](const std::string& t) {
+        return aspell_speller_check(speller, t.c_str(), static_cast<int>(t.size())) == 1;
+    });
+    benchmark::RunSpecifiedBenchmarks();
+    // Aspell maps its master dictionary rather than reading it: the pages the lookups touched count too.
+    aspell.Mapped = bench::MappedResident(files.AspellMaster);
+
+    auto held = [](const TPeer& p) { return static_cast<double>(p.Heap + p.Mapped); };
+    std::printf("\n%-14s %10s %14s %12s %12s %12s\n", "peer", "load ms", "lookups/s", "heap KiB",
+                "mapped KiB", "accepted");
+    for (const TPeer* p : {&ours, &hunspell, &aspell, &floor})
+        std::printf("%-14s %10.1f %14.0f %12zu %12zu %11.2f%%\n", p->Name.c_str(), 1000 * p->LoadSeconds,
+                    p->LookupsPerSecond, p->Heap / 1024, p->Mapped / 1024,
+                    100.0 * static_cast<double>(p->Found) / static_cast<double>(tokens.size()));
+    std::printf("\nratios (TDictionary / peer): lookup speed, load time, memory held (heap + mapped)\n");
+    for (const TPeer* p : {&hunspell, &aspell, &floor})
+        std::printf("  vs %-14s speed x%.2f   load x%.2f   memory x%.2f\n", p->Name.c_str(),
+                    ours.LookupsPerSecond / p->LookupsPerSecond, ours.LoadSeconds / p->LoadSeconds,
+                    held(ours) / held(*p));
+    std::printf("(\"accepted\" differs by design: TDictionary matches case exactly, the peers also accept a\n"
+                " capitalised or all-capitals form of a listed word; the check tries those forms itself.)\n");
+
+    delete_aspell_speller(speller);
+    Hunspell_destroy(hun);
+    benchmark::Shutdown();
+    return 0;
+}

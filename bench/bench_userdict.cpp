@@ -1,0 +1,135 @@
+// Saving and reading back a user dictionary of 50,000 words, against the floor of writing and reading the
+// same words as a plain text file with the standard library.
+#include "platform/rtl/SysUtils.h"
+#include "spelling/vlspdict.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int WordCount = 50000;
+
+// Distinct lower-case words of 5 to 12 letters, the same on every run: four letters counting in base 16,
+// then one to eight drawn letters.
+const std::vector<string>& Words() {
+    static const std::vector<string> words = [] {
+        std::vector<string> w;
+        w.reserve(WordCount);
+        uint32_t state = 12345;
+        auto draw = [&state] {
+            state = state * 1664525u + 1013904223u;
+            return state >> 24;
+        };
+        for (int i = 0; i < WordCount; ++i) {
+            string word;
+            for (int shift = 12; shift >= 0; shift -= 4) word += static_cast<char>('a' + ((i >> shift) & 15));
+            const uint32_t extra = 1 + draw() % 8;
+            for (uint32_t k = 0; k < extra; ++k) word += static_cast<char>('a' + draw() % 26);
+            w.push_back(word);
+        }
+        return w;
+    }();
+    return words;
+}
+
+// Files live in a folder of their own under the system's temporary folder, removed at exit, so that a run
+// leaves nothing in the folder it was started from.
+string BenchFile(const char* name) {
+    struct TFolder {
+        std::filesystem::path Path;
+        TFolder() {
+            string pattern = (std::filesystem::temp_directory_path() / "vl_bench_userdict_XXXXXX").string();
+            if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+            Path = pattern;
+        }
+        ~TFolder() {
+            std::error_code ec;
+            std::filesystem::remove_all(Path, ec);
+        }
+    };
+    static const TFolder folder;
+    return (folder.Path / name).string();
+}
+
+void BM_UserDictionarySaveAndLoad(benchmark::State& state) {
+    const string file = BenchFile("bench.udt");
+    std::remove(file.c_str());
+    TUserDictionary source(file);
+    for (const string& w : Words()) source.AddWord(w);
+    source.AddAutoCorrect("teh", "the");
+    Integer read = 0;
+    for (auto _ : state) {
+        source.Save();
+        TUserDictionary back(file);
+        read = back.Words.Count();
+        benchmark::DoNotOptimize(read);
+    }
+    if (read != source.Words.Count()) state.SkipWithError("words lost on the way");
+    source.Modified = false;
+    std::remove(file.c_str());
+    state.counters["words"] = read;
+    state.SetItemsProcessed(state.iterations() * read);
+}
+BENCHMARK(BM_UserDictionarySaveAndLoad)->Unit(benchmark::kMillisecond);
+
+void BM_UserDictionarySave(benchmark::State& state) {
+    const string file = BenchFile("save.udt");
+    std::remove(file.c_str());
+    TUserDictionary source(file);
+    for (const string& w : Words()) source.AddWord(w);
+    for (auto _ : state) source.Save();
+    source.Modified = false;
+    std::remove(file.c_str());
+    state.SetItemsProcessed(state.iterations() * source.Words.Count());
+}
+BENCHMARK(BM_UserDictionarySave)->Unit(benchmark::kMillisecond);
+
+void BM_UserDictionaryLoad(benchmark::State& state) {
+    const string file = BenchFile("load.udt");
+    std::remove(file.c_str());
+    {
+        TUserDictionary source(file);
+        for (const string& w : Words()) source.AddWord(w);
+    }
+    Integer read = 0;
+    for (auto _ : state) {
+        TUserDictionary back(file);
+        read = back.Words.Count();
+        benchmark::DoNotOptimize(read);
+    }
+    std::remove(file.c_str());
+    state.SetItemsProcessed(state.iterations() * read);
+}
+BENCHMARK(BM_UserDictionaryLoad)->Unit(benchmark::kMillisecond);
+
+// The floor: the same words, one per line, written and read back with the standard library.
+void BM_PlainFileFloor(benchmark::State& state) {
+    const string file = BenchFile("floor.txt");
+    size_t read = 0;
+    for (auto _ : state) {
+        {
+            std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            for (const string& w : Words()) out << w << "\r\n";
+        }
+        std::ifstream in(file, std::ios::binary);
+        std::vector<string> back;
+        back.reserve(WordCount);
+        for (string line; std::getline(in, line);) back.push_back(line);
+        read = back.size();
+        benchmark::DoNotOptimize(back.data());
+    }
+    std::remove(file.c_str());
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * read));
+}
+BENCHMARK(BM_PlainFileFloor)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,103 @@
+// The Qt 6 Widgets backend: a real window behind every form and control of the forms layer. The model stays
+// the truth: setters change the model and the peers follow; a person's clicks, keys and selections become the
+// same model calls a headless test script makes, run from the message loop after Qt has handed the events
+// over. This header names no Qt type, so code outside platform/backend can install the backend and look at
+// its windows (formshot, the backend's own tests).
+#pragma once
+
+#include "platform/forms/Backend.h"
+#include "platform/forms/Bitmaps.h"
+#include "platform/forms/Forms.h"
+
+#include <functional>
+#include <memory>
+
+struct TQtBackendState;
+
+class TQtBackend : public TBackend {
+public:
+    // Starts Qt (once per program; later backends reuse it) and installs Qt's font metrics for the model.
+    TQtBackend();
+    ~TQtBackend() override;
+
+    string Name() const override { return "qt"; }
+    std::unique_ptr<TControlPeer> CreatePeer(TControl& Control) override;
+    void ProcessEvents() override;
+    bool Idle() override;
+    void WaitForInput(const string& Waiter) override;
+    TModalAnswer ModalRequest(const TModalRequest& Request) override;
+    void ShowHelp(const string& HelpFile, Integer Context) override;
+
+private:
+    std::unique_ptr<TQtBackendState> F;
+};
+
+// Runs the input that Qt events left for the model (clicks, typed keys, selections, activation); true when
+// something ran. ProcessEvents, Idle and WaitForInput call it.
+bool RunQtInput();
+
+// Queues Call to run on the thread that runs Qt (the program's main thread), from any thread; it runs the
+// next time Qt's events are processed. For watchdogs and test drivers.
+void QtPostFromAnyThread(std::function<void()> Call);
+
+// ---- what a person sees (for tools and tests) ----
+
+// The form as a window: its client area as Qt draws it inside a plain frame with the caption bar, Width x
+// Height pixels (the model's outer size). The form's window is made if needed.
+TBitmap QtFormImage(TCustomForm& Form);
+// Saves QtFormImage as a PNG file; false when the file cannot be written.
+bool QtSaveFormImage(TCustomForm& Form, const string& FileName);
+// Width and height of a picture file that Qt can read; (0, 0) when it cannot.
+TPoint QtImageFileSize(const string& FileName);
+
+// The Qt class of a control's widget ("QPushButton"); "" when the control has no peer.
+string QtWidgetClass(const TControl& Control);
+// The text the widget shows: window title, caption (with its "&" marks), edit text (CR LF line breaks).
+string QtWidgetText(const TControl& Control);
+// The same text as Qt holds it, in UTF-8 (to see which characters the 1252 bytes became).
+std::string QtWidgetTextUtf8(const TControl& Control);
+// Geometry of the widget in its parent widget (a form: the client area's position and size on the screen).
+TRect QtWidgetGeometry(const TControl& Control);
+bool QtWidgetVisible(const TControl& Control);
+bool QtWidgetEnabled(const TControl& Control);
+// Extra state some widgets show: a check box's check, a list's current row, a page control's current tab,
+// a combo box's current index; -1 when the widget has none.
+Integer QtWidgetIndex(const TControl& Control);
+
+// A person's left click at a client point of the control (-1, -1: the middle), delivered to the Qt widget
+// under it as mouse press and release events; the model hears of it at the next ProcessMessages. False when
+// no widget lies there.
+bool QtClick(TControl& Control, Integer X = -1, Integer Y = -1);
+// Key presses on the control's widget as Qt delivers typing (one key event per character; CR is Enter).
+void QtType(TControl& Control, const string& Text);
+// One key (a virtual key: VK_ESCAPE, VK_F1, 'A' ...) with modifiers pressed on the control's widget.
+void QtKey(TControl& Control, Word VKey, TShiftState Shift = {});
+
+// An edit-like control's widget as Qt sees it: text, and selection in Qt's units (a paragraph break counts
+// one) and mapped to the model's.
+struct TQtEditView {
+    string Text;
+    int QtAnchor = 0, QtCaret = 0;
+    Integer SelStart = 0, SelLength = 0;
+    string SelText; // the widget's selected text, breaks as CR LF
+};
+TQtEditView QtEditView(const TControl& Control);
+// The person selects in the widget (Qt units, anchor to caret), as a mouse drag or Shift+arrows would.
+void QtEditSelect(TControl& Control, int QtAnchor, int QtCaret);
+// Where the widget draws the caret before the character at a model index, in the control's client
+// coordinates (x, top of the line).
+TPoint QtCaretPos(const TControl& Control, Integer ModelIndex);
+
+// The text of the help window (empty when none was shown).
+string QtHelpWindowText();
+
+// The person closes the window with its close box, or activates it (clicks its title bar).
+void QtCloseWindow(TCustomForm& Form);
+void QtActivateWindow(TCustomForm& Form);
+// Answers the next modal dialog (message dialog) or popup menu that comes up: presses the button or chooses
+// the entry whose caption, without "&", is Caption. For tests of code that blocks in a modal request.
+void QtAnswerNext(const string& Caption);
+// The text of the last message dialog shown.
+string QtLastDialogText();
+// Widgets that exist now (freed controls' widgets are gone once messages were processed).
+Integer QtWidgetCount();

@@ -1,0 +1,1125 @@
+#include "platform/backend/QtPeers.h"
+
+#include "platform/forms/Buttons.h"
+#include "platform/forms/ComCtrls.h"
+#include "platform/forms/Edits.h"
+#include "platform/forms/ExtCtrls.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/Menus.h"
+#include "platform/forms/StdCtrls.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QStyleOptionButton>
+#include <deque>
+#include <unordered_map>
+
+// ---------------------------------------------------------------------------------------------------------
+// The input queue
+
+namespace {
+
+std::deque<std::function<void()>>& InputQueue() {
+    static std::deque<std::function<void()>> queue;
+    return queue;
+}
+
+std::unordered_map<const QObject*, TQtPeer*>& WidgetPeers() {
+    static std::unordered_map<const QObject*, TQtPeer*> map;
+    return map;
+}
+
+} // namespace
+
+void QueueInput(std::function<void()> Action) {
+    InputQueue().push_back(std::move(Action));
+}
+
+void QueueInput(TControl* Control, std::function<void(TControl&)> Action) {
+    QueueInput([Control, Action = std::move(Action)]() {
+        if (TControl::Exists(Control)) Action(*Control);
+    });
+}
+
+bool RunQtInput() {
+    bool ran = false;
+    // Each call is taken off before it runs: a call may run a nested message loop that takes the next ones.
+    while (!InputQueue().empty()) {
+        std::function<void()> call = std::move(InputQueue().front());
+        InputQueue().pop_front();
+        ApplicationInstance().Dispatch(call);
+        ran = true;
+    }
+    return ran;
+}
+
+Word VirtualKeyOf(const QKeyEvent& Event) {
+    const int k = Event.key();
+    if (k >= Qt::Key_A && k <= Qt::Key_Z) return static_cast<Word>('A' + (k - Qt::Key_A));
+    if (k >= Qt::Key_0 && k <= Qt::Key_9) return static_cast<Word>('0' + (k - Qt::Key_0));
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F12) return static_cast<Word>(VK_F1 + (k - Qt::Key_F1));
+    switch (k) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return VK_RETURN;
+    case Qt::Key_Escape:
+        return VK_ESCAPE;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return VK_TAB;
+    case Qt::Key_Backspace:
+        return VK_BACK;
+    case Qt::Key_Delete:
+        return VK_DELETE;
+    case Qt::Key_Space:
+        return VK_SPACE;
+    case Qt::Key_Left:
+        return VK_LEFT;
+    case Qt::Key_Right:
+        return VK_RIGHT;
+    case Qt::Key_Up:
+        return VK_UP;
+    case Qt::Key_Down:
+        return VK_DOWN;
+    case Qt::Key_Home:
+        return VK_HOME;
+    case Qt::Key_End:
+        return VK_END;
+    case Qt::Key_PageUp:
+        return VK_PRIOR;
+    case Qt::Key_PageDown:
+        return VK_NEXT;
+    case Qt::Key_Insert:
+        return 0x2D;
+    case Qt::Key_Shift:
+        return VK_SHIFT;
+    case Qt::Key_Control:
+        return VK_CONTROL;
+    case Qt::Key_Alt:
+        return VK_MENU;
+    default:
+        return 0;
+    }
+}
+
+TShiftState ShiftStateOf(Qt::KeyboardModifiers Modifiers) {
+    TShiftState s;
+    if (Modifiers & Qt::ShiftModifier) s.Include(ssShift);
+    if (Modifiers & Qt::ControlModifier) s.Include(ssCtrl);
+    if (Modifiers & Qt::AltModifier) s.Include(ssAlt);
+    return s;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// TQtPeer
+
+QObject* TQtPeer::Guard() {
+    if (!FGuard) FGuard = std::make_unique<QObject>();
+    return FGuard.get();
+}
+
+TQtPeer::~TQtPeer() {
+    FGuard.reset();
+    if (!FWidget) return;
+    WidgetPeers().erase(FWidget.data());
+    FWidget->hide();
+    // Deleted from the message loop: the widget may be on the stack of Qt's own event delivery.
+    FWidget->deleteLater();
+}
+
+TQtPeer* TQtPeer::Of(const QObject* Object) {
+    for (const QObject* o = Object; o; o = o->parent()) {
+        auto it = WidgetPeers().find(o);
+        if (it != WidgetPeers().end()) return it->second;
+    }
+    return nullptr;
+}
+
+TQtPeer* TQtPeer::Of(const TControl* Control) {
+    return Control ? dynamic_cast<TQtPeer*>(Control->Peer()) : nullptr;
+}
+
+QWidget* TQtPeer::ParentArea() const {
+    TQtPeer* parent = Of(FControl.Parent());
+    return parent ? parent->ChildArea() : nullptr;
+}
+
+void TQtPeer::Init() {
+    FWidget = CreateWidget(ParentArea());
+    WidgetPeers()[FWidget.data()] = this;
+    FWidget->setAttribute(Qt::WA_DeleteOnClose, false);
+    UpdateAll();
+}
+
+void TQtPeer::UpdateAll() {
+    FPushing = true;
+    for (TPeerChange c :
+         {pcFont, pcColor, pcText, pcStyle, pcItems, pcItemIndex, pcChecked, pcGlyph, pcReadOnly,
+          pcActivePage, pcSelection, pcMenu, pcEnabled, pcCursor, pcBounds, pcVisible})
+        Update(c);
+    FPushing = false;
+}
+
+void TQtPeer::Changed(TPeerChange What) {
+    if (!FWidget) return;
+    const bool was = FPushing;
+    FPushing = true;
+    Update(What);
+    FPushing = was;
+}
+
+void TQtPeer::Place() {
+    FWidget->setGeometry(FControl.Left(), FControl.Top(), std::max(0, FControl.Width()),
+                         std::max(0, FControl.Height()));
+}
+
+void TQtPeer::Update(TPeerChange What) {
+    QWidget* w = FWidget;
+    switch (What) {
+    case pcBounds:
+        Place();
+        break;
+    case pcVisible:
+        w->setVisible(FControl.Visible());
+        break;
+    case pcEnabled:
+        w->setEnabled(FControl.Enabled());
+        break;
+    case pcFont: {
+        w->setFont(QtFontOf(FControl.Font()->Desc()));
+        QPalette p = w->palette();
+        // The font colour of enabled text; disabled text keeps the grey of the palette.
+        for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+            for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+                p.setColor(g, r, QtColorOf(FControl.Font()->Color()));
+        w->setPalette(p);
+        break;
+    }
+    case pcColor: {
+        QPalette p = w->palette();
+        p.setColor(QPalette::Window, QtColorOf(FControl.Color()));
+        w->setPalette(p);
+        break;
+    }
+    case pcParent:
+        if (QWidget* area = ParentArea(); area && w->parentWidget() != area) {
+            w->setParent(area);
+            Place();
+            w->setVisible(FControl.Visible());
+        }
+        break;
+    case pcFocus:
+        if (w->focusPolicy() != Qt::NoFocus && !w->hasFocus()) w->setFocus(Qt::OtherFocusReason);
+        break;
+    case pcRepaint:
+        w->update();
+        break;
+    case pcZOrder:
+        if (TWinControl* parent = FControl.Parent())
+            for (Integer i = 0; i < parent->ControlCount(); ++i)
+                if (TQtPeer* p = Of(parent->Controls(i)); p && p->Widget()) p->Widget()->raise();
+        break;
+    case pcCursor:
+        switch (FControl.Cursor()) {
+        case crHourGlass:
+            w->setCursor(Qt::WaitCursor);
+            break;
+        case crIBeam:
+            w->setCursor(Qt::IBeamCursor);
+            break;
+        case crCross:
+            w->setCursor(Qt::CrossCursor);
+            break;
+        case crSizeWE:
+            w->setCursor(Qt::SizeHorCursor);
+            break;
+        case crNo:
+            w->setCursor(Qt::ForbiddenCursor);
+            break;
+        case crHandPoint:
+            w->setCursor(Qt::PointingHandCursor);
+            break;
+        case crArrow:
+            w->setCursor(Qt::ArrowCursor);
+            break;
+        default:
+            w->unsetCursor();
+            break;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+string TQtPeer::ShownText() const {
+    return FWidget ? QStringToAnsi(FWidget->windowTitle()) : string();
+}
+
+bool TQtPeer::Key(QKeyEvent& Event) {
+    auto* control = dynamic_cast<TWinControl*>(&FControl);
+    if (!control) return true;
+    const Word vk = VirtualKeyOf(Event);
+    TShiftState shift = ShiftStateOf(Event.modifiers());
+    if (Event.key() == Qt::Key_Backtab) shift.Include(ssShift);
+    const string chars = QStringToAnsi(Event.text());
+    const bool alt = shift.Contains(ssAlt) && !shift.Contains(ssCtrl);
+    QueueInput(control, [vk, shift, chars, alt](TControl& c) {
+        auto& w = static_cast<TWinControl&>(c);
+        if (vk != 0 && vk != VK_SHIFT && vk != VK_CONTROL && vk != VK_MENU) w.UserKey(vk, shift);
+        // Enter, Tab, Backspace and Escape are keys only; Alt with a letter is an accelerator, not typing.
+        if (alt) return;
+        for (char ch : chars)
+            if (static_cast<unsigned char>(ch) >= 0x20 && ch != 0x7F && TControl::Exists(&w)) w.UserChar(ch);
+    });
+    return true;
+}
+
+void TQtPeer::FocusIn() {
+    auto* control = dynamic_cast<TWinControl*>(&FControl);
+    if (!control || FPushing) return;
+    QueueInput(control, [](TControl& c) {
+        auto& w = static_cast<TWinControl&>(c);
+        if (!w.Focused() && w.CanFocus()) w.SetFocus();
+    });
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Canvas painting
+
+void TQtCanvasPeer::FillRect(const TRect& Rect, TColor Color) {
+    FPainter.fillRect(QRect(Rect.Left, Rect.Top, Rect.Width(), Rect.Height()), QtColorOf(Color));
+}
+
+void TQtCanvasPeer::Line(Integer X1, Integer Y1, Integer X2, Integer Y2, const TPen& Pen) {
+    if (Pen.Style == psClear) return;
+    FPainter.setPen(QPen(QtColorOf(Pen.Color), std::max(1, Pen.Width)));
+    FPainter.drawLine(X1, Y1, X2, Y2);
+}
+
+void TQtCanvasPeer::TextOut(Integer X, Integer Y, const string& Text, const TFont& Font, TColor Background) {
+    const QFont f = QtFontOf(Font.Desc());
+    const QFontMetrics fm(f);
+    const QString s = AnsiToQString(Text);
+    if (Background != clNone)
+        FPainter.fillRect(QRect(X, Y, fm.horizontalAdvance(s), fm.height()), QtColorOf(Background));
+    FPainter.setFont(f);
+    FPainter.setPen(QtColorOf(Font.Color()));
+    FPainter.drawText(X, Y + fm.ascent(), s);
+}
+
+void TQtCanvasPeer::SetPixel(Integer X, Integer Y, TColor Color) {
+    FPainter.setPen(QtColorOf(Color));
+    FPainter.drawPoint(X, Y);
+}
+
+void TQtCanvasPeer::DrawGraphic(const TRect& Rect, const TGraphic& Graphic) {
+    if (const auto* bitmap = dynamic_cast<const TBitmap*>(&Graphic))
+        FPainter.drawImage(QRect(Rect.Left, Rect.Top, Rect.Width(), Rect.Height()),
+                           QtImageOf(*bitmap, false));
+}
+
+TCanvasPainting::TCanvasPainting(TCanvas& Canvas, QPainter& Painter)
+    : FCanvas(Canvas), FPeer(Painter), FOld(Canvas.Peer) {
+    FCanvas.Peer = &FPeer;
+}
+
+TCanvasPainting::~TCanvasPainting() {
+    FCanvas.Peer = FOld;
+}
+
+QImage QtImageOf(const TBitmap& Bitmap, bool Transparent) {
+    QImage image(Bitmap.Width(), Bitmap.Height(), QImage::Format_ARGB32);
+    const TColor clear = Transparent ? Bitmap.TransparentColor() : clNone;
+    for (Integer y = 0; y < Bitmap.Height(); ++y)
+        for (Integer x = 0; x < Bitmap.Width(); ++x) {
+            const TColor c = Bitmap.Pixel(x, y);
+            image.setPixel(
+                x, y, c == clear ? qRgba(0, 0, 0, 0) : qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+        }
+    return image;
+}
+
+TBitmap BitmapOfImage(const QImage& Image) {
+    TBitmap b;
+    const QImage img = Image.convertToFormat(QImage::Format_RGB32);
+    b.SetSize(img.width(), img.height());
+    for (int y = 0; y < img.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            b.SetPixel(x, y,
+                       RGB(static_cast<Byte>(qRed(line[x])), static_cast<Byte>(qGreen(line[x])),
+                           static_cast<Byte>(qBlue(line[x]))));
+    }
+    return b;
+}
+
+QPixmap StockGlyph(Integer Kind) {
+    QPixmap pm(18, 18);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    auto check = [&](QColor c) {
+        QPainterPath path;
+        path.moveTo(3, 9);
+        path.lineTo(7, 14);
+        path.lineTo(15, 3);
+        p.setPen(QPen(c, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPath(path);
+    };
+    auto cross = [&](QColor c) {
+        p.setPen(QPen(c, 3, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(4, 4, 14, 14);
+        p.drawLine(14, 4, 4, 14);
+    };
+    auto letter = [&](QColor c, const QString& s) {
+        QFont f;
+        f.setPixelSize(15);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(c);
+        p.drawText(QRect(0, 0, 18, 18), Qt::AlignCenter, s);
+    };
+    switch (static_cast<TBitBtnKind>(Kind)) {
+    case bkOK:
+    case bkYes:
+        check(QColor(0, 128, 0));
+        break;
+    case bkCancel:
+    case bkNo:
+        cross(QColor(192, 0, 0));
+        break;
+    case bkAbort:
+        cross(QColor(128, 0, 0));
+        break;
+    case bkHelp:
+        letter(QColor(0, 0, 160), QStringLiteral("?"));
+        break;
+    case bkClose:
+        p.setPen(QPen(QColor(96, 64, 0), 1.5));
+        p.setBrush(QColor(176, 128, 64));
+        p.drawRect(5, 2, 8, 14);
+        p.setBrush(Qt::black);
+        p.drawEllipse(QPointF(11, 9.5), 0.8, 0.8);
+        break;
+    case bkRetry:
+        letter(QColor(0, 128, 0), QStringLiteral("\u21BB"));
+        break;
+    case bkIgnore:
+        letter(QColor(64, 64, 64), QStringLiteral("\u2192"));
+        break;
+    case bkAll:
+        check(QColor(0, 128, 0));
+        check(QColor(0, 128, 0));
+        break;
+    default:
+        break;
+    }
+    return pm;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Forms
+
+namespace {
+
+class TFormPeer;
+
+class TFormWidget : public QWidget {
+public:
+    TFormWidget(TFormPeer& Peer) : QWidget(nullptr, Qt::Window), FPeer(Peer) {}
+    QWidget* Client = nullptr;
+    QMenuBar* MenuBar = nullptr;
+
+protected:
+    bool event(QEvent* E) override;
+    void closeEvent(QCloseEvent* E) override;
+    void resizeEvent(QResizeEvent* E) override;
+    void moveEvent(QMoveEvent* E) override;
+
+private:
+    TFormPeer& FPeer;
+};
+
+const Integer MenuBarHeight = 19;
+
+class TFormPeer : public TQtPeer, public TMenuPeer {
+public:
+    using TQtPeer::TQtPeer;
+    ~TFormPeer() override {
+        // The form tells us (pcMenu) when its menu goes, so FMenu is alive here.
+        if (FMenu && FMenu->Peer == this) FMenu->Peer = nullptr;
+    }
+    TCustomForm& Form() const { return static_cast<TCustomForm&>(Control()); }
+    QWidget* ChildArea() const override { return FForm ? FForm->Client : nullptr; }
+    string ShownText() const override { return QStringToAnsi(Widget()->windowTitle()); }
+
+    void MenuChanged() override {
+        if (!FForm || !FForm->MenuBar) return;
+        FForm->MenuBar->clear();
+        if (FMenu) AddItems(FForm->MenuBar, FMenu->Items());
+    }
+
+    // The window system activated the window. The model activates its forms itself and asks the window system
+    // to follow; the events that answer those requests (which may come late, after the model has moved on)
+    // are not a person's doing and are dropped, so that model and windows cannot chase each other.
+    void Activated() {
+        QWidget* requested = RequestedActivation();
+        const bool fresh = RequestClock().isValid() && RequestClock().elapsed() < 1000;
+        if (requested && fresh) {
+            if (requested == Widget()) RequestedActivation() = nullptr;
+            return;
+        }
+        RequestedActivation() = nullptr;
+        QueueInput(&Control(), [](TControl& c) {
+            auto& f = static_cast<TCustomForm&>(c);
+            if (f.Visible() && !f.Active()) f.Activate();
+        });
+    }
+    void CloseRequested() {
+        QueueInput(&Control(), [](TControl& c) { static_cast<TCustomForm&>(c).UserClose(); });
+    }
+    // The person moved or sized the window.
+    void Framed() {
+        if (FPushing) return;
+        QueueInput(&Control(), [](TControl& c) {
+            auto* peer = dynamic_cast<TFormPeer*>(TQtPeer::Of(&c));
+            if (!peer || !peer->Widget()) return;
+            const TRect inset = peer->Insets();
+            const QRect frame = peer->Widget()->frameGeometry();
+            const QSize size = peer->Widget()->size();
+            c.SetBounds(frame.x(), frame.y(), size.width() + inset.Left + inset.Right,
+                        size.height() - peer->MenuHeight() + inset.Top + inset.Bottom);
+        });
+    }
+
+protected:
+    QWidget* CreateWidget(QWidget*) override {
+        FForm = new TFormWidget(*this);
+        FForm->Client = new QWidget(FForm);
+        FForm->Client->setAutoFillBackground(true);
+        FForm->setAutoFillBackground(true);
+        FForm->setFocusPolicy(Qt::NoFocus);
+        return FForm;
+    }
+
+    void Update(TPeerChange What) override {
+        TCustomForm& f = Form();
+        switch (What) {
+        case pcBounds: {
+            const Integer menu = MenuHeight();
+            const int w = std::max(1, f.ClientWidth());
+            const int h = std::max(1, f.ClientHeight()) + menu;
+            if (f.BorderStyle() == bsSizeable || f.BorderStyle() == bsSizeToolWin) {
+                FForm->setMinimumSize(1, 1);
+                FForm->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+                FForm->resize(w, h);
+            } else {
+                FForm->setFixedSize(w, h);
+            }
+            FForm->move(f.Left(), f.Top());
+            FForm->Client->setGeometry(0, menu, w, h - menu);
+            if (FForm->MenuBar) FForm->MenuBar->setGeometry(0, 0, w, menu);
+            break;
+        }
+        case pcVisible:
+            if (f.Visible()) {
+                FForm->show();
+                if (QGuiApplication::platformName() != QLatin1String("offscreen")) FForm->raise();
+            } else {
+                FForm->hide();
+            }
+            break;
+        case pcActive:
+            if (f.Active() && FForm->isVisible() && !FForm->isActiveWindow()) {
+                if (QGuiApplication::platformName() != QLatin1String("offscreen")) FForm->raise();
+                RequestedActivation() = FForm;
+                RequestClock().start();
+                FForm->activateWindow();
+            }
+            break;
+        case pcModal: {
+            const Qt::WindowModality m = f.Modal() ? Qt::ApplicationModal : Qt::NonModal;
+            if (FForm->windowModality() != m) {
+                const bool shown = FForm->isVisible();
+                if (shown) FForm->hide();
+                FForm->setWindowModality(m);
+                if (shown) FForm->show();
+            }
+            break;
+        }
+        case pcText:
+            FForm->setWindowTitle(AnsiToQString(f.Caption()));
+            break;
+        case pcStyle: {
+            Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint;
+            const TBorderIcons icons = f.BorderIcons();
+            switch (f.BorderStyle()) {
+            case bsNone:
+                flags |= Qt::FramelessWindowHint;
+                break;
+            case bsToolWindow:
+            case bsSizeToolWin:
+                flags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+                break;
+            case bsDialog:
+                flags |= Qt::WindowTitleHint;
+                break;
+            default:
+                flags |= Qt::WindowTitleHint;
+                if (icons.Contains(biMinimize)) flags |= Qt::WindowMinimizeButtonHint;
+                if (icons.Contains(biMaximize)) flags |= Qt::WindowMaximizeButtonHint;
+                break;
+            }
+            if (icons.Contains(biSystemMenu)) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+            if (icons.Contains(biHelp)) flags |= Qt::WindowContextHelpButtonHint;
+            if (f.FormStyle() == fsStayOnTop) flags |= Qt::WindowStaysOnTopHint;
+            if (FForm->windowFlags() != flags) {
+                const bool shown = FForm->isVisible();
+                FForm->setWindowFlags(flags);
+                if (shown) FForm->show();
+            }
+            Update(pcBounds);
+            break;
+        }
+        case pcMenu: {
+            auto* menu = dynamic_cast<TMainMenu*>(f.Menu());
+            if (FMenu != menu) {
+                if (FMenu && FMenu->Peer == this) FMenu->Peer = nullptr;
+                FMenu = menu;
+                if (FMenu) FMenu->Peer = this;
+            }
+            if (FMenu && !FForm->MenuBar) {
+                FForm->MenuBar = new QMenuBar(FForm);
+                FForm->MenuBar->setNativeMenuBar(false);
+                FForm->MenuBar->show();
+            } else if (!FMenu && FForm->MenuBar) {
+                delete FForm->MenuBar;
+                FForm->MenuBar = nullptr;
+            }
+            MenuChanged();
+            Update(pcBounds);
+            break;
+        }
+        case pcColor: {
+            TQtPeer::Update(What);
+            QPalette p = FForm->Client->palette();
+            p.setColor(QPalette::Window, QtColorOf(f.Color()));
+            FForm->Client->setPalette(p);
+            break;
+        }
+        case pcFocus:
+            break;
+        default:
+            TQtPeer::Update(What);
+            break;
+        }
+    }
+
+private:
+    static QPointer<QWidget>& RequestedActivation() {
+        static QPointer<QWidget> requested;
+        return requested;
+    }
+    static QElapsedTimer& RequestClock() {
+        static QElapsedTimer clock;
+        return clock;
+    }
+    Integer MenuHeight() const { return FMenu ? MenuBarHeight : 0; }
+    TRect Insets() const {
+        const TCustomForm& f = Form();
+        const TPoint origin = f.ClientOrigin();
+        const Integer left = origin.X - f.Left();
+        const Integer top = origin.Y - f.Top() - MenuHeight();
+        return TRect{left, top, f.Width() - f.ClientWidth() - left,
+                     f.Height() - f.ClientHeight() - top - MenuHeight()};
+    }
+
+    static void AddItems(QWidget* Menu, const TMenuItem* Parent) {
+        for (Integer i = 0; i < Parent->Count(); ++i) {
+            const TMenuItem* item = Parent->Items(i);
+            if (!item->Visible()) continue;
+            if (item->IsLine()) {
+                if (auto* m = qobject_cast<QMenu*>(Menu)) m->addSeparator();
+                continue;
+            }
+            const QString text = AnsiToQString(item->Caption());
+            if (item->Count() > 0) {
+                auto* sub = new QMenu(text, Menu);
+                sub->setEnabled(item->Enabled());
+                AddItems(sub, item);
+                if (auto* bar = qobject_cast<QMenuBar*>(Menu))
+                    bar->addMenu(sub);
+                else
+                    static_cast<QMenu*>(Menu)->addMenu(sub);
+                continue;
+            }
+            auto* action = new QAction(text, Menu);
+            action->setEnabled(item->Enabled());
+            action->setCheckable(item->Checked());
+            action->setChecked(item->Checked());
+            const Integer command = item->Command();
+            QObject::connect(action, &QAction::triggered, [command]() {
+                QueueInput([command]() {
+                    if (TMenuItem* it = TMenuItem::FindCommand(command)) it->UserClick();
+                });
+            });
+            Menu->addAction(action);
+        }
+    }
+
+    TFormWidget* FForm = nullptr;
+    TMainMenu* FMenu = nullptr;
+};
+
+// A widget outlives its peer until Qt deletes it; only a widget that still has its peer passes events on.
+bool TFormWidget::event(QEvent* E) {
+    if (E->type() == QEvent::WindowActivate && TQtPeer::Of(this) == &FPeer) FPeer.Activated();
+    return QWidget::event(E);
+}
+
+void TFormWidget::closeEvent(QCloseEvent* E) {
+    // The model decides: OnCloseQuery, OnClose, hiding or freeing come back as changes.
+    E->ignore();
+    if (TQtPeer::Of(this) == &FPeer) FPeer.CloseRequested();
+}
+
+void TFormWidget::resizeEvent(QResizeEvent* E) {
+    QWidget::resizeEvent(E);
+    if (E->spontaneous() && TQtPeer::Of(this) == &FPeer) FPeer.Framed();
+}
+
+void TFormWidget::moveEvent(QMoveEvent* E) {
+    QWidget::moveEvent(E);
+    if (E->spontaneous() && TQtPeer::Of(this) == &FPeer) FPeer.Framed();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Controls drawn here: labels, speed buttons, panels, status bars, other painted controls
+
+class TPaintedWidget : public QWidget {
+public:
+    using Painter = std::function<void(QPainter&)>;
+    TPaintedWidget(QWidget* Parent, TControl& Control, Painter Paint)
+        : QWidget(Parent), FControl(&Control), FPaint(std::move(Paint)) {}
+    bool Pressed = false;
+    bool Hover = false;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const TQtPeer* peer = TQtPeer::Of(this);
+        if (!peer || peer->Widget() != this) return;
+        QPainter p(this);
+        FPaint(p);
+    }
+    void mousePressEvent(QMouseEvent* E) override {
+        if (E->button() == Qt::LeftButton) {
+            Pressed = true;
+            update();
+        }
+    }
+    void mouseReleaseEvent(QMouseEvent* E) override {
+        if (E->button() != Qt::LeftButton || !Pressed) return;
+        Pressed = false;
+        update();
+        if (!rect().contains(E->position().toPoint())) return;
+        const QPoint at = E->position().toPoint();
+        QueueInput(FControl, [at](TControl& c) { c.UserClick(at.x(), at.y()); });
+    }
+    void mouseDoubleClickEvent(QMouseEvent* E) override {
+        if (E->button() != Qt::LeftButton) return;
+        QueueInput(FControl, [](TControl& c) { c.DblClick(); });
+    }
+
+private:
+    TControl* FControl;
+    Painter FPaint;
+};
+
+// A raised (or, pressed, sunken) frame of the classic look: light top-left, dark bottom-right.
+void DrawBevel(QPainter& P, const QRect& R, bool Raised, int Width = 1) {
+    const QColor light = QtColorOf(clBtnHighlight), dark = QtColorOf(clBtnShadow);
+    for (int i = 0; i < Width; ++i) {
+        const QRect r = R.adjusted(i, i, -i, -i);
+        P.setPen(Raised ? light : dark);
+        P.drawLine(r.topLeft(), r.topRight());
+        P.drawLine(r.topLeft(), r.bottomLeft());
+        P.setPen(Raised ? dark : light);
+        P.drawLine(r.bottomLeft(), r.bottomRight());
+        P.drawLine(r.topRight(), r.bottomRight());
+    }
+}
+
+class TLabelPeer : public TQtPeer {
+public:
+    using TQtPeer::TQtPeer;
+    string ShownText() const override { return Control().Caption(); }
+
+protected:
+    QWidget* CreateWidget(QWidget* Parent) override {
+        auto* w = new TPaintedWidget(Parent, Control(), [this](QPainter& p) { Paint(p); });
+        w->setFocusPolicy(Qt::NoFocus);
+        return w;
+    }
+    void Update(TPeerChange What) override {
+        TQtPeer::Update(What);
+        if (What == pcText || What == pcStyle || What == pcEnabled) Widget()->update();
+    }
+
+private:
+    void Paint(QPainter& p) {
+        auto& label = static_cast<TLabel&>(Control());
+        const QRect r = Widget()->rect();
+        if (!label.Transparent) p.fillRect(r, QtColorOf(label.Color()));
+        int flags = label.ShowAccelChar ? Qt::TextShowMnemonic : 0;
+        flags |= label.Alignment == taCenter         ? Qt::AlignHCenter
+                 : label.Alignment == taRightJustify ? Qt::AlignRight
+                                                     : Qt::AlignLeft;
+        flags |= label.Layout == tlCenter   ? Qt::AlignVCenter
+                 : label.Layout == tlBottom ? Qt::AlignBottom
+                                            : Qt::AlignTop;
+        if (label.WordWrap) flags |= Qt::TextWordWrap;
+        p.setFont(QtFontOf(label.Font()->Desc()));
+        const QString text = AnsiToQString(label.Caption());
+        if (label.Enabled()) {
+            p.setPen(QtColorOf(label.Font()->Color()));
+            p.drawText(r, flags, text);
+        } else {
+            p.setPen(QtColorOf(clBtnHighlight));
+            p.drawText(r.translated(1, 1), flags, text);
+            p.setPen(QtColorOf(clBtnShadow));
+            p.drawText(r, flags, text);
+        }
+    }
+};
+
+class TSpeedButtonPeer : public TQtPeer {
+public:
+    using TQtPeer::TQtPeer;
+    string ShownText() const override { return Control().Caption(); }
+
+protected:
+    QWidget* CreateWidget(QWidget* Parent) override {
+        FPainted = new TPaintedWidget(Parent, Control(), [this](QPainter& p) { Paint(p); });
+        FPainted->setFocusPolicy(Qt::NoFocus);
+        return FPainted;
+    }
+    void Update(TPeerChange What) override {
+        TQtPeer::Update(What);
+        if (What == pcGlyph || What == pcText || What == pcEnabled || What == pcChecked || What == pcStyle)
+            Widget()->update();
+    }
+
+private:
+    void Paint(QPainter& p) {
+        auto& b = static_cast<TSpeedButton&>(Control());
+        const QRect r = Widget()->rect();
+        p.fillRect(r, QtColorOf(clBtnFace));
+        const bool sunken = b.Down() || (FPainted && FPainted->Pressed);
+        if (!b.Flat || sunken) DrawBevel(p, r, !sunken);
+        const TBitmap glyph = b.CurrentGlyph();
+        const QString text = AnsiToQString(StripAccelerators(b.Caption()));
+        const int off = sunken ? 1 : 0;
+        const QImage img = glyph.Empty() ? QImage() : QtImageOf(glyph, true);
+        const QFontMetrics fm(QtFontOf(b.Font()->Desc()));
+        const int tw = text.isEmpty() ? 0 : fm.horizontalAdvance(text);
+        const int gap = img.isNull() || text.isEmpty() ? 0 : b.Spacing;
+        const int total = img.width() + gap + tw;
+        int x = (r.width() - total) / 2 + off;
+        if (!img.isNull()) {
+            p.drawImage(x, (r.height() - img.height()) / 2 + off, img);
+            x += img.width() + gap;
+        }
+        if (!text.isEmpty()) {
+            p.setFont(QtFontOf(b.Font()->Desc()));
+            p.setPen(b.Enabled() ? QtColorOf(b.Font()->Color()) : QtColorOf(clGrayText));
+            p.drawText(QRect(x, off, tw + 1, r.height()), Qt::AlignVCenter | Qt::AlignLeft, text);
+        }
+    }
+    TPaintedWidget* FPainted = nullptr;
+};
+
+class TPanelPeer : public TQtPeer {
+public:
+    using TQtPeer::TQtPeer;
+    string ShownText() const override { return Control().Caption(); }
+
+protected:
+    QWidget* CreateWidget(QWidget* Parent) override {
+        auto* w = new TPaintedWidget(Parent, Control(), [this](QPainter& p) { Paint(p); });
+        w->setFocusPolicy(Qt::NoFocus);
+        return w;
+    }
+    void Update(TPeerChange What) override {
+        TQtPeer::Update(What);
+        if (What == pcText || What == pcStyle || What == pcColor) Widget()->update();
+    }
+
+private:
+    void Paint(QPainter& p) {
+        auto& panel = static_cast<TPanel&>(Control());
+        QRect r = Widget()->rect();
+        p.fillRect(r, QtColorOf(panel.Color()));
+        auto bevel = [&](TBevelCut cut) {
+            if (cut == bvNone) return;
+            if (cut != bvSpace) DrawBevel(p, r, cut == bvRaised, panel.BevelWidth());
+            r.adjust(panel.BevelWidth(), panel.BevelWidth(), -panel.BevelWidth(), -panel.BevelWidth());
+        };
+        bevel(panel.BevelOuter());
+        r.adjust(panel.BorderWidth(), panel.BorderWidth(), -panel.BorderWidth(), -panel.BorderWidth());
+        bevel(panel.BevelInner());
+        const QString text = AnsiToQString(panel.Caption());
+        if (!text.isEmpty()) {
+            const int align = panel.Alignment == taCenter         ? Qt::AlignHCenter
+                              : panel.Alignment == taRightJustify ? Qt::AlignRight
+                                                                  : Qt::AlignLeft;
+            p.setFont(QtFontOf(panel.Font()->Desc()));
+            p.setPen(QtColorOf(panel.Font()->Color()));
+            p.drawText(r, align | Qt::AlignVCenter | Qt::TextShowMnemonic, text);
+        }
+    }
+};
+
+class TStatusBarPeer : public TQtPeer {
+public:
+    using TQtPeer::TQtPeer;
+    string ShownText() const override { return Text(); }
+
+protected:
+    QWidget* CreateWidget(QWidget* Parent) override {
+        auto* w = new TPaintedWidget(Parent, Control(), [this](QPainter& p) { Paint(p); });
+        w->setFocusPolicy(Qt::NoFocus);
+        return w;
+    }
+    void Update(TPeerChange What) override {
+        TQtPeer::Update(What);
+        Widget()->update();
+    }
+
+private:
+    string Text() const {
+        auto& bar = static_cast<TStatusBar&>(Control());
+        return bar.SimplePanel() || bar.Caption().empty() ? bar.SimpleText() : bar.Caption();
+    }
+    void Paint(QPainter& p) {
+        auto& bar = static_cast<TStatusBar&>(Control());
+        const QRect r = Widget()->rect();
+        p.fillRect(r, QtColorOf(clBtnFace));
+        const QRect panel = r.adjusted(0, 2, bar.SizeGrip ? -16 : 0, 0);
+        DrawBevel(p, panel.adjusted(0, 0, -1, -1), false);
+        p.setFont(QtFontOf(bar.Font()->Desc()));
+        p.setPen(QtColorOf(bar.Font()->Color()));
+        p.drawText(panel.adjusted(3, 1, -3, -1), Qt::AlignVCenter | Qt::AlignLeft, AnsiToQString(Text()));
+        if (bar.SizeGrip) {
+            for (int i = 0; i < 3; ++i) {
+                const int d = 4 + 4 * i;
+                p.setPen(QtColorOf(clBtnHighlight));
+                p.drawLine(r.right() - d, r.bottom(), r.right(), r.bottom() - d);
+                p.setPen(QtColorOf(clBtnShadow));
+                p.drawLine(r.right() - d + 1, r.bottom(), r.right(), r.bottom() - d + 1);
+            }
+        }
+    }
+};
+
+// Controls that draw themselves through the model's Paint.
+class TCustomPaintPeer : public TQtPeer {
+public:
+    using TQtPeer::TQtPeer;
+    string ShownText() const override { return Control().Caption(); }
+
+protected:
+    QWidget* CreateWidget(QWidget* Parent) override {
+        auto* w = new TPaintedWidget(Parent, Control(), [this](QPainter& p) {
+            p.fillRect(Widget()->rect(), QtColorOf(Control().Color()));
+            if (auto* g = dynamic_cast<TGraphicControl*>(&Control())) {
+                TCanvasPainting painting(g->Canvas(), p);
+                g->Paint();
+            } else if (auto* c = dynamic_cast<TCustomControl*>(&Control())) {
+                TCanvasPainting painting(c->Canvas(), p);
+                c->Paint();
+            }
+        });
+        w->setFocusPolicy(dynamic_cast<TWinControl*>(&Control()) ? Qt::ClickFocus : Qt::NoFocus);
+        return w;
+    }
+    void Update(TPeerChange What) override {
+        TQtPeer::Update(What);
+        if (What == pcText || What == pcStyle || What == pcColor || What == pcGlyph) Widget()->update();
+    }
+};
+
+// ---------------------------------------------------------------------------------------------------------
+// Buttons, check boxes, group boxes
+
+class TButtonPeer : public TQtPeer {
+public:
+    using TQtPeer::TQtPeer;
+    string ShownText() const override { return FButton ? QStringToAnsi(FButton->text()) : string(); }
+
+protected:
+    QWidget* CreateWidget(QWidget* Parent) override {
+        FButton = new QPushButton(Parent);
+        FButton->setAutoDefault(false);
+        FButton->setFocusPolicy(Qt::StrongFocus);
+        QObject::connect(FButton, &QPushButton::clicked, Guard(), [this]() {
+            if (!FPushing) QueueInput(&Control(), [](TControl& c) { c.UserClick(); });
+        });
+        return FButton;
+    }
+    void Update(TPeerChange What) override {
+        auto& b = static_cast<TButton&>(Control());
+        switch (What) {
+        case pcText:
+            FButton->setText(AnsiToQString(b.Caption()));
+            break;
+        case pcStyle:
+            FButton->setDefault(b.Default());
+            UpdateGlyph();
+            break;
+        case pcGlyph:
+            UpdateGlyph();
+            break;
+        default:
+            TQtPeer::Update(What);
+            break;
+        }
+    }
+    virtual void UpdateGlyph() {}
+    QPushButton* FButton = nullptr;
+};
+
+class TBitBtnPeer : public TButtonPeer {
+public:
+    using TButtonPeer::TButtonPeer;
+
+protected:
+    void UpdateGlyph() override {
+        auto& b = static_cast<TBitBtn&>(Control());
+        if (b.StockGlyph()) {
+            FButton->setIcon(QIcon(StockGlyph(b.Kind())));
+            FButton->setIconSize(QSize(18, 18));
+        } else if (!b.Glyph()->Empty()) {
+            const Integer n = std::max(1, b.NumGlyphs());
+            const Integer w = b.Glyph()->Width() / n;
+            QIcon icon(QPixmap::fromImage(QtImageOf(b.Glyph()->Section(0, w), true)));
+            if (n > 1)
+                icon.addPixmap(QPixmap::fromImage(QtImageOf(b.Glyph()->Section(w, w), true)),
+                               QIcon::Disabled);
+            FButton->setIcon(icon);
+            FButton->setIconSize(QSize(w, b.Glyph()->Height()));
+        } else {
+            FButton->setIcon(QIcon());
+        }
+    }
+};
+
+class TCheckBoxPeer : public TQtPeer {
+public:
+    using TQtPeer::TQtPeer;
+    string ShownText() const override { return FBox ? QStringToAnsi(FBox->text()) : string(); }
+    Integer ShownIndex() const override {
+        return FBox ? static_cast<Integer>(FBox->checkState() == Qt::Checked) : -1;
+    }
+
+protected:
+    QWidget* CreateWidget(QWidget* Parent) override {
+        FBox = new QCheckBox(Parent);
+        FBox->setFocusPolicy(Qt::StrongFocus);
+        QObject::connect(FBox, &QCheckBox::clicked, Guard(), [this]() {
+            if (!FPushing)
+                QueueInput(&Control(), [](TControl& c) {
+                    c.UserClick();
+                    // The model may have refused the click: show its state whatever happened.
+                    c.PeerChanged(pcChecked);
+                });
+        });
+        return FBox;
+    }
+    void Update(TPeerChange What) override {
+        auto& b = static_cast<TCheckBox&>(Control());
+        switch (What) {
+        case pcText:
+            FBox->setText(AnsiToQString(b.Caption()));
+            break;
+        case pcChecked:
+        case pcStyle:
+            FBox->setTristate(b.AllowGrayed);
+            FBox->setCheckState(b.State() == cbChecked  ? Qt::Checked
+                                : b.State() == cbGrayed ? Qt::PartiallyChecked
+                                                        : Qt::Unchecked);
+            FBox->setLayoutDirection(b.Alignment == taLeftJustify ? Qt::RightToLeft : Qt::LeftToRight);
+            break;
+        default:
+            TQtPeer::Update(What);
+            break;
+        }
+    }
+    QCheckBox* FBox = nullptr;
+};
+
+class TGroupBoxPeer : public TQtPeer {
+public:
+    using TQtPeer::TQtPeer;
+    string ShownText() const override { return FBox ? QStringToAnsi(FBox->title()) : string(); }
+
+protected:
+    QWidget* CreateWidget(QWidget* Parent) override {
+        FBox = new QGroupBox(Parent);
+        FBox->setFocusPolicy(Qt::NoFocus);
+        return FBox;
+    }
+    void Update(TPeerChange What) override {
+        if (What == pcText)
+            FBox->setTitle(AnsiToQString(Control().Caption()));
+        else
+            TQtPeer::Update(What);
+    }
+    QGroupBox* FBox = nullptr;
+};
+
+// A windowed control without a class of its own here: a plain area for its children.
+class TContainerPeer : public TQtPeer {
+public:
+    using TQtPeer::TQtPeer;
+
+protected:
+    QWidget* CreateWidget(QWidget* Parent) override {
+        auto* w = new QWidget(Parent);
+        w->setAutoFillBackground(true);
+        return w;
+    }
+};
+
+} // namespace
+
+std::unique_ptr<TQtPeer> MakeEditPeer(TControl& Control);
+std::unique_ptr<TQtPeer> MakeListPeer(TControl& Control);
+
+std::unique_ptr<TQtPeer> MakeQtPeer(TControl& Control) {
+    TControl* c = &Control;
+    if (dynamic_cast<TCustomForm*>(c)) return std::make_unique<TFormPeer>(Control);
+    if (auto p = MakeEditPeer(Control)) return p;
+    if (auto p = MakeListPeer(Control)) return p;
+    if (dynamic_cast<TLabel*>(c)) return std::make_unique<TLabelPeer>(Control);
+    if (dynamic_cast<TBitBtn*>(c)) return std::make_unique<TBitBtnPeer>(Control);
+    if (dynamic_cast<TButton*>(c)) return std::make_unique<TButtonPeer>(Control);
+    if (dynamic_cast<TSpeedButton*>(c)) return std::make_unique<TSpeedButtonPeer>(Control);
+    if (dynamic_cast<TCheckBox*>(c)) return std::make_unique<TCheckBoxPeer>(Control);
+    if (dynamic_cast<TGroupBox*>(c)) return std::make_unique<TGroupBoxPeer>(Control);
+    if (dynamic_cast<TPanel*>(c)) return std::make_unique<TPanelPeer>(Control);
+    if (dynamic_cast<TStatusBar*>(c)) return std::make_unique<TStatusBarPeer>(Control);
+    if (dynamic_cast<TCustomControl*>(c) || dynamic_cast<TGraphicControl*>(c))
+        return std::make_unique<TCustomPaintPeer>(Control);
+    if (dynamic_cast<TWinControl*>(c)) return std::make_unique<TContainerPeer>(Control);
+    return nullptr;
+}

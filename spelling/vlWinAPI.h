@@ -1,0 +1,65 @@
+// The parser for any windowed editor that answers the edit-control messages: it reads the text a line at a
+// time, and selects, replaces, measures and scrolls only through messages. While it walks it tells the
+// control of each word found and each line left through two private messages, for editors that check as the
+// user types.
+#pragma once
+
+#include "platform/forms/Windows.h"
+#include "spelling/vlparse.h"
+
+#include <vector>
+
+class TWinControl;
+
+// Delivered through the control's Perform while GetNextWord runs; results are ignored.
+// wParam: the word's one-based column, lParam: its zero-based line; -1, -1 when the walk ends.
+const UINT SPM_WORDFOUND = WM_USER + 0x1234;
+// wParam: 0, lParam: the zero-based line the walk leaves.
+const UINT SPM_LINEDONE = WM_USER + 0x1235;
+
+// Line is zero-based, Column one-based within it, and Position the one-based index of the word in the whole
+// text (line start index + Column); the control's zero-based index is Position - 1. A CR LF counts two.
+class TWinAPIEditorSpellParser : public TParser {
+public:
+    explicit TWinAPIEditorSpellParser(TWinControl* Control);
+
+    TWinControl* Control;
+    Integer LineHeight = 1;
+    Integer HalfPage = 0;
+    // Receives each line read; sized to the line's length, so a line of any length is read in full.
+    std::vector<char> LineBuffer;
+
+    void SetRange(Integer Start, Integer Stop) override;
+    void StartAtCursor() override;
+    void StopAtSelectionEnd() override;
+    void GetNextWord(string& Word) override;
+    void SelectWord() override;
+    void ReplaceWord(const string& NewText) override;
+    void GetControlRect(TRect& R) override;
+    void GetWordRect(TRect& R) override;
+    void ScrollToWord() override;
+    void MoveToWordStart() override;
+    void BeginCheck() override;
+    bool DeleteSpace() override;
+    string GetSelectedText() override;
+
+protected:
+    bool PositionPastText() override;
+
+private:
+    LRESULT Send(UINT Msg, WPARAM WParam = 0, LPARAM LParam = 0);
+    LRESULT Perform(UINT Msg, WPARAM WParam = 0, LPARAM LParam = 0);
+    Integer LineCount();
+    // The text of a line without its break; an operation keeps the last line read until it returns.
+    const string& ReadLine(Integer Index);
+    void ForgetLine() { FKeptLine = -1; }
+    void Selection(Integer& Start, Integer& End);
+    // The characters from index S up to, not including, E, line breaks as CR LF.
+    string TextRange(Integer S, Integer E);
+    bool PointOf(Integer Index, TPoint& P);
+    void EndWalk();
+
+    bool FAcrossLines = false; // the last replacement holds a line break: Line and Column are found anew
+    Integer FKeptLine = -1;
+    string FKeptText;
+};

@@ -1,0 +1,255 @@
+// The parser base: defaults, the word walk over a flat text, replacement bookkeeping and the undo stack.
+#include "spelling/vlparse.h"
+
+#include <algorithm>
+#include <cstring>
+
+TUndo::TUndo(Integer Column, Integer Line, Integer Position, Integer WordLength)
+    : Column(Column), Line(Line), Position(Position), WordLength(WordLength) {}
+
+TParser::TParser(void* Source) : Source(Source) {}
+
+TParser::~TParser() = default;
+
+void TParser::SetIgnoreHTML(bool Value) {
+    IgnoreHTML = Value;
+}
+
+void TParser::SetWordChars(const string& Chars) {
+    WordChars = Chars;
+}
+
+void TParser::FireUndoEvent(TUndo* Undo, const TUndoEvent& Event) {
+    if (!Event || UndoList.empty() || Undo == nullptr) return;
+    switch (Undo->Action) {
+    case acChangeAll:
+        Undo->Kind = 0;
+        break;
+    case acChange:
+    case acDeleteWithSpace:
+        Undo->Kind = 2;
+        break;
+    case acIgnoreAll:
+        Undo->Kind = 3;
+        break;
+    case acIgnore:
+        Undo->Kind = 4;
+        break;
+    case acAdd:
+        Undo->Kind = 5;
+        break;
+    case acAutoCorrect:
+        Undo->Kind = 6;
+        break;
+    default:
+        Undo->Kind = 1;
+        break;
+    }
+    Event(this, Source, Undo->Kind, Undo);
+}
+
+void TParser::SetRange(Integer Start, Integer Stop) {
+    RangeStart = Start;
+    Position = Start;
+    RangeEnd = Stop;
+    MoveToWordStart();
+}
+
+void TParser::SetRangeEx(Integer Start, Integer Stop, Integer, Integer) {
+    SetRange(Start, Stop);
+}
+
+void TParser::StartAtCursor() {}
+
+void TParser::StopAtSelectionEnd() {}
+
+void TParser::GetNextWord(string&) {}
+
+void TParser::SelectWord() {}
+
+void TParser::ReplaceWord(const string& NewText) {
+    RangeEnd += static_cast<Integer>(NewText.size()) - WordLength;
+    SetUndoReplacement(NewText);
+}
+
+void TParser::GetControlRect(TRect& R) {
+    R.Left = -1;
+}
+
+void TParser::GetWordRect(TRect& R) {
+    R.Left = -1;
+}
+
+void TParser::ScrollToWord() {}
+
+void TParser::MoveToWordStart() {}
+
+void TParser::BeginCheck() {}
+
+bool TParser::DeleteSpace() {
+    WordLength = 1;
+    Undoing = true;
+    SelectWord();
+    ReplaceWord("");
+    Undoing = false;
+    return true;
+}
+
+void TParser::InsertSpace() {
+    WordLength = PositionPastText() ? 0 : 1;
+    Undoing = true;
+    SelectWord();
+    string selected = WordLength > 0 ? GetSelectedText() : string();
+    if (selected == "\r" || selected == "\n") {
+        // A control takes a CR or LF typed alone for a whole line break: the space goes in before the
+        // break without retyping it.
+        WordLength = 0;
+        SelectWord();
+        selected.clear();
+    }
+    string text(1, ' ');
+    text += selected;
+    ReplaceWord(text);
+    Undoing = false;
+}
+
+string TParser::GetSelectedText() {
+    return CurrentWord;
+}
+
+void TParser::SetUndoAction(Integer Action) {
+    if (UndoList.empty()) return;
+    TUndo* top = UndoList.back().get();
+    top->Action = Action;
+    if (OnAction) FireUndoEvent(top, OnAction);
+}
+
+void TParser::SetUndoReplacement(const string& NewText) {
+    if (Undoing || UndoList.empty()) return;
+    TUndo* top = UndoList.back().get();
+    top->Word = CurrentWord;
+    top->Replacement = NewText;
+}
+
+void TParser::GotoUndo(TUndo*) {}
+
+void TParser::PushUndo() {
+    auto record = std::make_unique<TUndo>(Column, Line, Position, WordLength);
+    record->Word = CurrentWord;
+    UndoList.push_back(std::move(record));
+    const size_t limit = static_cast<size_t>(std::max(MaxUndo, 0));
+    if (UndoList.size() > limit)
+        UndoList.erase(UndoList.begin(), UndoList.begin() + static_cast<ptrdiff_t>(UndoList.size() - limit));
+}
+
+std::unique_ptr<TUndo> TParser::PopUndo() {
+    if (!CanUndo()) return nullptr;
+    UndoList.pop_back();
+    std::unique_ptr<TUndo> undo = std::move(UndoList.back());
+    UndoList.pop_back();
+
+    Column = undo->Column;
+    Line = undo->Line;
+    Position = undo->Position;
+    WordLength = 0;
+    if (undo->Action == acChange)
+        InsertSpace();
+    else if (undo->Action == acDeleteWithSpace) {
+        InsertSpace();
+        InsertSpace();
+    }
+    if (!undo->Replacement.empty()) {
+        WordLength = static_cast<Integer>(undo->Replacement.size());
+        Undoing = true;
+        GotoUndo(undo.get());
+        SelectWord();
+        ReplaceWord(undo->Word);
+        Undoing = false;
+        WordLength = 0;
+    }
+    FireUndoEvent(undo.get(), OnUndo);
+    return undo;
+}
+
+bool TParser::CanUndo() {
+    return UndoList.size() > 1;
+}
+
+bool TParser::PositionPastText() {
+    return false;
+}
+
+const std::array<bool, 256>& TParser::WordTable() const {
+    // The field is public and may be assigned directly, so the table follows its current value.
+    if (!FWordTableValid || FWordTableChars != WordChars) {
+        FWordTable.fill(false);
+        for (char c : WordChars) FWordTable[static_cast<unsigned char>(c)] = true;
+        FWordTable[0] = false; // a NUL ends a buffer's text; it never belongs to a word
+        FWordTableChars = WordChars;
+        FWordTableValid = true;
+    }
+    return FWordTable;
+}
+
+bool TParser::IsAddressDelimiter(char c) {
+    return c != '\0' && std::strchr(AddressDelimiters, c) != nullptr;
+}
+
+bool TParser::IsUrlScheme(const char* Text, Integer Length, bool AllSchemes) {
+    auto is = [&](const char* scheme) {
+        const auto n = static_cast<Integer>(std::strlen(scheme));
+        if (n != Length) return false;
+        for (Integer i = 0; i < n; ++i) {
+            char c = Text[i];
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            if (c != scheme[i]) return false;
+        }
+        return true;
+    };
+    return is("http") || (AllSchemes && (is("ftp") || is("news")));
+}
+
+void TParser::WalkFlatText(const char* Text, Integer Length, Integer First, bool AllSchemes, string& Word) {
+    SpecialWord = false;
+    NoRepeatCheck = false;
+    Position += WordLength;
+    if (Position < First) Position = First;
+
+    const auto& table = WordTable();
+    const Integer end = First + Length; // the first position after the text
+    auto at = [&](Integer p) { return Text[p - First]; };
+    auto word = [&](Integer p) { return table[static_cast<unsigned char>(at(p))]; };
+
+    while (Position < end && Position <= RangeEnd && !word(Position)) {
+        if (IgnoreHTML && at(Position) == '<') {
+            NoRepeatCheck = true;
+            while (Position < end && at(Position) != '>') ++Position;
+        }
+        ++Position;
+    }
+    if (Position >= end || Position > RangeEnd) {
+        Finished = true;
+        return;
+    }
+
+    WordLength = 1;
+    while (Position + WordLength < end && word(Position + WordLength)) ++WordLength;
+
+    if (IgnoreInternet && Position + WordLength < end) {
+        const char next = at(Position + WordLength);
+        if (next == '@' || (next == ':' && IsUrlScheme(Text + (Position - First), WordLength, AllSchemes))) {
+            while (Position + WordLength < end && !IsAddressDelimiter(at(Position + WordLength)))
+                ++WordLength;
+            SpecialWord = true;
+            NoRepeatCheck = true;
+        }
+    }
+    CurrentWord.assign(Text + (Position - First), static_cast<size_t>(WordLength));
+    Word = CurrentWord;
+}
+
+void TParser::MoveToWordStartIn(const char* Text, Integer Length, Integer First) {
+    const Integer end = First + Length;
+    while (Position > First && Position < end && IsWordChar(Text[Position - First])) --Position;
+    if (Position > First) ++Position;
+}

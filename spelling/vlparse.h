@@ -1,0 +1,234 @@
+// The word walkers. A parser walks one text source (a character buffer, a string, an edit, memo or rich-edit
+// control) word by word between a start and an end position, selects and replaces words in place, tells where
+// the word and its control are on the screen, and keeps the undo stack of a check.
+#pragma once
+
+#include "platform/rtl/System.h"
+#include "spelling/vlctrl.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class TParser;
+class TControl;
+class TCustomEdit;
+class TCustomMemo;
+
+// The characters a new parser takes as word characters; only membership matters.
+inline constexpr char DefaultWordChars[] = "abcdefghijklmnopqrstuvwxyz'ABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890&";
+// The 15 characters that end an e-mail address or a URL.
+inline constexpr char AddressDelimiters[] = "\r\n\t \"()[]{},<>'";
+
+// One undo record: where a word was, what replaced it and which action was taken on it.
+class TUndo : public TObject {
+public:
+    TUndo(Integer Column, Integer Line, Integer Position, Integer WordLength);
+
+    Byte Kind = 0; // notification kind, set from Action when the record is reported
+    Integer Action = acNothing;
+    Integer Column;
+    Integer Line;
+    Integer Position;
+    Integer WordLength;
+    string Word;
+    string Replacement; // empty while no replacement is recorded
+};
+
+// Sender is the parser, Source its text source, Kind the notification kind (0 to 6).
+using TUndoEvent = std::function<void(TParser* Sender, void* Source, Byte Kind, TUndo* Undo)>;
+
+// The abstract walker. Positions are in each subclass's own base (see there); RangeEnd is the last position
+// at which a word may start, tested only where a word starts.
+class TParser : public TObject {
+public:
+    explicit TParser(void* Source);
+    ~TParser() override;
+    TParser(const TParser&) = delete;
+    TParser& operator=(const TParser&) = delete;
+
+    void* Source; // not owned
+    Integer Column = 1;
+    Integer Line = 1;
+    Integer Position = 0;
+    Integer WordLength = 0; // 0 makes the next GetNextWord start at Position itself
+    Integer RangeStart = 0;
+    Integer RangeEnd = 0;
+    string CurrentWord;
+    bool Finished = false;
+    string WordChars = DefaultWordChars;
+    std::vector<std::unique_ptr<TUndo>> UndoList; // oldest first; the top is the last
+    Integer MaxUndo = 20;                         // below 0 counts as 0
+    bool Undoing = false;
+    bool SpecialWord = false;
+    bool NoRepeatCheck = false;
+    bool IgnoreHTML = false;
+    bool IgnoreInternet = true;
+    bool IgnoreQuoted = false;
+    string QuoteChars = ">";
+    TUndoEvent OnAction;
+    TUndoEvent OnUndo;
+
+    virtual void SetIgnoreHTML(bool Value);
+    virtual void SetWordChars(const string& Chars);
+    virtual void FireUndoEvent(TUndo* Undo, const TUndoEvent& Event);
+    virtual void SetRange(Integer Start, Integer Stop);
+    virtual void SetRangeEx(Integer Start, Integer Stop, Integer Extra1, Integer Extra2);
+    virtual void StartAtCursor();
+    virtual void StopAtSelectionEnd();
+    virtual void GetNextWord(string& Word);
+    virtual void SelectWord();
+    virtual void ReplaceWord(const string& NewText);
+    virtual void GetControlRect(TRect& R);
+    virtual void GetWordRect(TRect& R);
+    virtual void ScrollToWord();
+    virtual void MoveToWordStart();
+    virtual void BeginCheck();
+    virtual bool DeleteSpace();
+    virtual void InsertSpace();
+    virtual string GetSelectedText();
+    virtual void SetUndoAction(Integer Action);
+    virtual void SetUndoReplacement(const string& NewText);
+    virtual void GotoUndo(TUndo* Undo);
+    virtual void PushUndo();
+    // The caller owns the record returned; none when fewer than two records are held.
+    virtual std::unique_ptr<TUndo> PopUndo();
+    virtual bool CanUndo();
+
+protected:
+    // True when Position lies after the last character of the text (InsertSpace then appends).
+    virtual bool PositionPastText();
+
+    bool IsWordChar(char c) const { return WordTable()[static_cast<unsigned char>(c)]; }
+    const std::array<bool, 256>& WordTable() const;
+    static bool IsAddressDelimiter(char c);
+    // "http", "ftp" or "news" (only "http" when AllSchemes is false), in any case.
+    static bool IsUrlScheme(const char* Text, Integer Length, bool AllSchemes);
+
+    // The walk and the step back to a word start over a flat text whose first position is First.
+    void WalkFlatText(const char* Text, Integer Length, Integer First, bool AllSchemes, string& Word);
+    void MoveToWordStartIn(const char* Text, Integer Length, Integer First);
+
+private:
+    mutable std::array<bool, 256> FWordTable{};
+    mutable string FWordTableChars;
+    mutable bool FWordTableValid = false;
+};
+
+// A null-terminated buffer of the caller, edited in place; zero-based positions. The parser knows the
+// buffer's capacity (terminator included) and refuses a replacement that would not fit: the text, RangeEnd
+// and the undo record then stay unchanged and the walk goes on after the word.
+class TBufferParser : public TParser {
+public:
+    TBufferParser(char* Buffer, Integer Capacity);
+
+    char* Buffer;
+    Integer Capacity;
+
+    void GetNextWord(string& Word) override;
+    void ReplaceWord(const string& NewText) override;
+    void MoveToWordStart() override;
+    bool DeleteSpace() override;
+    void InsertSpace() override;
+
+protected:
+    bool PositionPastText() override;
+
+private:
+    Integer TextLength() const;
+    mutable Integer FLength = -1;
+};
+
+// A string variable of the caller; one-based positions.
+class TStringParser : public TParser {
+public:
+    explicit TStringParser(string& S);
+
+    string* StringVar;
+
+    void GetNextWord(string& Word) override;
+    void ReplaceWord(const string& NewText) override;
+    void MoveToWordStart() override;
+    bool DeleteSpace() override;
+    void InsertSpace() override;
+
+protected:
+    bool PositionPastText() override;
+};
+
+// A single-line edit control; one-based positions into its Text (SelStart = Position - 1).
+class TCustomEditParser : public TParser {
+public:
+    explicit TCustomEditParser(TCustomEdit* Control);
+
+    TCustomEdit* Control;
+    Integer LineHeight = 1;
+
+    void StartAtCursor() override;
+    void StopAtSelectionEnd() override;
+    void GetNextWord(string& Word) override;
+    void SelectWord() override;
+    void ReplaceWord(const string& NewText) override;
+    void GetControlRect(TRect& R) override;
+    void GetWordRect(TRect& R) override;
+    void MoveToWordStart() override;
+    bool DeleteSpace() override;
+    string GetSelectedText() override;
+
+protected:
+    bool PositionPastText() override;
+};
+
+// A memo control, walked line by line: Line is the zero-based line, Column the one-based column in it, and
+// Position the absolute one-based position (line start index + Column).
+class TCustomMemoParser : public TParser {
+public:
+    explicit TCustomMemoParser(TCustomMemo* Control);
+
+    TCustomMemo* Control;
+    Integer LineHeight = 1;
+    Integer HalfPage = 0;
+
+    void SetRange(Integer Start, Integer Stop) override;
+    void StartAtCursor() override;
+    void StopAtSelectionEnd() override;
+    void GetNextWord(string& Word) override;
+    void SelectWord() override;
+    void ReplaceWord(const string& NewText) override;
+    void GetControlRect(TRect& R) override;
+    void GetWordRect(TRect& R) override;
+    void ScrollToWord() override;
+    void MoveToWordStart() override;
+    bool DeleteSpace() override;
+    string GetSelectedText() override;
+
+protected:
+    bool PositionPastText() override;
+
+private:
+    bool FAcrossLines = false; // the last replacement holds a line break: Line and Column are found anew
+};
+
+// A rich edit: the memo parser with the rich edit's way of locating characters.
+class TCustomRichEditParser : public TCustomMemoParser {
+public:
+    using TCustomMemoParser::TCustomMemoParser;
+
+    void GetWordRect(TRect& R) override;
+};
+
+// Kinds of CreateParserOfKind and their sources:
+//   0 buffer parser: Source a char* buffer, null-terminated; Capacity its size in bytes, terminator included
+//     (left out, the text may not grow);
+//   1 string parser: Source a string*;
+//   2 rich-edit parser, 5 memo parser: a memo (a rich edit included);
+//   3 message-driven parser: a windowed control;
+//   4 edit parser: an edit.
+// Controls are best passed through the TControl* overload; through void* the pointer must be a TControl*.
+// The parser for a kind of source; none for an unknown kind, a missing source or a control of the wrong
+// class.
+std::unique_ptr<TParser> CreateParserOfKind(Integer Kind, void* Source, Integer Capacity = -1);
+std::unique_ptr<TParser> CreateParserOfKind(Integer Kind, TControl* Control);
+// Rich edits, memos and edits, tested in that order; none for any other control.
+std::unique_ptr<TParser> ParserForControl(TControl* Control);
+void FreeParser(std::unique_ptr<TParser> Parser);

@@ -1,0 +1,124 @@
+// The parsers of text held in memory: a null-terminated buffer (zero-based) and a string (one-based).
+#include "spelling/vlparse.h"
+
+#include <algorithm>
+#include <cstring>
+
+// ---- TBufferParser ----
+
+TBufferParser::TBufferParser(char* Buffer, Integer Capacity)
+    : TParser(Buffer), Buffer(Buffer), Capacity(Buffer ? std::max(Capacity, 0) : 0) {
+    RangeEnd = TextLength() - 1;
+}
+
+Integer TBufferParser::TextLength() const {
+    // Measuring the text on every call would make a walk quadratic. The length is kept and trusted while the
+    // terminator is still where it was; any other change is measured afresh. A buffer without a terminator
+    // inside its capacity is read up to its capacity and never written past it.
+    if (Capacity <= 0) return 0;
+    if (FLength < 0 || FLength >= Capacity || Buffer[FLength] != '\0')
+        FLength = static_cast<Integer>(strnlen(Buffer, static_cast<size_t>(Capacity)));
+    return FLength;
+}
+
+void TBufferParser::GetNextWord(string& Word) {
+    WalkFlatText(Buffer, TextLength(), 0, false, Word);
+}
+
+void TBufferParser::MoveToWordStart() {
+    MoveToWordStartIn(Buffer, TextLength(), 0);
+}
+
+void TBufferParser::ReplaceWord(const string& NewText) {
+    // The buffer cannot hold a NUL inside its text: the replacement ends at its first one.
+    const size_t cut = NewText.find('\0');
+    const string text = cut == string::npos ? NewText : NewText.substr(0, cut);
+
+    const Integer length = TextLength();
+    const Integer pos = std::clamp(Position, 0, length);
+    const Integer count = std::clamp(WordLength, 0, length - pos);
+    const Int64 newLength = Int64(length) - count + Int64(text.size());
+    if (newLength + 1 > Capacity)
+        return; // would not fit: nothing changes, and the walk goes on after the word
+
+    Position = pos;
+    WordLength = count;
+    TParser::ReplaceWord(text);
+
+    const Integer tail = length - pos - count;
+    std::memmove(Buffer + pos + text.size(), Buffer + pos + count, static_cast<size_t>(tail));
+    std::memcpy(Buffer + pos, text.data(), text.size());
+    Buffer[newLength] = '\0';
+    FLength = static_cast<Integer>(newLength);
+    WordLength = static_cast<Integer>(text.size());
+}
+
+bool TBufferParser::DeleteSpace() {
+    const Integer pos = std::max(Position, 0);
+    if (pos >= TextLength() || Buffer[pos] != ' ') return false;
+    Position = pos;
+    return TParser::DeleteSpace();
+}
+
+void TBufferParser::InsertSpace() {
+    Position = std::max(Position, 0);
+    const bool past = PositionPastText();
+    WordLength = past ? 0 : 1;
+    Undoing = true;
+    SelectWord();
+    string text(1, ' ');
+    if (!past) text += Buffer[Position];
+    ReplaceWord(text);
+    Undoing = false;
+}
+
+bool TBufferParser::PositionPastText() {
+    return Position >= TextLength();
+}
+
+// ---- TStringParser ----
+
+TStringParser::TStringParser(string& S) : TParser(&S), StringVar(&S) {
+    RangeEnd = static_cast<Integer>(S.size());
+    Position = 1;
+}
+
+void TStringParser::GetNextWord(string& Word) {
+    WalkFlatText(StringVar->data(), static_cast<Integer>(StringVar->size()), 1, true, Word);
+}
+
+void TStringParser::MoveToWordStart() {
+    MoveToWordStartIn(StringVar->data(), static_cast<Integer>(StringVar->size()), 1);
+}
+
+void TStringParser::ReplaceWord(const string& NewText) {
+    const auto length = static_cast<Integer>(StringVar->size());
+    Position = std::clamp(Position, 1, length + 1);
+    WordLength = std::clamp(WordLength, 0, length + 1 - Position);
+    TParser::ReplaceWord(NewText);
+    StringVar->replace(static_cast<size_t>(Position - 1), static_cast<size_t>(WordLength), NewText);
+    WordLength = static_cast<Integer>(NewText.size());
+}
+
+bool TStringParser::DeleteSpace() {
+    const Integer pos = std::max(Position, 1);
+    if (pos > static_cast<Integer>(StringVar->size()) || (*StringVar)[pos - 1] != ' ') return false;
+    Position = pos;
+    return TParser::DeleteSpace();
+}
+
+void TStringParser::InsertSpace() {
+    Position = std::max(Position, 1);
+    const bool past = PositionPastText();
+    WordLength = past ? 0 : 1;
+    Undoing = true;
+    SelectWord();
+    string text(1, ' ');
+    if (!past) text += (*StringVar)[Position - 1];
+    ReplaceWord(text);
+    Undoing = false;
+}
+
+bool TStringParser::PositionPastText() {
+    return Position > static_cast<Integer>(StringVar->size());
+}

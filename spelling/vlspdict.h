@@ -1,0 +1,128 @@
+// Main and user dictionaries. A main dictionary (TDictionary) is a read-only file of packed letter graphs
+// (.dct), held wholly in memory, that answers lookups and proposes suggestions by fixed edit strategies.
+// A user dictionary holds the words and auto-correct pairs the user has accepted.
+#pragma once
+
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/System.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+// ---- Main dictionaries ----
+
+// The edit strategies of TDictionary::Suggest, in the order they run.
+enum TSuggestMethod : Integer {
+    smCaseFlip,
+    smSwapNeighbours,
+    smDropOne,
+    smInsertLetter,
+    smReplaceLetter,
+    smSwapApart,
+    smDropTwo,
+    smSplitWord,
+};
+using TSuggestMethods = TSet<TSuggestMethod>;
+
+// One packed letter graph of a main dictionary file. A node entry is 32 bits: letter (bits 31-24), word end
+// (bit 23), kind (bits 22-20: 0 no children, 1 one child by node index, 2-6 that many children in a child
+// list, 7 a child list behind a count byte) and link (bits 19-0).
+class TSubDictionary : public TObject {
+public:
+    TSubDictionary();
+    ~TSubDictionary() override;
+
+    // Reads one block from the stream's position and leaves the stream behind it. A block cut short raises
+    // EReadError and leaves this object as it was.
+    void LoadFromStream(TStream& Stream);
+    // Exact, case-sensitive lookup. A link or child index past its table raises EReadError.
+    bool Contains(const string& Word) const;
+
+    std::vector<Byte> Nodes;           // the node table, 4 bytes per entry, little-endian
+    std::vector<Byte> ChildLists;      // the child-list table, addressed by byte offset
+    string FirstLetters;               // at most 255 letters
+    std::array<Cardinal, 256> Roots{}; // Roots[k] is the root of letter k of FirstLetters (1-based)
+
+private:
+    void IndexFirstLetters();
+    // FirstIndex[c]: position of the first occurrence of byte c in FirstLetters, 0 when absent.
+    std::array<Byte, 256> FirstIndex{};
+};
+
+class TDictionary : public TObject {
+public:
+    explicit TDictionary(const string& FileName);
+    ~TDictionary() override;
+
+    // True when the file is read now or was read before; False when it does not exist. A file that cannot be
+    // read whole raises the stream error and changes nothing.
+    bool Open();
+    bool Contains(const string& Word) const;
+    void Close();
+    // Adds to List the dictionary words one or two edits away from Word, using only List's IndexOf, Add and
+    // Count, so List's comparison rule decides what counts as already listed.
+    void Suggest(const string& Word, TStrings& List) const;
+
+    string Alphabet;
+    bool Opened = false;
+    TSuggestMethods SuggestMethods{smCaseFlip,      smSwapNeighbours, smDropOne, smInsertLetter,
+                                   smReplaceLetter, smSwapApart,      smDropTwo, smSplitWord};
+    Integer MaxSuggestions = 30;
+    string FileName;
+    std::vector<std::unique_ptr<TSubDictionary>> SubDictionaries;
+};
+
+// ---- User dictionaries ----
+
+// A user dictionary: an INI file with the accepted words (section "Added", list "IGN") and the auto-correct
+// pairs (section "Auto Correct", list "AC", items "misspelling@@@replacement"), read and written; or, for a
+// file named *.dic, a plain word list of one word per line, read only.
+class TUserDictionary : public TObject {
+public:
+    explicit TUserDictionary(const string& AFileName); // reads the file (Load)
+    // Closes, which saves a loaded, modified dictionary. A destructor cannot report a failed save, so owners
+    // that must know call Close first.
+    ~TUserDictionary() override;
+    TUserDictionary(const TUserDictionary&) = delete;
+    TUserDictionary& operator=(const TUserDictionary&) = delete;
+
+    // Both mark the dictionary modified even when nothing changed, and remember what they changed so that
+    // RemoveWord and RemoveAutoCorrect take back exactly that. A closed dictionary is loaded first, so that
+    // the addition is saved with the file's contents. A plain list refuses them silently.
+    void AddWord(const string& Word);
+    void AddAutoCorrect(const string& Misspelling, const string& Replacement);
+    // Undo the latest addition of the word: a word that was held before it (in any case) stays, a replaced
+    // auto-correct replacement comes back. Without such an addition, the entry equal without regard to case
+    // is removed. Modified is not changed.
+    void RemoveWord(const string& Word);
+    void RemoveAutoCorrect(const string& Misspelling);
+
+    void Load();
+    // Saves when loaded and modified, then empties the lists. A failed save raises and changes nothing.
+    void Close();
+    // Rewrites the file once; a refused write raises EIniFileException and leaves the file, the lists and
+    // Modified as they were. A plain list is never written.
+    void Save();
+
+    TStringList Words; // sorted, duplicates (without regard to case) ignored
+    TStringList AutoCorrectFrom;
+    TStringList AutoCorrectTo;
+    string FileName;
+    bool Modified = false;
+    bool Loaded = false;
+    bool PlainList = false;
+
+private:
+    enum class TChangeKind { Nothing, Added, Replaced };
+    struct TChange {
+        bool Pair = false;
+        string Text; // the word or misspelling as handed to the addition
+        TChangeKind Kind = TChangeKind::Nothing;
+        string Previous; // the replacement that a Replaced pair held
+    };
+    void Empty(); // the three lists and the record of additions
+    // The latest unremoved addition of Text (exact spelling preferred), or -1.
+    Integer FindChange(bool Pair, const string& Text) const;
+    std::vector<TChange> FChanges;
+};

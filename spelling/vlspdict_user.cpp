@@ -1,0 +1,191 @@
+// TUserDictionary: the user's accepted words and auto-correct pairs.
+#include "platform/rtl/SysUtils.h"
+#include "spelling/vldini.h"
+#include "spelling/vlspdict.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+const string AddedSection = "Added";
+const string AddedList = "IGN";
+const string AutoCorrectSection = "Auto Correct";
+const string AutoCorrectList = "AC";
+const string PairSeparator = "@@@";
+
+// Adds Source to the sorted, duplicate-ignoring Words. Sorting first keeps every Add an append, so a large
+// file in any order loads in n log n; the stable sort lets the first of several equal words win, as a plain
+// Add of each in file order would.
+void AddSorted(TStringList& Words, const TStringList& Source) {
+    std::vector<string> items;
+    items.reserve(Source.Count());
+    for (Integer i = 0; i < Source.Count(); ++i) items.push_back(Source.GetRef(i));
+    std::stable_sort(items.begin(), items.end(),
+                     [](const string& a, const string& b) { return AnsiCompareText(a, b) < 0; });
+    Words.BeginUpdate();
+    for (const string& w : items) Words.Add(w);
+    Words.EndUpdate();
+}
+
+} // namespace
+
+TUserDictionary::TUserDictionary(const string& AFileName)
+    : FileName(AFileName), PlainList(LowerCase(ExtractFileExt(AFileName)) == ".dic") {
+    Words.Duplicates = dupIgnore;
+    Words.SetSorted(true);
+    Load();
+}
+
+TUserDictionary::~TUserDictionary() {
+    try {
+        Close();
+    } catch (...) {
+        // Nothing can be reported from here; see the declaration.
+    }
+}
+
+Integer TUserDictionary::FindChange(bool Pair, const string& Text) const {
+    for (auto i = static_cast<Integer>(FChanges.size()) - 1; i >= 0; --i)
+        if (FChanges[i].Pair == Pair && FChanges[i].Text == Text) return i;
+    for (auto i = static_cast<Integer>(FChanges.size()) - 1; i >= 0; --i)
+        if (FChanges[i].Pair == Pair && AnsiSameText(FChanges[i].Text, Text)) return i;
+    return -1;
+}
+
+void TUserDictionary::AddWord(const string& Word) {
+    if (PlainList) return;
+    // A closed dictionary is read first: otherwise Close would not save the addition, and a later Load would
+    // take it for one of the file's words.
+    if (!Loaded) Load();
+    Modified = true;
+    Integer index;
+    TChange change;
+    change.Text = Word;
+    if (!Words.Find(Word, index)) {
+        Words.Add(Word);
+        change.Kind = TChangeKind::Added;
+    }
+    FChanges.push_back(std::move(change));
+}
+
+void TUserDictionary::AddAutoCorrect(const string& Misspelling, const string& Replacement) {
+    if (PlainList) return;
+    if (!Loaded) Load();
+    Modified = true;
+    TChange change;
+    change.Pair = true;
+    change.Text = Misspelling;
+    const Integer index = AutoCorrectFrom.IndexOf(Misspelling);
+    if (index >= 0) {
+        change.Kind = TChangeKind::Replaced;
+        change.Previous = AutoCorrectTo[index];
+        AutoCorrectTo.Put(index, Replacement);
+    } else {
+        AutoCorrectFrom.Add(Misspelling);
+        AutoCorrectTo.Add(Replacement);
+        change.Kind = TChangeKind::Added;
+    }
+    FChanges.push_back(std::move(change));
+}
+
+void TUserDictionary::RemoveWord(const string& Word) {
+    if (PlainList) return;
+    const Integer record = FindChange(false, Word);
+    TChangeKind kind = TChangeKind::Added;
+    if (record >= 0) {
+        kind = FChanges[record].Kind;
+        FChanges.erase(FChanges.begin() + record);
+    }
+    Integer index;
+    if (kind == TChangeKind::Added && Words.Find(Word, index)) Words.Delete(index);
+}
+
+void TUserDictionary::RemoveAutoCorrect(const string& Misspelling) {
+    if (PlainList) return;
+    const Integer record = FindChange(true, Misspelling);
+    TChange change;
+    change.Kind = TChangeKind::Added;
+    if (record >= 0) {
+        change = FChanges[record];
+        FChanges.erase(FChanges.begin() + record);
+    }
+    const Integer index = AutoCorrectFrom.IndexOf(Misspelling);
+    if (index < 0 || change.Kind == TChangeKind::Nothing) return;
+    if (change.Kind == TChangeKind::Replaced) {
+        AutoCorrectTo.Put(index, change.Previous);
+    } else {
+        AutoCorrectFrom.Delete(index);
+        AutoCorrectTo.Delete(index);
+    }
+}
+
+void TUserDictionary::Load() {
+    // Already read: nothing is read again, and additions not yet written stay marked so that Close saves
+    // them.
+    if (Loaded) return;
+    if (!FileExists(FileName)) {
+        Empty();
+        Loaded = true;
+        Modified = false;
+        return;
+    }
+    if (PlainList) {
+        TStringList lines;
+        lines.LoadFromFile(FileName);
+        Words.Clear();
+        AddSorted(Words, lines);
+        return;
+    }
+    TEnhancedINI ini(FileName);
+    TStringList words;
+    ini.ReadList(AddedSection, AddedList, words);
+    TStringList pairs;
+    ini.ReadList(AutoCorrectSection, AutoCorrectList, pairs);
+
+    AddSorted(Words, words);
+    // Only the items just read are split: pairs already held are split already.
+    AutoCorrectFrom.BeginUpdate();
+    AutoCorrectTo.BeginUpdate();
+    for (Integer i = 0; i < pairs.Count(); ++i) {
+        const string& item = pairs.GetRef(i);
+        // Without a separator Pos gives 0: the misspelling is empty and the replacement loses two characters.
+        const Integer at = Pos(PairSeparator, item);
+        AutoCorrectFrom.Add(Copy(item, 1, at - 1));
+        AutoCorrectTo.Add(Copy(item, at + static_cast<Integer>(PairSeparator.size()), INT_MAX));
+    }
+    AutoCorrectTo.EndUpdate();
+    AutoCorrectFrom.EndUpdate();
+    FChanges.clear();
+    Loaded = true;
+    Modified = false;
+}
+
+void TUserDictionary::Empty() {
+    Words.Clear();
+    AutoCorrectFrom.Clear();
+    AutoCorrectTo.Clear();
+    FChanges.clear();
+}
+
+void TUserDictionary::Close() {
+    if (Loaded && Modified) Save();
+    Empty();
+    Modified = false;
+    Loaded = false;
+}
+
+void TUserDictionary::Save() {
+    // Writing INI sections into a word list would destroy it.
+    if (PlainList) return;
+    TStringList pairs;
+    const Integer count = std::min(AutoCorrectFrom.Count(), AutoCorrectTo.Count());
+    for (Integer i = 0; i < count; ++i)
+        pairs.Add(AutoCorrectFrom.GetRef(i) + PairSeparator + AutoCorrectTo.GetRef(i));
+
+    TEnhancedINI ini(FileName);
+    TIniBatch batch(ini);
+    ini.WriteList(AddedSection, AddedList, Words);
+    ini.WriteList(AutoCorrectSection, AutoCorrectList, pairs);
+    batch.Commit();
+}

@@ -1,0 +1,197 @@
+// A memo of Windows-1252 text with accented letters and CR LF lines: text, selection, replacement and
+// character positions read the same through the model and through the Qt widget, whichever side changes them.
+#include "QtFixture.h"
+#include "platform/forms/Edits.h"
+
+namespace {
+
+// "Café crème" CR LF "Œuvre à 5€" CR LF (empty line) CR LF "Ÿ‰”" in Windows-1252.
+const string Text = "Caf\xE9 cr\xE8me\r\n\x8Cuvre \xE0 5\x80\r\n\r\n\x9F\x89\x94";
+// The same in UTF-8, lines broken by '\n' as Qt holds them.
+const std::string Unicode =
+    "Caf\xC3\xA9 cr\xC3\xA8me\n\xC5\x92uvre \xC3\xA0 5\xE2\x82\xAC\n\n\xC5\xB8\xE2\x80\xB0\xE2\x80\x9D";
+
+class QtMemoTest : public QtTest {
+protected:
+    void SetUp() override {
+        QtTest::SetUp();
+        Form = new TForm(Application);
+        Form->SetBounds(10, 10, 300, 200);
+        Memo = new TMemo(Form);
+        Memo->SetParent(Form);
+        Memo->SetBounds(8, 8, 280, 150);
+        Memo->SetWordWrap(false);
+        Memo->SetText(Text);
+        Memo->OnChange = [this](TObject*) { ++Changes; };
+        Form->Show();
+        Memo->SetFocus();
+        Pump();
+        Changes = 0;
+    }
+    TForm* Form = nullptr;
+    TMemo* Memo = nullptr;
+    int Changes = 0;
+};
+
+TEST_F(QtMemoTest, TheWidgetHoldsTheTextAsUnicode) {
+    EXPECT_EQ(QtWidgetTextUtf8(*Memo), Unicode);
+    EXPECT_EQ(QtWidgetText(*Memo), Text);
+}
+
+// Model positions and the Qt positions they stand for: a CR LF is two on the model's side, one in Qt.
+struct TSelCase {
+    Integer Start, Length; // model
+    int QtStart, QtEnd;    // widget
+    string Selected;
+};
+const TSelCase SelCases[] = {
+    {0, 0, 0, 0, ""},
+    {0, 4, 0, 4, "Caf\xE9"},
+    {5, 5, 5, 10, "cr\xE8me"},
+    {10, 2, 10, 11, "\r\n"},          // the line break alone
+    {7, 7, 7, 13, "\xE8me\r\n\x8Cu"}, // across a break
+    {12, 10, 11, 21, "\x8Cuvre \xE0 5\x80"},
+    {22, 4, 21, 23, "\r\n\r\n"}, // the empty line
+    {26, 3, 23, 26, "\x9F\x89\x94"},
+    {0, 29, 0, 26, Text},
+};
+
+TEST_F(QtMemoTest, ASelectionMadeInTheModelShowsInTheWidget) {
+    for (const TSelCase& c : SelCases) {
+        SCOPED_TRACE(c.Start);
+        Memo->SetSelStart(c.Start);
+        Memo->SetSelLength(c.Length);
+        const TQtEditView v = QtEditView(*Memo);
+        EXPECT_EQ(std::min(v.QtAnchor, v.QtCaret), c.QtStart);
+        EXPECT_EQ(std::max(v.QtAnchor, v.QtCaret), c.QtEnd);
+        EXPECT_EQ(v.SelStart, c.Start);
+        EXPECT_EQ(v.SelLength, c.Length);
+        EXPECT_EQ(v.SelText, c.Selected);
+        EXPECT_EQ(Memo->SelText(), c.Selected);
+    }
+}
+
+TEST_F(QtMemoTest, ASelectionMadeInTheWidgetReachesTheModel) {
+    for (const TSelCase& c : SelCases) {
+        SCOPED_TRACE(c.Start);
+        // Backwards too: the caret at the start, as a drag to the left leaves it.
+        for (bool backwards : {false, true}) {
+            if (backwards)
+                QtEditSelect(*Memo, c.QtEnd, c.QtStart);
+            else
+                QtEditSelect(*Memo, c.QtStart, c.QtEnd);
+            Pump();
+            EXPECT_EQ(Memo->SelStart(), c.Start);
+            EXPECT_EQ(Memo->SelLength(), c.Length);
+            EXPECT_EQ(Memo->SelText(), c.Selected);
+            EXPECT_EQ(Memo->Model().Caret(), backwards ? c.Start : c.Start + c.Length);
+        }
+    }
+    EXPECT_EQ(Changes, 0);
+}
+
+TEST_F(QtMemoTest, ReplacementsAgreeOnBothSides) {
+    // In the model: the selection's text replaced, the widget follows with the caret after the new text.
+    Memo->SetSelStart(12);
+    Memo->SetSelLength(5); // "Œuvre"
+    Memo->SetSelText("\xC6uvre\r\nneuve");
+    const string afterModel = "Caf\xE9 cr\xE8me\r\n\xC6uvre\r\nneuve \xE0 5\x80\r\n\r\n\x9F\x89\x94";
+    EXPECT_EQ(Memo->Text(), afterModel);
+    EXPECT_EQ(QtWidgetText(*Memo), afterModel);
+    TQtEditView v = QtEditView(*Memo);
+    EXPECT_EQ(v.SelStart, 12 + 12);
+    EXPECT_EQ(v.QtCaret, 11 + 11);
+    EXPECT_EQ(Changes, 1);
+
+    // In the widget: the person selects "neuve" and types over it; the model takes the keys.
+    QtEditSelect(*Memo, 17, 22);
+    QtType(*Memo, "\xE9t\xE9");
+    Pump();
+    const string afterTyping = "Caf\xE9 cr\xE8me\r\n\xC6uvre\r\n\xE9t\xE9 \xE0 5\x80\r\n\r\n\x9F\x89\x94";
+    EXPECT_EQ(Memo->Text(), afterTyping);
+    EXPECT_EQ(QtWidgetText(*Memo), afterTyping);
+    EXPECT_EQ(Memo->SelStart(), 19 + 3);
+    EXPECT_EQ(Memo->SelLength(), 0);
+    v = QtEditView(*Memo);
+    EXPECT_EQ(v.QtCaret, 17 + 3);
+    EXPECT_EQ(Changes, 1 + 3);
+
+    // Enter and Backspace are keys: a line break typed is a CR LF of the model, and one Backspace takes it.
+    QtType(*Memo, "\r");
+    Pump();
+    EXPECT_EQ(Memo->SelStart(), 24);
+    EXPECT_EQ(Memo->Text().substr(22, 2), "\r\n");
+    EXPECT_EQ(QtEditView(*Memo).QtCaret, 21);
+    QtType(*Memo, "\b");
+    Pump();
+    EXPECT_EQ(Memo->Text(), afterTyping);
+    EXPECT_EQ(QtWidgetText(*Memo), afterTyping);
+}
+
+TEST_F(QtMemoTest, PositionsFromCharactersMatchWhereTheWidgetDrawsThem) {
+    // The model lays text out with Qt's metrics while this backend is active: EM_POSFROMCHAR and the widget's
+    // caret agree (to a pixel of rounding).
+    for (Integer index : {0, 3, 9, 12, 18, 22, 24, 26, 28}) {
+        SCOPED_TRACE(index);
+        const LRESULT r = Memo->Perform(EM_POSFROMCHAR, static_cast<WPARAM>(index), 0);
+        const TPoint qt = QtCaretPos(*Memo, index);
+        EXPECT_NEAR(static_cast<int16_t>(LOWORD(r)), qt.X, 1);
+        EXPECT_NEAR(static_cast<int16_t>(HIWORD(r)), qt.Y, 1);
+    }
+}
+
+TEST_F(QtMemoTest, UnfocusedSelectionIsKeptAndTheModelKeepsTheTruth) {
+    Memo->SetSelStart(5);
+    Memo->SetSelLength(5);
+    auto* other = new TEdit(Form);
+    other->SetParent(Form);
+    other->SetBounds(8, 170, 100, 21);
+    other->SetFocus();
+    Pump();
+    EXPECT_EQ(Memo->SelStart(), 5);
+    EXPECT_EQ(Memo->SelLength(), 5);
+    const TQtEditView v = QtEditView(*Memo);
+    EXPECT_EQ(v.SelStart, 5);
+    EXPECT_EQ(v.SelLength, 5);
+}
+
+TEST_F(QtMemoTest, HideSelectionHidesTheSelectionOfAnUnfocusedEditor) {
+    auto* edit = new TEdit(Form);
+    edit->SetParent(Form);
+    edit->SetBounds(8, 170, 200, 21);
+    edit->SetText("word under work");
+    Memo->SetFocus();
+    Pump();
+    for (bool hide : {true, false}) {
+        SCOPED_TRACE(hide);
+        edit->SetHideSelection(hide);
+        edit->SetSelStart(5);
+        edit->SetSelLength(5);
+        Pump();
+        EXPECT_EQ(edit->SelText(), "under") << "the model keeps the selection either way";
+        EXPECT_EQ(QtEditView(*edit).SelText, hide ? "" : "under");
+    }
+    edit->SetHideSelection(true);
+    edit->SetFocus();
+    Pump();
+    EXPECT_EQ(QtEditView(*edit).SelText, "under") << "focused, the selection shows";
+}
+
+TEST_F(QtMemoTest, AnEditConvertsTheSameWayWithoutLineBreaks) {
+    auto* edit = new TEdit(Form);
+    edit->SetParent(Form);
+    edit->SetBounds(8, 170, 200, 21);
+    edit->SetText("\x80 \x8A\x9A \xFF");
+    EXPECT_EQ(QtWidgetTextUtf8(*edit), "\xE2\x82\xAC \xC5\xA0\xC5\xA1 \xC3\xBF");
+    edit->SetFocus();
+    Pump();
+    QtEditSelect(*edit, 2, 4);
+    Pump();
+    EXPECT_EQ(edit->SelText(), "\x8A\x9A");
+    QtType(*edit, "\xE6");
+    Pump();
+    EXPECT_EQ(edit->Text(), "\x80 \xE6 \xFF");
+    EXPECT_EQ(QtWidgetTextUtf8(*edit), "\xE2\x82\xAC \xC3\xA6 \xC3\xBF");
+}
+
+} // namespace

@@ -1,0 +1,326 @@
+// The message-driven parser: the private messages in their order, line reading through EM_GETLINE, the caret,
+// the selection text, rectangles and scrolling.
+#include "ParserTestKit.h"
+
+#include <cstring>
+#include <gmock/gmock.h>
+#include <tuple>
+
+using ::testing::ElementsAre;
+
+namespace {
+
+using Note = std::tuple<UINT, Integer, Integer>;
+
+// A memo that notes the private messages it receives, and can be told to answer EM_GETLINE with fewer
+// characters than the line holds (filling the rest of the buffer with junk).
+template <class Base> class TNotingEditor : public Base {
+public:
+    using Base::Base;
+    std::vector<Note> Notes;
+    Integer ShortBy = 0;
+    Integer GetLineCalls = 0;
+
+    void WndProc(TMessage& M) override {
+        if (M.Msg == SPM_WORDFOUND || M.Msg == SPM_LINEDONE) {
+            Notes.emplace_back(M.Msg, static_cast<Integer>(M.WParam), static_cast<Integer>(M.LParam));
+            return;
+        }
+        Base::WndProc(M);
+        if (M.Msg == EM_GETLINE) {
+            ++GetLineCalls;
+            if (ShortBy > 0 && M.Result > 0) {
+                const auto copied = static_cast<Integer>(M.Result);
+                const Integer kept = std::max(copied - ShortBy, 0);
+                std::memset(reinterpret_cast<char*>(M.LParam) + kept, 'Z',
+                            static_cast<size_t>(copied - kept));
+                M.Result = kept;
+            }
+        }
+    }
+};
+
+using TNotingMemo = TNotingEditor<TMemo>;
+using TNotingRichEdit = TNotingEditor<TRichEdit>;
+
+class MessageParser : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Form = std::make_unique<TForm>(nullptr);
+        Form->SetBounds(100, 50, 600, 500);
+        Memo = new TNotingMemo(Form.get());
+        Memo->SetParent(Form.get());
+        Memo->SetBounds(10, 40, 300, 200);
+        Rich = new TNotingRichEdit(Form.get());
+        Rich->SetParent(Form.get());
+        Rich->SetBounds(10, 250, 300, 200);
+    }
+
+    std::unique_ptr<TForm> Form;
+    TNotingMemo* Memo = nullptr;
+    TNotingRichEdit* Rich = nullptr;
+};
+
+const Note End{SPM_WORDFOUND, -1, -1};
+Note WordAt(Integer column, Integer line) {
+    return {SPM_WORDFOUND, column, line};
+}
+Note Left(Integer line) {
+    return {SPM_LINEDONE, 0, line};
+}
+
+TEST_F(MessageParser, EmptyControlEndsAtOnce) {
+    TWinAPIEditorSpellParser p(Memo);
+    EXPECT_EQ(p.RangeEnd, 0);
+    EXPECT_EQ(p.Line, 0);
+    string w = "old";
+    p.GetNextWord(w);
+    EXPECT_TRUE(p.Finished);
+    EXPECT_EQ(w, "");
+    EXPECT_THAT(Memo->Notes, ElementsAre(End));
+}
+
+TEST_F(MessageParser, PrivateMessagesInOrder) {
+    Memo->SetText("one two\r\nsix");
+    TWinAPIEditorSpellParser p(Memo);
+    p.BeginCheck();
+    std::vector<string> words;
+    string w;
+    for (int i = 0; i < 4; ++i) {
+        p.GetNextWord(w);
+        words.push_back(w);
+    }
+    EXPECT_THAT(words, ElementsAre("one", "two", "six", ""));
+    EXPECT_TRUE(p.Finished);
+    EXPECT_THAT(Memo->Notes, ElementsAre(WordAt(1, 0), WordAt(5, 0), Left(0), WordAt(1, 1), Left(1), End));
+}
+
+TEST_F(MessageParser, LinesLeftByEmptyQuotedAndTaggedLines) {
+    Memo->SetText("a\r\n\r\n> q\r\n<i\r\nx>b");
+    TWinAPIEditorSpellParser p(Memo);
+    p.IgnoreQuoted = true;
+    p.SetIgnoreHTML(true);
+    const auto found = Walk(p);
+    EXPECT_THAT(found, ElementsAre(Found{"a", 1, 0, 1}, Found{"b", 17, 4, 3, false, true}));
+    EXPECT_THAT(Memo->Notes,
+                ElementsAre(WordAt(1, 0), Left(0), Left(1), Left(2), Left(3), WordAt(3, 4), Left(4), End));
+}
+
+TEST_F(MessageParser, SpecialWordsAndRangeEnd) {
+    Memo->SetText("x me@host.org HTTPS://a NEWS:b ftpx:c");
+    TWinAPIEditorSpellParser p(Memo);
+    const auto found = Walk(p);
+    EXPECT_THAT(found, ElementsAre(Found{"x", 1, 0, 1}, Found{"me@host.org", 3, 0, 3, true, true},
+                                   Found{"HTTPS", 15, 0, 15}, Found{"a", 23, 0, 23},
+                                   Found{"NEWS:b", 25, 0, 25, true, true}, Found{"ftpx", 32, 0, 32},
+                                   Found{"c", 37, 0, 37}));
+    EXPECT_THAT(Memo->Notes, ElementsAre(WordAt(1, 0), WordAt(15, 0), WordAt(23, 0), WordAt(32, 0),
+                                         WordAt(37, 0), Left(0), End));
+
+    Memo->Notes.clear();
+    Memo->SetText("alpha beta\r\ngamma");
+    TWinAPIEditorSpellParser r(Memo);
+    r.SetRange(0, 8); // ends inside "beta"
+    r.BeginCheck();
+    EXPECT_THAT(Words(r), ElementsAre("alpha", "beta"));
+    EXPECT_THAT(Memo->Notes, ElementsAre(WordAt(1, 0), WordAt(7, 0), Left(0), End))
+        << "the line of the word after the range end is not reported as left";
+}
+
+TEST_F(MessageParser, UsesOnlyTheCountEmGetLineReturns) {
+    Memo->SetText("alpha beta\r\ngamma");
+    Memo->ShortBy = 3;
+    TWinAPIEditorSpellParser p(Memo);
+    EXPECT_THAT(Words(p), ElementsAre("alpha", "b", "ga"));
+}
+
+TEST_F(MessageParser, LongLinesAreReadInFull) {
+    for (size_t length : {size_t(5000), size_t(70000)}) {
+        const string text = "first " + string(length, ' ') + "last\r\nnext";
+        Memo->SetText(text);
+        TWinAPIEditorSpellParser p(Memo);
+        const auto found = Walk(p);
+        ASSERT_EQ(found.size(), 3u) << length;
+        EXPECT_EQ(found[1],
+                  (Found{"last", static_cast<Integer>(length) + 7, 0, static_cast<Integer>(length) + 7}));
+        EXPECT_EQ(found[2].Word, "next");
+    }
+}
+
+TEST_F(MessageParser, EachLineIsReadOncePerCall) {
+    Memo->SetText("a b c d e f g h");
+    TWinAPIEditorSpellParser p(Memo);
+    string w;
+    p.GetNextWord(w);
+    Memo->GetLineCalls = 0;
+    p.GetNextWord(w);
+    EXPECT_EQ(Memo->GetLineCalls, 1);
+}
+
+TEST_F(MessageParser, StartsAtTheCaretsWord) {
+    Memo->SetText("alpha beta\r\ngamma delta");
+    struct Case {
+        Integer Caret;
+        const char* First;
+    };
+    const Case cases[] = {{12, "gamma"}, {14, "gamma"}, {17, "gamma"}, {18, "delta"},
+                          {0, "alpha"},  {5, "alpha"},  {6, "beta"}};
+    for (const Case& c : cases) {
+        TWinAPIEditorSpellParser p(Memo);
+        Memo->SetSelStart(c.Caret);
+        p.StartAtCursor();
+        p.BeginCheck();
+        string w;
+        p.GetNextWord(w);
+        EXPECT_EQ(w, c.First) << c.Caret;
+    }
+    TWinAPIEditorSpellParser s(Memo);
+    Memo->SetSelStart(6);
+    Memo->SetSelLength(11); // "beta\r\ngamma"
+    s.StartAtCursor();
+    s.StopAtSelectionEnd();
+    s.BeginCheck();
+    EXPECT_EQ(s.RangeEnd, 17);
+    EXPECT_THAT(Words(s), ElementsAre("beta", "gamma"));
+}
+
+TEST_F(MessageParser, SelectedTextJoinsLinesWithCrLf) {
+    Memo->SetText("abc\r\ndef\r\nghi");
+    TWinAPIEditorSpellParser p(Memo);
+    struct Case {
+        Integer Start, Length;
+        string Text;
+    };
+    const Case cases[] = {{1, 11, "bc\r\ndef\r\ngh"},
+                          {0, 5, "abc\r\n"},
+                          {3, 1, "\r"},
+                          {4, 1, "\n"},
+                          {2, 0, ""},
+                          {10, 3, "ghi"},
+                          {0, 13, "abc\r\ndef\r\nghi"}};
+    for (const Case& c : cases) {
+        Memo->SetSelStart(c.Start);
+        Memo->SetSelLength(c.Length);
+        EXPECT_EQ(p.GetSelectedText(), c.Text) << c.Start << "+" << c.Length;
+        EXPECT_EQ(p.GetSelectedText(), Memo->SelText());
+    }
+}
+
+TEST_F(MessageParser, InsertSpaceBeforeACharacterOrAtTheEnd) {
+    struct Case {
+        Integer Position;
+        string After;
+    };
+    // One-based positions: 2 inside the first line, 4 its CR, 7 inside the last line, 9 past the end.
+    const Case cases[] = {{2, "a bc\r\ndef"}, {4, "abc \r\ndef"}, {7, "abc\r\nd ef"}, {9, "abc\r\ndef "}};
+    for (const Case& c : cases) {
+        Memo->SetText("abc\r\ndef");
+        TWinAPIEditorSpellParser p(Memo);
+        p.Position = c.Position;
+        const Integer rangeEnd = p.RangeEnd;
+        p.InsertSpace();
+        EXPECT_EQ(Memo->Text(), c.After) << c.Position;
+        EXPECT_EQ(p.RangeEnd, rangeEnd + 1);
+    }
+}
+
+TEST_F(MessageParser, DeleteSpaceOnlyOnASpaceOfTheLine) {
+    Memo->SetText("ab cd\r\nef");
+    TWinAPIEditorSpellParser p(Memo);
+    p.Line = 0;
+    p.Column = 1;
+    p.Position = 1;
+    EXPECT_FALSE(p.DeleteSpace());
+    p.Column = 6; // the line break is no space
+    p.Position = 6;
+    EXPECT_FALSE(p.DeleteSpace());
+    p.Line = 5;
+    p.Column = 3;
+    EXPECT_FALSE(p.DeleteSpace());
+    p.Line = 0;
+    p.Column = 3;
+    p.Position = 3;
+    EXPECT_TRUE(p.DeleteSpace());
+    EXPECT_EQ(Memo->Text(), "abcd\r\nef");
+    EXPECT_EQ(p.RangeEnd, 8);
+}
+
+TEST_F(MessageParser, RectanglesInBothPointForms) {
+    Memo->SetText("one\r\ntwo three");
+    Rich->SetText("one\r\ntwo three");
+    for (TCustomEdit* c : {static_cast<TCustomEdit*>(Memo), static_cast<TCustomEdit*>(Rich)}) {
+        TWinAPIEditorSpellParser p(c);
+        EXPECT_GT(p.LineHeight, 0);
+        string w;
+        p.GetNextWord(w);
+        p.GetNextWord(w);
+        ASSERT_EQ(w, "two");
+        p.SelectWord();
+        EXPECT_EQ(c->SelStart(), 5);
+        EXPECT_EQ(c->SelLength(), 3);
+        TRect R;
+        p.GetWordRect(R);
+        const TPoint a = c->ClientToScreen(c->Model().PosFromChar(5));
+        const TPoint b = c->ClientToScreen(c->Model().PosFromChar(8));
+        EXPECT_EQ(R, Rect(a.X, a.Y, b.X, b.Y + p.LineHeight));
+        p.GetControlRect(R);
+        const TPoint o = c->ClientToScreen(Point(0, 0));
+        EXPECT_EQ(R, Rect(o.X, o.Y, o.X + c->Width(), o.Y + c->Height()));
+    }
+}
+
+TEST_F(MessageParser, ScrollsTheWordHalfAPageDown) {
+    string text;
+    for (int i = 0; i < 80; ++i) text += "line" + std::to_string(i) + "\r\n";
+    Memo->SetText(text);
+    Memo->SetClientHeight(300);
+    TWinAPIEditorSpellParser p(Memo);
+    ASSERT_GT(p.LineHeight, 0);
+    EXPECT_EQ(p.HalfPage, 300 / p.LineHeight / 2);
+    string w;
+    do p.GetNextWord(w);
+    while (w != "line40");
+    p.SelectWord();
+    p.ScrollToWord();
+    EXPECT_EQ(SendMessage(Memo->Handle(), EM_GETFIRSTVISIBLELINE, 0, 0), 40 - p.HalfPage);
+}
+
+TEST_F(MessageParser, BeginCheckStartsAnotherWalk) {
+    Memo->SetText("one two");
+    TWinAPIEditorSpellParser p(Memo);
+    EXPECT_THAT(Words(p), ElementsAre("one", "two"));
+    p.SetRange(0, p.RangeEnd);
+    p.BeginCheck();
+    EXPECT_FALSE(p.Finished);
+    EXPECT_THAT(Words(p), ElementsAre("one", "two"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MessageParser, ReplacementsTheControlStoresOtherwise) {
+    Memo->SetText("one two three");
+    TWinAPIEditorSpellParser p(Memo);
+    string w;
+    p.GetNextWord(w);
+    p.GetNextWord(w);
+    p.SelectWord();
+    p.PushUndo();
+    p.ReplaceWord("a\nb");
+    EXPECT_EQ(Memo->Text(), "one a\r\nb three");
+    EXPECT_EQ(p.WordLength, 4);
+    EXPECT_EQ(p.RangeEnd, 14);
+    EXPECT_EQ(p.UndoList.back()->Replacement, "a\r\nb");
+    p.GetNextWord(w);
+    EXPECT_EQ(w, "three") << "the walk goes on after the replacement, on its last line";
+    EXPECT_EQ(p.Line, 1);
+    EXPECT_EQ(p.Column, 3);
+    p.SelectWord();
+    p.PushUndo();
+    ASSERT_NE(p.PopUndo(), nullptr);
+    EXPECT_EQ(Memo->Text(), "one two three");
+    EXPECT_EQ(p.RangeEnd, 13);
+}
+
+} // namespace

@@ -1,0 +1,286 @@
+#include "platform/rtl/IniFiles.h"
+#include "platform/rtl/SysUtils.h"
+#include "spelling/vlspdict.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/StringItems.h"
+#include "tests/support/TempFolder.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Pairs = std::vector<std::pair<string, string>>;
+
+class UserDictionaryTest : public ::testing::Test {
+protected:
+    static Pairs PairsOf(const TUserDictionary& d) {
+        Pairs p;
+        EXPECT_EQ(d.AutoCorrectFrom.Count(), d.AutoCorrectTo.Count());
+        for (Integer i = 0; i < d.AutoCorrectFrom.Count(); ++i)
+            p.emplace_back(d.AutoCorrectFrom[i], d.AutoCorrectTo[i]);
+        return p;
+    }
+
+    TempFolder Folder;
+};
+
+TEST_F(UserDictionaryTest, ReadsWordsAndSplitsPairs) {
+    Folder.Write("u.udt",
+                 "[Added]\nIGN_ListCount=5\nIGN_0=pear\nIGN_1=Apple\nIGN_2=apple\nIGN_3=\nIGN_4=fig\n"
+                 "[Auto Correct]\nAC_ListCount=5\nAC_0=teh@@@the\nAC_1=misspelled@@@right@@@again\n"
+                 "AC_2=ab1234\nAC_3=teh@@@then\nAC_4=@@@\n"
+                 "[Other]\nKeep=1\n");
+    TUserDictionary d(Folder.Path("u.udt"));
+    EXPECT_TRUE(d.Loaded);
+    EXPECT_FALSE(d.Modified);
+    EXPECT_FALSE(d.PlainList);
+    // Sorted whatever the file's order; of two words equal without regard to case the first read stays.
+    EXPECT_EQ(Items(d.Words), (std::vector<string>{"Apple", "fig", "pear"}));
+    EXPECT_EQ(PairsOf(d), (Pairs{{"teh", "the"},
+                                 {"misspelled", "right@@@again"},
+                                 {"", "1234"},    // no separator: the replacement loses two characters
+                                 {"teh", "then"}, // duplicates kept
+                                 {"", ""}}));
+}
+
+TEST_F(UserDictionaryTest, MissingFileIsEmptyAndMadeByTheFirstSave) {
+    {
+        TUserDictionary d(Folder.Path("new.udt"));
+        EXPECT_TRUE(d.Loaded);
+        EXPECT_EQ(d.Words.Count(), 0);
+    }
+    EXPECT_FALSE(fs::exists(Folder.Path("new.udt"))); // nothing added: not written
+
+    TUserDictionary d(Folder.Path("new.udt"));
+    d.AddWord("hello");
+    d.Close();
+    EXPECT_FALSE(d.Loaded);
+    EXPECT_FALSE(d.Modified);
+    EXPECT_EQ(d.Words.Count(), 0);
+    TIniFile ini(Folder.Path("new.udt"));
+    EXPECT_EQ(ini.ReadInteger("Added", "IGN_ListCount", -1), 1);
+    EXPECT_EQ(ini.ReadString("Added", "IGN_0", ""), "hello");
+    EXPECT_EQ(ini.ReadInteger("Auto Correct", "AC_ListCount", -1), 0);
+    TStringList sections;
+    ini.ReadSections(sections);
+    EXPECT_EQ(Items(sections), (std::vector<string>{"Added", "Auto Correct"}));
+}
+
+TEST_F(UserDictionaryTest, AdditionsFollowCaseInsensitiveEquality) {
+    Folder.Write("u.udt", "[Added]\nIGN_ListCount=1\nIGN_0=color\n");
+    TUserDictionary d(Folder.Path("u.udt"));
+    d.AddWord("Color");
+    EXPECT_EQ(Items(d.Words), (std::vector<string>{"color"}));
+    EXPECT_TRUE(d.Modified);
+
+    d.AddAutoCorrect("teh", "the");
+    d.AddAutoCorrect("Teh", "then");
+    EXPECT_EQ(PairsOf(d), (Pairs{{"teh", "then"}}));
+}
+
+// Each step is an addition or an undo; the undo takes back exactly what its addition changed.
+TEST_F(UserDictionaryTest, UndoTakesBackExactlyWhatTheAdditionChanged) {
+    enum Op { AddW, RemW, AddAC, RemAC };
+    struct Step {
+        Step(Op o, string first, string second = "") : op(o), a(std::move(first)), b(std::move(second)) {}
+        Op op;
+        string a, b;
+    };
+    struct Case {
+        const char* what;
+        std::vector<string> words;
+        Pairs pairs;
+        std::vector<Step> steps;
+        std::vector<string> wordsAfter;
+        Pairs pairsAfter;
+    };
+    const Case cases[] = {
+        {"word held in another case stays", {"color"}, {}, {{AddW, "Color"}, {RemW, "Color"}}, {"color"}, {}},
+        {"new word goes", {"a"}, {}, {{AddW, "color"}, {RemW, "color"}}, {"a"}, {}},
+        {"two additions undone last first",
+         {},
+         {},
+         {{AddW, "color"}, {AddW, "Color"}, {RemW, "Color"}},
+         {"color"},
+         {}},
+        {"and then the first",
+         {},
+         {},
+         {{AddW, "color"}, {AddW, "Color"}, {RemW, "Color"}, {RemW, "color"}},
+         {},
+         {}},
+        {"same word twice keeps the one from before",
+         {"word"},
+         {},
+         {{AddW, "word"}, {AddW, "word"}, {RemW, "word"}, {RemW, "word"}},
+         {"word"},
+         {}},
+        {"replaced replacement comes back",
+         {},
+         {{"teh", "the"}},
+         {{AddAC, "Teh", "then"}, {RemAC, "Teh"}},
+         {},
+         {{"teh", "the"}}},
+        {"new pair goes", {}, {{"x", "y"}}, {{AddAC, "teh", "the"}, {RemAC, "teh"}}, {}, {{"x", "y"}}},
+        {"pair changed twice unwinds in order",
+         {},
+         {},
+         {{AddAC, "teh", "the"}, {AddAC, "Teh", "then"}, {RemAC, "Teh"}},
+         {},
+         {{"teh", "the"}}},
+        {"word and pair records are separate",
+         {"teh"},
+         {},
+         {{AddAC, "teh", "the"}, {AddW, "teh"}, {RemAC, "teh"}},
+         {"teh"},
+         {}},
+        {"without an addition the entry equal in any case goes",
+         {"word", "other"},
+         {{"Teh", "the"}},
+         {{RemW, "WORD"}, {RemAC, "teh"}, {RemW, "absent"}},
+         {"other"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ostringstream file;
+        file << "[Added]\nIGN_ListCount=" << c.words.size() << "\n";
+        for (size_t i = 0; i < c.words.size(); ++i) file << "IGN_" << i << "=" << c.words[i] << "\n";
+        file << "[Auto Correct]\nAC_ListCount=" << c.pairs.size() << "\n";
+        for (size_t i = 0; i < c.pairs.size(); ++i)
+            file << "AC_" << i << "=" << c.pairs[i].first << "@@@" << c.pairs[i].second << "\n";
+        Folder.Write("u.udt", file.str());
+
+        TUserDictionary d(Folder.Path("u.udt"));
+        bool added = false;
+        for (const Step& s : c.steps) {
+            switch (s.op) {
+            case AddW:
+                d.AddWord(s.a);
+                added = true;
+                break;
+            case RemW:
+                d.RemoveWord(s.a);
+                break;
+            case AddAC:
+                d.AddAutoCorrect(s.a, s.b);
+                added = true;
+                break;
+            case RemAC:
+                d.RemoveAutoCorrect(s.a);
+                break;
+            }
+        }
+        EXPECT_EQ(Items(d.Words), c.wordsAfter);
+        EXPECT_EQ(PairsOf(d), c.pairsAfter);
+        EXPECT_EQ(d.Modified, added); // removals leave the mark alone
+        d.Modified = false;
+    }
+}
+
+// A closed dictionary (after the close at the end of a check) can still be handed an addition; it must reach
+// the file together with the words already there.
+TEST_F(UserDictionaryTest, AdditionToAClosedDictionaryIsSavedWithTheFile) {
+    Folder.Write("u.udt",
+                 "[Added]\nIGN_ListCount=1\nIGN_0=old\n[Auto Correct]\nAC_ListCount=1\nAC_0=adn@@@and\n");
+    {
+        TUserDictionary d(Folder.Path("u.udt"));
+        d.Close();
+        d.AddWord("new");
+        d.AddAutoCorrect("teh", "the");
+        d.Close();
+    }
+    TUserDictionary back(Folder.Path("u.udt"));
+    EXPECT_EQ(Items(back.Words), (std::vector<string>{"new", "old"}));
+    EXPECT_EQ(PairsOf(back), (Pairs{{"adn", "and"}, {"teh", "the"}}));
+}
+
+TEST_F(UserDictionaryTest, PlainListIsReadOnly) {
+    const char bytes[] = "zeta\r\nAlpha\nalpha\r\rbeta\0hidden\n";
+    const string text(bytes, sizeof bytes - 1);
+    Folder.Write("Words.DIC", text);
+    TUserDictionary d(Folder.Path("Words.DIC"));
+    EXPECT_TRUE(d.PlainList);
+    EXPECT_EQ(Items(d.Words), (std::vector<string>{"", "Alpha", "beta", "zeta"}));
+
+    d.AddWord("new");
+    d.AddAutoCorrect("teh", "the");
+    d.RemoveWord("zeta");
+    EXPECT_EQ(d.Words.Count(), 4);
+    EXPECT_EQ(d.AutoCorrectFrom.Count(), 0);
+    EXPECT_FALSE(d.Modified);
+    d.Save();
+    d.Close();
+    EXPECT_EQ(Folder.Read("Words.DIC"), text);
+
+    // Read again at every load.
+    Folder.Write("Words.DIC", "one\ntwo\n");
+    d.Load();
+    EXPECT_EQ(Items(d.Words), (std::vector<string>{"one", "two"}));
+    d.Load();
+    EXPECT_EQ(d.Words.Count(), 2);
+}
+
+TEST_F(UserDictionaryTest, ShorterSaveLeavesOldKeysUnread) {
+    Folder.Write("u.udt", "[Added]\nIGN_ListCount=5\nIGN_0=a\nIGN_1=b\nIGN_2=c\nIGN_3=d\nIGN_4=e\n");
+    {
+        TUserDictionary d(Folder.Path("u.udt"));
+        for (const char* w : {"c", "d", "e"}) d.RemoveWord(w);
+        d.AddWord("a"); // marks modified
+        d.Save();
+        EXPECT_TRUE(d.Modified); // Save leaves the mark to Close
+    }
+    TIniFile ini(Folder.Path("u.udt"));
+    EXPECT_EQ(ini.ReadString("Added", "IGN_4", ""), "e");
+    TUserDictionary d(Folder.Path("u.udt"));
+    EXPECT_EQ(Items(d.Words), (std::vector<string>{"a", "b"}));
+}
+
+TEST_F(UserDictionaryTest, SaveKeepsOtherSectionsAndLoadAgainKeepsChanges) {
+    Folder.Write("u.udt", "[Mine]\nx=1\n[Added]\nIGN_ListCount=1\nIGN_0=old\n");
+    TUserDictionary d(Folder.Path("u.udt"));
+    d.AddWord("new");
+    d.Load(); // already loaded: must not forget the addition
+    EXPECT_TRUE(d.Modified);
+    d.Close();
+    TIniFile ini(Folder.Path("u.udt"));
+    EXPECT_EQ(ini.ReadString("Mine", "x", ""), "1");
+    TUserDictionary back(Folder.Path("u.udt"));
+    EXPECT_EQ(Items(back.Words), (std::vector<string>{"new", "old"}));
+}
+
+TEST_F(UserDictionaryTest, FailedSaveLosesNothing) {
+    {
+        TUserDictionary d(Folder.Path("u.udt"));
+        for (const char* w : {"alpha", "beta", "gamma"}) d.AddWord(w);
+        d.AddAutoCorrect("teh", "the");
+    }
+    const string before = Folder.Read("u.udt");
+    ASSERT_FALSE(before.empty());
+
+    TUserDictionary d(Folder.Path("u.udt"));
+    for (int i = 0; i < 2000; ++i) d.AddWord("word" + std::to_string(i));
+    {
+        FileSizeLimit limit(before.size() + 100);
+        EXPECT_THROW(d.Close(), EIniFileException);
+    }
+    EXPECT_EQ(Folder.Read("u.udt"), before); // the previous file, whole
+    EXPECT_EQ(Folder.Count(), 1u);           // no leftovers
+    EXPECT_TRUE(d.Loaded);
+    EXPECT_TRUE(d.Modified);
+    EXPECT_EQ(d.Words.Count(), 2003);
+    EXPECT_EQ(PairsOf(d), (Pairs{{"teh", "the"}}));
+    TUserDictionary reader(Folder.Path("u.udt"));
+    EXPECT_EQ(reader.Words.Count(), 3);
+
+    d.Close(); // the limit is gone: now it is written
+    TUserDictionary after(Folder.Path("u.udt"));
+    EXPECT_EQ(after.Words.Count(), 2003);
+    EXPECT_EQ(PairsOf(after), (Pairs{{"teh", "the"}}));
+}
+
+} // namespace
