@@ -30,6 +30,6 @@ function(vl_tests)
             VL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
             VL_BINARY_DIR="${CMAKE_BINARY_DIR}")
         gtest_discover_tests(${target} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-                             DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+                             DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
     endforeach()
 endfunction()

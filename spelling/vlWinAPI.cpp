@@ -8,6 +8,29 @@
 #include <climits>
 #include <cstring>
 
+// The control's lines, read through messages; a fresh one forgets the line kept by an earlier operation. It
+// tells the control of the walk's progress.
+class TWinAPILines : public TLineSource {
+public:
+    explicit TWinAPILines(TWinAPIEditorSpellParser& Parser) : FParser(Parser) { Parser.ForgetLine(); }
+    Integer LineCount() override { return FParser.LineCount(); }
+    const string& LineText(Integer Line) override { return FParser.ReadLine(Line); }
+    Integer LineStart(Integer Line) override {
+        return static_cast<Integer>(FParser.Send(EM_LINEINDEX, static_cast<WPARAM>(Line)));
+    }
+    Integer LineFromChar(Integer Index) override {
+        return static_cast<Integer>(FParser.Send(EM_LINEFROMCHAR, static_cast<WPARAM>(Index)));
+    }
+    void LineLeft(Integer Line) override { FParser.Perform(SPM_LINEDONE, 0, Line); }
+    void WalkEnded() override { FParser.Perform(SPM_WORDFOUND, static_cast<WPARAM>(-1), -1); }
+    void WordFound(Integer Column, Integer Line) override {
+        FParser.Perform(SPM_WORDFOUND, static_cast<WPARAM>(Column), Line);
+    }
+
+private:
+    TWinAPIEditorSpellParser& FParser;
+};
+
 TWinAPIEditorSpellParser::TWinAPIEditorSpellParser(TWinControl* Control)
     : TParser(Control), Control(Control) {
     RangeEnd = static_cast<Integer>(Perform(WM_GETTEXTLENGTH));
@@ -78,15 +101,8 @@ void TWinAPIEditorSpellParser::Selection(Integer& Start, Integer& End) {
 }
 
 void TWinAPIEditorSpellParser::SetRange(Integer Start, Integer Stop) {
-    FAcrossLines = false;
-    // Unlike the base, no step back to a word start before Line and Column are known: with the line and
-    // column of an earlier walk it would measure the wrong line and could start before the caret's word.
-    RangeStart = Start;
-    Position = Start;
-    RangeEnd = Stop;
-    Line = static_cast<Integer>(Send(EM_LINEFROMCHAR, static_cast<WPARAM>(std::max(Start, 0))));
-    Column = Position - static_cast<Integer>(Send(EM_LINEINDEX, static_cast<WPARAM>(std::max(Line, 0))));
-    MoveToWordStart();
+    TWinAPILines lines(*this);
+    SetRangeInLines(lines, Start, Stop);
 }
 
 void TWinAPIEditorSpellParser::StartAtCursor() {
@@ -101,98 +117,18 @@ void TWinAPIEditorSpellParser::StopAtSelectionEnd() {
     SetRange(Position, end);
 }
 
-void TWinAPIEditorSpellParser::EndWalk() {
-    Finished = true;
-    Perform(SPM_WORDFOUND, static_cast<WPARAM>(-1), -1);
-}
-
 void TWinAPIEditorSpellParser::GetNextWord(string& Word) {
-    ForgetLine();
+    TWinAPILines lines(*this);
     SpecialWord = false;
     NoRepeatCheck = false;
     Word.clear();
-
     const Integer count = LineCount();
     if (count == 0 || Line > count) {
-        EndWalk();
+        Finished = true;
+        lines.WalkEnded();
         return;
     }
-    if (FAcrossLines) {
-        // The text after a replacement that holds a line break lies on another line than Column suggests.
-        const Integer index = std::max(Position - 1, 0) + WordLength;
-        Line = static_cast<Integer>(Send(EM_LINEFROMCHAR, static_cast<WPARAM>(index)));
-        Column = index - static_cast<Integer>(Send(EM_LINEINDEX, static_cast<WPARAM>(Line))) + 1;
-        FAcrossLines = false;
-    } else {
-        Line = std::max(Line, 0);
-        Column += WordLength;
-    }
-    if (Column < 1) Column = 1;
-
-    // Leaves the current line; false when the text has ended.
-    auto nextLine = [&] {
-        Perform(SPM_LINEDONE, 0, Line);
-        ++Line;
-        if (Line >= count) {
-            EndWalk();
-            return false;
-        }
-        Column = 1;
-        return true;
-    };
-
-    const string* text = nullptr;
-    for (;;) {
-        text = &ReadLine(Line);
-        const auto length = static_cast<Integer>(text->size());
-        if (length < Column) {
-            if (!nextLine()) return;
-            continue;
-        }
-        if (IgnoreQuoted && QuoteChars.find((*text)[0]) != string::npos) {
-            Column = length + 1;
-            continue;
-        }
-        if (IgnoreHTML && (*text)[Column - 1] == '<') {
-            NoRepeatCheck = true;
-            ++Column;
-            for (;;) {
-                text = &ReadLine(Line);
-                if (static_cast<Integer>(text->size()) < Column) {
-                    if (!nextLine()) return;
-                    continue;
-                }
-                if ((*text)[Column - 1] == '>') break;
-                ++Column;
-            }
-        }
-        if (!IsWordChar((*text)[Column - 1])) {
-            ++Column;
-            continue;
-        }
-        break;
-    }
-
-    Position = static_cast<Integer>(Send(EM_LINEINDEX, static_cast<WPARAM>(Line))) + Column;
-    if (Position > RangeEnd) {
-        EndWalk();
-        return;
-    }
-    const auto length = static_cast<Integer>(text->size());
-    WordLength = 1;
-    while (Column + WordLength <= length && IsWordChar((*text)[Column + WordLength - 1])) ++WordLength;
-    if (IgnoreInternet && Column + WordLength <= length) {
-        const char next = (*text)[Column + WordLength - 1];
-        if (next == '@' || (next == ':' && IsUrlScheme(text->data() + Column - 1, WordLength, true))) {
-            while (Column + WordLength <= length && !IsAddressDelimiter((*text)[Column + WordLength - 1]))
-                ++WordLength;
-            SpecialWord = true;
-            NoRepeatCheck = true;
-        }
-    }
-    CurrentWord = text->substr(static_cast<size_t>(Column - 1), static_cast<size_t>(WordLength));
-    Word = CurrentWord;
-    if (!SpecialWord) Perform(SPM_WORDFOUND, static_cast<WPARAM>(Column), Line);
+    WalkLines(lines, count, Word);
 }
 
 void TWinAPIEditorSpellParser::SelectWord() {
@@ -210,20 +146,12 @@ void TWinAPIEditorSpellParser::ReplaceWord(const string& NewText) {
     Perform(EM_REPLACESEL, 1, reinterpret_cast<LPARAM>(text.c_str()));
     const auto length = static_cast<Integer>(Perform(WM_GETTEXTLENGTH)) - before + (end - start);
     ForgetLine();
-    const string inserted =
-        length == static_cast<Integer>(text.size()) ? text : TextRange(start, start + length);
-    WordLength = end - start;
-    TParser::ReplaceWord(inserted);
-    WordLength = static_cast<Integer>(inserted.size());
-    FAcrossLines = inserted.find_first_of("\r\n") != string::npos;
+    Replaced(end - start,
+             length == static_cast<Integer>(text.size()) ? text : TextRange(start, start + length));
 }
 
 void TWinAPIEditorSpellParser::GetControlRect(TRect& R) {
-    const TPoint origin = Control->ClientToScreen(Point(0, 0));
-    R.Left = origin.X;
-    R.Top = origin.Y;
-    R.Right = origin.X + Control->Width();
-    R.Bottom = origin.Y + Control->Height();
+    ControlScreenRect(Control, R);
 }
 
 bool TWinAPIEditorSpellParser::PointOf(Integer Index, TPoint& P) {
@@ -248,18 +176,10 @@ void TWinAPIEditorSpellParser::GetWordRect(TRect& R) {
     Integer start, end;
     Selection(start, end);
     TPoint first, last;
-    if (!PointOf(start, first)) {
-        R.Left = -1;
-        return;
-    }
+    const bool hasFirst = PointOf(start, first);
     if (!PointOf(end, last)) // the end of the text has no point of its own
         last = first;
-    first = Control->ClientToScreen(first);
-    last = Control->ClientToScreen(last);
-    R.Left = first.X;
-    R.Top = first.Y;
-    R.Right = last.X;
-    R.Bottom = last.Y + LineHeight;
+    WordScreenRect(Control, LineHeight, hasFirst ? &first : nullptr, last, false, R);
 }
 
 void TWinAPIEditorSpellParser::ScrollToWord() {
@@ -271,17 +191,8 @@ void TWinAPIEditorSpellParser::ScrollToWord() {
 }
 
 void TWinAPIEditorSpellParser::MoveToWordStart() {
-    ForgetLine();
-    if (Column <= 1) return;
-    const string& text = ReadLine(Line);
-    while (Column > 1 && Column <= static_cast<Integer>(text.size()) && IsWordChar(text[Column - 1])) {
-        --Column;
-        --Position;
-    }
-    if (Column > 1) {
-        ++Column;
-        ++Position;
-    }
+    TWinAPILines lines(*this);
+    MoveToWordStartInLine(lines);
 }
 
 void TWinAPIEditorSpellParser::BeginCheck() {
@@ -290,15 +201,8 @@ void TWinAPIEditorSpellParser::BeginCheck() {
 }
 
 bool TWinAPIEditorSpellParser::DeleteSpace() {
-    ForgetLine();
-    if (Column < 1) {
-        Position += 1 - Column;
-        Column = 1;
-    }
-    if (Line < 0 || Line >= LineCount()) return false;
-    const string& text = ReadLine(Line);
-    if (Column > static_cast<Integer>(text.size()) || text[Column - 1] != ' ') return false;
-    return TParser::DeleteSpace();
+    TWinAPILines lines(*this);
+    return DeleteSpaceInLine(lines);
 }
 
 string TWinAPIEditorSpellParser::GetSelectedText() {

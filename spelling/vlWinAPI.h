@@ -57,9 +57,8 @@ private:
     // The characters from index S up to, not including, E, line breaks as CR LF.
     string TextRange(Integer S, Integer E);
     bool PointOf(Integer Index, TPoint& P);
-    void EndWalk();
 
-    bool FAcrossLines = false; // the last replacement holds a line break: Line and Column are found anew
+    friend class TWinAPILines;
     Integer FKeptLine = -1;
     string FKeptText;
 };

@@ -19,16 +19,6 @@ VL_DEFINE_CLASS(TDialogControl, c) {
 
 TDialogControl::TDialogControl(TComponent* AOwner) : TComponent(AOwner) {}
 
-void TDialogControl::DefineProperties(TFiler& Filer) {
-    TComponent::DefineProperties(Filer);
-    Filer.DefineProperty(
-        "Left", [this](TReader& R) { DesignPos.X = R.ReadInteger(); },
-        [this](TWriter& W) { W.WriteInteger(DesignPos.X); }, true);
-    Filer.DefineProperty(
-        "Top", [this](TReader& R) { DesignPos.Y = R.ReadInteger(); },
-        [this](TWriter& W) { W.WriteInteger(DesignPos.Y); }, true);
-}
-
 void TDialogControl::Act(Integer Code) {
     if (ActionHandler) ActionHandler(this, Code);
 }

@@ -108,10 +108,6 @@ public:
     void DoSuggestStart(TObject* Sender);
     void DoSuggestEnd(TObject* Sender);
 
-    // Where a form designer placed the mediator (streamed as Left and Top, as for any non-visual component).
-    TPoint DesignPos;
-    void DefineProperties(TFiler& Filer) override;
-
 protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
 

@@ -209,6 +209,20 @@ bool TParser::IsUrlScheme(const char* Text, Integer Length, bool AllSchemes) {
     return is("http") || (AllSchemes && (is("ftp") || is("news")));
 }
 
+void TParser::MeasureWord(const char* Text, Integer Length, Integer Start, bool AllSchemes) {
+    const auto& table = WordTable();
+    auto inside = [&] { return Start + WordLength < Length; };
+    WordLength = 1;
+    while (inside() && table[static_cast<unsigned char>(Text[Start + WordLength])]) ++WordLength;
+    if (!IgnoreInternet || !inside()) return;
+    const char next = Text[Start + WordLength];
+    if (next == '@' || (next == ':' && IsUrlScheme(Text + Start, WordLength, AllSchemes))) {
+        while (inside() && !IsAddressDelimiter(Text[Start + WordLength])) ++WordLength;
+        SpecialWord = true;
+        NoRepeatCheck = true;
+    }
+}
+
 void TParser::WalkFlatText(const char* Text, Integer Length, Integer First, bool AllSchemes, string& Word) {
     SpecialWord = false;
     NoRepeatCheck = false;
@@ -218,9 +232,8 @@ void TParser::WalkFlatText(const char* Text, Integer Length, Integer First, bool
     const auto& table = WordTable();
     const Integer end = First + Length; // the first position after the text
     auto at = [&](Integer p) { return Text[p - First]; };
-    auto word = [&](Integer p) { return table[static_cast<unsigned char>(at(p))]; };
 
-    while (Position < end && Position <= RangeEnd && !word(Position)) {
+    while (Position < end && Position <= RangeEnd && !table[static_cast<unsigned char>(at(Position))]) {
         if (IgnoreHTML && at(Position) == '<') {
             NoRepeatCheck = true;
             while (Position < end && at(Position) != '>') ++Position;
@@ -231,19 +244,7 @@ void TParser::WalkFlatText(const char* Text, Integer Length, Integer First, bool
         Finished = true;
         return;
     }
-
-    WordLength = 1;
-    while (Position + WordLength < end && word(Position + WordLength)) ++WordLength;
-
-    if (IgnoreInternet && Position + WordLength < end) {
-        const char next = at(Position + WordLength);
-        if (next == '@' || (next == ':' && IsUrlScheme(Text + (Position - First), WordLength, AllSchemes))) {
-            while (Position + WordLength < end && !IsAddressDelimiter(at(Position + WordLength)))
-                ++WordLength;
-            SpecialWord = true;
-            NoRepeatCheck = true;
-        }
-    }
+    MeasureWord(Text, Length, Position - First, AllSchemes);
     CurrentWord.assign(Text + (Position - First), static_cast<size_t>(WordLength));
     Word = CurrentWord;
 }
@@ -252,4 +253,144 @@ void TParser::MoveToWordStartIn(const char* Text, Integer Length, Integer First)
     const Integer end = First + Length;
     while (Position > First && Position < end && IsWordChar(Text[Position - First])) --Position;
     if (Position > First) ++Position;
+}
+
+bool TParser::DeleteSpaceIn(const char* Text, Integer Length, Integer First) {
+    const Integer pos = std::max(Position, First);
+    if (pos >= First + Length || Text[pos - First] != ' ') return false;
+    Position = pos;
+    return TParser::DeleteSpace();
+}
+
+void TParser::InsertSpaceIn(const char* Text, Integer Length, Integer First) {
+    // Neither flat source has a selection: the inserted text is made from the text itself.
+    Position = std::max(Position, First);
+    const bool past = Position >= First + Length;
+    WordLength = past ? 0 : 1;
+    Undoing = true;
+    SelectWord();
+    string text(1, ' ');
+    if (!past) text += Text[Position - First];
+    ReplaceWord(text);
+    Undoing = false;
+}
+
+void TParser::SetRangeInLines(TLineSource& Lines, Integer Start, Integer Stop) {
+    FAcrossLines = false;
+    // Unlike the base, no step back to a word start before Line and Column are known: with the line and
+    // column of an earlier walk it would measure the wrong line and could start before the caret's word.
+    RangeStart = Start;
+    Position = Start;
+    RangeEnd = Stop;
+    Line = Lines.LineFromChar(std::max(Start, 0));
+    Column = Position - Lines.LineStart(std::max(Line, 0));
+    MoveToWordStartInLine(Lines);
+}
+
+void TParser::WalkLines(TLineSource& Lines, Integer Count, string& Word) {
+    auto end = [&] {
+        Finished = true;
+        Lines.WalkEnded();
+    };
+    if (FAcrossLines) {
+        // The text after a replacement that holds a line break lies on another line than Column suggests.
+        const Integer index = std::max(Position - 1, 0) + WordLength;
+        Line = Lines.LineFromChar(index);
+        Column = index - Lines.LineStart(Line) + 1;
+        FAcrossLines = false;
+        if (Line >= Count) { // the replacement ended the text with a line break
+            end();
+            return;
+        }
+    } else {
+        Line = std::max(Line, 0);
+        Column += WordLength;
+    }
+    if (Column < 1) Column = 1;
+
+    const auto& table = WordTable();
+    const string* text = &Lines.LineText(Line);
+    auto at = [&] { return (*text)[static_cast<size_t>(Column - 1)]; };
+    auto pastLine = [&] { return Column > static_cast<Integer>(text->size()); };
+    // Leaves the current line; false when the text has ended.
+    auto nextLine = [&] {
+        Lines.LineLeft(Line);
+        ++Line;
+        if (Line >= Count) {
+            end();
+            return false;
+        }
+        Column = 1;
+        text = &Lines.LineText(Line);
+        return true;
+    };
+
+    for (;;) {
+        if (pastLine()) {
+            if (!nextLine()) return;
+            continue;
+        }
+        if (IgnoreQuoted && QuoteChars.find((*text)[0]) != string::npos) {
+            Column = static_cast<Integer>(text->size()) + 1;
+            continue;
+        }
+        if (IgnoreHTML && at() == '<') {
+            NoRepeatCheck = true;
+            ++Column;
+            for (;;) {
+                if (pastLine()) {
+                    if (!nextLine()) return;
+                    continue;
+                }
+                if (at() == '>') break;
+                ++Column;
+            }
+        }
+        if (!table[static_cast<unsigned char>(at())]) {
+            ++Column;
+            continue;
+        }
+        break;
+    }
+
+    Position = Lines.LineStart(Line) + Column;
+    if (Position > RangeEnd) {
+        end();
+        return;
+    }
+    MeasureWord(text->data(), static_cast<Integer>(text->size()), Column - 1, true);
+    CurrentWord = text->substr(static_cast<size_t>(Column - 1), static_cast<size_t>(WordLength));
+    Word = CurrentWord;
+    if (!SpecialWord) Lines.WordFound(Column, Line);
+}
+
+void TParser::MoveToWordStartInLine(TLineSource& Lines) {
+    if (Column <= 1) return;
+    const string& text = Lines.LineText(Line);
+    while (Column > 1 && Column <= static_cast<Integer>(text.size()) && IsWordChar(text[Column - 1])) {
+        --Column;
+        --Position;
+    }
+    if (Column > 1) {
+        ++Column;
+        ++Position;
+    }
+}
+
+bool TParser::DeleteSpaceInLine(TLineSource& Lines) {
+    if (Column < 1) {
+        Position += 1 - Column;
+        Column = 1;
+    }
+    if (Line < 0 || Line >= Lines.LineCount()) return false;
+    const string& text = Lines.LineText(Line);
+    if (Column > static_cast<Integer>(text.size()) || text[Column - 1] != ' ') return false;
+    return TParser::DeleteSpace();
+}
+
+void TParser::Replaced(Integer Removed, const string& Inserted) {
+    WordLength = Removed;
+    TParser::ReplaceWord(Inserted);
+    WordLength = static_cast<Integer>(Inserted.size());
+    FAcrossLines = Inserted.find_first_of("\r\n") != string::npos;
 }

@@ -35,6 +35,21 @@ public:
     string Replacement; // empty while no replacement is recorded
 };
 
+// What a walk line by line reads of its text (the memo and the message-driven parser) and what it tells it.
+// Lines are zero-based, and their start indexes count a line break as two characters.
+class TLineSource {
+public:
+    virtual ~TLineSource() = default;
+    virtual Integer LineCount() = 0;
+    // The text of a line without its break; empty for a line that does not exist. Valid until the next call.
+    virtual const string& LineText(Integer Line) = 0;
+    virtual Integer LineStart(Integer Line) = 0;
+    virtual Integer LineFromChar(Integer Index) = 0;
+    virtual void LineLeft(Integer) {}
+    virtual void WalkEnded() {}
+    virtual void WordFound(Integer /*Column*/, Integer /*Line*/) {}
+};
+
 // Sender is the parser, Source its text source, Kind the notification kind (0 to 6).
 using TUndoEvent = std::function<void(TParser* Sender, void* Source, Byte Kind, TUndo* Undo)>;
 
@@ -105,11 +120,38 @@ protected:
     // "http", "ftp" or "news" (only "http" when AllSchemes is false), in any case.
     static bool IsUrlScheme(const char* Text, Integer Length, bool AllSchemes);
 
-    // The walk and the step back to a word start over a flat text whose first position is First.
+    // The walk, the step back to a word start and the one-space edits over a flat text whose first position
+    // is First.
     void WalkFlatText(const char* Text, Integer Length, Integer First, bool AllSchemes, string& Word);
     void MoveToWordStartIn(const char* Text, Integer Length, Integer First);
+    bool DeleteSpaceIn(const char* Text, Integer Length, Integer First);
+    void InsertSpaceIn(const char* Text, Integer Length, Integer First);
+
+    // The same line by line, Line and Column leading and Position following; a word never spans lines.
+    // WalkLines starts where the check of the line count has left the walk.
+    void SetRangeInLines(TLineSource& Lines, Integer Start, Integer Stop);
+    void WalkLines(TLineSource& Lines, Integer Count, string& Word);
+    void MoveToWordStartInLine(TLineSource& Lines);
+    bool DeleteSpaceInLine(TLineSource& Lines);
+
+    // After the source has replaced Removed characters at the word by Inserted (what it actually holds): the
+    // range end, the undo record and WordLength follow.
+    void Replaced(Integer Removed, const string& Inserted);
+
+    // The control's client area on the screen, extended by its width and height.
+    static void ControlScreenRect(TControl* Control, TRect& R);
+    // The word's rectangle from the client points of the selection's start and end; Left -1 without a start
+    // point. With KeepOnScreen an end off the screen gives way to the start (an index past the last character
+    // lands there).
+    static void WordScreenRect(TControl* Control, Integer LineHeight, const TPoint* Start, TPoint End,
+                               bool KeepOnScreen, TRect& R);
+
+    bool FAcrossLines = false; // the last replacement holds a line break: Line and Column are found anew
 
 private:
+    // Sets WordLength from the word's first character at Start of Text, taking in an address that follows.
+    void MeasureWord(const char* Text, Integer Length, Integer Start, bool AllSchemes);
+
     mutable std::array<bool, 256> FWordTable{};
     mutable string FWordTableChars;
     mutable bool FWordTableValid = false;
@@ -204,9 +246,6 @@ public:
 
 protected:
     bool PositionPastText() override;
-
-private:
-    bool FAcrossLines = false; // the last replacement holds a line break: Line and Column are found anew
 };
 
 // A rich edit: the memo parser with the rich edit's way of locating characters.

@@ -54,22 +54,11 @@ void TBufferParser::ReplaceWord(const string& NewText) {
 }
 
 bool TBufferParser::DeleteSpace() {
-    const Integer pos = std::max(Position, 0);
-    if (pos >= TextLength() || Buffer[pos] != ' ') return false;
-    Position = pos;
-    return TParser::DeleteSpace();
+    return DeleteSpaceIn(Buffer, TextLength(), 0);
 }
 
 void TBufferParser::InsertSpace() {
-    Position = std::max(Position, 0);
-    const bool past = PositionPastText();
-    WordLength = past ? 0 : 1;
-    Undoing = true;
-    SelectWord();
-    string text(1, ' ');
-    if (!past) text += Buffer[Position];
-    ReplaceWord(text);
-    Undoing = false;
+    InsertSpaceIn(Buffer, TextLength(), 0);
 }
 
 bool TBufferParser::PositionPastText() {
@@ -101,22 +90,11 @@ void TStringParser::ReplaceWord(const string& NewText) {
 }
 
 bool TStringParser::DeleteSpace() {
-    const Integer pos = std::max(Position, 1);
-    if (pos > static_cast<Integer>(StringVar->size()) || (*StringVar)[pos - 1] != ' ') return false;
-    Position = pos;
-    return TParser::DeleteSpace();
+    return DeleteSpaceIn(StringVar->data(), static_cast<Integer>(StringVar->size()), 1);
 }
 
 void TStringParser::InsertSpace() {
-    Position = std::max(Position, 1);
-    const bool past = PositionPastText();
-    WordLength = past ? 0 : 1;
-    Undoing = true;
-    SelectWord();
-    string text(1, ' ');
-    if (!past) text += (*StringVar)[Position - 1];
-    ReplaceWord(text);
-    Undoing = false;
+    InsertSpaceIn(StringVar->data(), static_cast<Integer>(StringVar->size()), 1);
 }
 
 bool TStringParser::PositionPastText() {

@@ -37,28 +37,84 @@ bool PointOfChar(TCustomEdit* Control, Integer Index, TPoint& P) {
     return true;
 }
 
-// Replaces the control's selection. The control may store the text otherwise than given (it ends text at a
-// NUL, and a memo makes a lone CR or LF a CR LF), so the range end, the undo record and WordLength follow
-// what it actually holds afterwards.
-string ReplaceSelection(TCustomEdit* Control, TParser& Parser, const string& NewText) {
-    TTextModel& model = Control->Model();
-    const Integer start = model.SelStart();
-    const Integer removed = model.SelLength();
-    const Integer before = model.Length();
-    Control->SetSelText(NewText);
-    const Integer length = model.Length() - before + removed;
-    const string inserted =
-        model.Text().substr(static_cast<size_t>(start), static_cast<size_t>(std::max(length, 0)));
-    Parser.WordLength = removed;
-    Parser.TParser::ReplaceWord(inserted);
-    Parser.WordLength = static_cast<Integer>(inserted.size());
-    return inserted;
-}
-
 // The edit-form answer for an index with no point is all ones in both halves.
 const TPoint NoPoint{0xFFFF, 0xFFFF};
 
+void Select(TCustomEdit* Control, Integer Position, Integer Length) {
+    Control->SetSelStart(std::max(Position - 1, 0));
+    Control->SetSelLength(std::max(Length, 0));
+}
+
+// Replaces the control's selection and returns what it holds in its place: the control may store the text
+// otherwise than given (it ends text at a NUL, and a memo makes a lone CR or LF a CR LF).
+string ReplaceSelection(TCustomEdit* Control, const string& NewText, Integer& Removed) {
+    TTextModel& model = Control->Model();
+    const Integer start = model.SelStart();
+    Removed = model.SelLength();
+    const Integer before = model.Length();
+    Control->SetSelText(NewText);
+    const Integer length = model.Length() - before + Removed;
+    return model.Text().substr(static_cast<size_t>(start), static_cast<size_t>(std::max(length, 0)));
+}
+
+// The client points of the selection's start (false: it has none) and end; an end without a point is NoEnd,
+// or the start where NoEnd is none.
+bool SelectionPoints(TCustomEdit* Control, const TPoint* NoEnd, TPoint& First, TPoint& Last) {
+    const Integer start = Control->SelStart();
+    const bool hasFirst = PointOfChar(Control, start, First);
+    if (!PointOfChar(Control, start + Control->SelLength(), Last)) Last = NoEnd ? *NoEnd : First;
+    return hasFirst;
+}
+
+// The lines of a memo, as its Lines and the line messages give them.
+class TMemoLines : public TLineSource {
+public:
+    explicit TMemoLines(TCustomMemo* Control) : FControl(Control), FLines(*Control->Lines()) {}
+    Integer LineCount() override { return FLines.Count(); }
+    const string& LineText(Integer Line) override {
+        FText = Line >= 0 && Line < FLines.Count() ? FLines[Line] : string();
+        return FText;
+    }
+    Integer LineStart(Integer Line) override {
+        return static_cast<Integer>(Send(FControl, EM_LINEINDEX, static_cast<WPARAM>(Line)));
+    }
+    Integer LineFromChar(Integer Index) override {
+        return static_cast<Integer>(Send(FControl, EM_LINEFROMCHAR, static_cast<WPARAM>(Index)));
+    }
+
+private:
+    TCustomMemo* FControl;
+    TStrings& FLines;
+    string FText;
+};
+
 } // namespace
+
+void TParser::ControlScreenRect(TControl* Control, TRect& R) {
+    const TPoint origin = Control->ClientToScreen(Point(0, 0));
+    R.Left = origin.X;
+    R.Top = origin.Y;
+    R.Right = origin.X + Control->Width();
+    R.Bottom = origin.Y + Control->Height();
+}
+
+void TParser::WordScreenRect(TControl* Control, Integer LineHeight, const TPoint* Start, TPoint End,
+                             bool KeepOnScreen, TRect& R) {
+    if (!Start) {
+        R.Left = -1;
+        return;
+    }
+    const TPoint first = Control->ClientToScreen(*Start);
+    TPoint last = Control->ClientToScreen(End);
+    if (KeepOnScreen) {
+        if (last.X > Screen->Width) last.X = first.X;
+        if (last.Y > Screen->Height) last.Y = first.Y;
+    }
+    R.Left = first.X;
+    R.Top = first.Y;
+    R.Right = last.X;
+    R.Bottom = last.Y + LineHeight;
+}
 
 // ---- TCustomEditParser ----
 
@@ -83,39 +139,23 @@ void TCustomEditParser::GetNextWord(string& Word) {
 }
 
 void TCustomEditParser::SelectWord() {
-    Control->SetSelStart(std::max(Position - 1, 0));
-    Control->SetSelLength(std::max(WordLength, 0));
+    Select(Control, Position, WordLength);
 }
 
 void TCustomEditParser::ReplaceWord(const string& NewText) {
-    ReplaceSelection(Control, *this, NewText);
+    Integer removed = 0;
+    const string inserted = ReplaceSelection(Control, NewText, removed);
+    Replaced(removed, inserted);
 }
 
 void TCustomEditParser::GetControlRect(TRect& R) {
-    const TPoint origin = Control->ClientToScreen(Point(0, 0));
-    R.Left = origin.X;
-    R.Top = origin.Y;
-    R.Right = origin.X + Control->Width();
-    R.Bottom = origin.Y + Control->Height();
+    ControlScreenRect(Control, R);
 }
 
 void TCustomEditParser::GetWordRect(TRect& R) {
-    const Integer start = Control->SelStart();
     TPoint first, last;
-    if (!PointOfChar(Control, start, first)) {
-        R.Left = -1;
-        return;
-    }
-    if (!PointOfChar(Control, start + Control->SelLength(), last)) last = NoPoint;
-    first = Control->ClientToScreen(first);
-    last = Control->ClientToScreen(last);
-    // The index after the last character has no point and lands off the screen: the start stands in.
-    if (last.X > Screen->Width) last.X = first.X;
-    if (last.Y > Screen->Height) last.Y = first.Y;
-    R.Left = first.X;
-    R.Top = first.Y;
-    R.Right = last.X;
-    R.Bottom = last.Y + LineHeight;
+    const bool hasFirst = SelectionPoints(Control, &NoPoint, first, last);
+    WordScreenRect(Control, LineHeight, hasFirst ? &first : nullptr, last, true, R);
 }
 
 void TCustomEditParser::MoveToWordStart() {
@@ -125,10 +165,7 @@ void TCustomEditParser::MoveToWordStart() {
 
 bool TCustomEditParser::DeleteSpace() {
     const string& text = Control->Model().Text();
-    const Integer pos = std::max(Position, 1);
-    if (pos > static_cast<Integer>(text.size()) || text[pos - 1] != ' ') return false;
-    Position = pos;
-    return TParser::DeleteSpace();
+    return DeleteSpaceIn(text.data(), static_cast<Integer>(text.size()), 1);
 }
 
 string TCustomEditParser::GetSelectedText() {
@@ -149,16 +186,8 @@ TCustomMemoParser::TCustomMemoParser(TCustomMemo* Control) : TParser(Control), C
 }
 
 void TCustomMemoParser::SetRange(Integer Start, Integer Stop) {
-    FAcrossLines = false;
-    // Unlike the base, no step back to a word start before Line and Column are known: with the line and
-    // column of an earlier walk it would measure the wrong line and could start before the caret's word.
-    RangeStart = Start;
-    Position = Start;
-    RangeEnd = Stop;
-    Line = static_cast<Integer>(Send(Control, EM_LINEFROMCHAR, static_cast<WPARAM>(std::max(Start, 0))));
-    Column =
-        Position - static_cast<Integer>(Send(Control, EM_LINEINDEX, static_cast<WPARAM>(std::max(Line, 0))));
-    MoveToWordStart();
+    TMemoLines lines(Control);
+    SetRangeInLines(lines, Start, Stop);
 }
 
 void TCustomMemoParser::StartAtCursor() {
@@ -172,122 +201,34 @@ void TCustomMemoParser::StopAtSelectionEnd() {
 void TCustomMemoParser::GetNextWord(string& Word) {
     SpecialWord = false;
     NoRepeatCheck = false;
-    TStrings& lines = *Control->Lines();
-    const Integer count = lines.Count();
+    TMemoLines lines(Control);
+    const Integer count = lines.LineCount();
     if (count == 0 || Line >= count) {
         Finished = true;
         return;
     }
-    if (FAcrossLines) {
-        // The text after a replacement that holds a line break lies on another line than Column suggests.
-        const Integer index = std::max(Position - 1, 0) + WordLength;
-        Line = static_cast<Integer>(Send(Control, EM_LINEFROMCHAR, static_cast<WPARAM>(index)));
-        Column = index - static_cast<Integer>(Send(Control, EM_LINEINDEX, static_cast<WPARAM>(Line))) + 1;
-        FAcrossLines = false;
-        if (Line >= count) { // the replacement ended the text with a line break
-            Finished = true;
-            return;
-        }
-    } else {
-        Line = std::max(Line, 0);
-        Column += WordLength;
-    }
-    if (Column < 1) Column = 1;
-
-    string text = lines[Line];
-    auto nextLine = [&] {
-        ++Line;
-        if (Line >= count) {
-            Finished = true;
-            return false;
-        }
-        Column = 1;
-        text = lines[Line];
-        return true;
-    };
-
-    for (;;) {
-        const auto length = static_cast<Integer>(text.size());
-        if (Column > length) {
-            if (!nextLine()) return;
-            continue;
-        }
-        if (IgnoreQuoted && QuoteChars.find(text[0]) != string::npos) {
-            Column = length + 1;
-            continue;
-        }
-        if (IgnoreHTML && text[Column - 1] == '<') {
-            NoRepeatCheck = true;
-            ++Column;
-            for (;;) {
-                if (Column > static_cast<Integer>(text.size())) {
-                    if (!nextLine()) return;
-                    continue;
-                }
-                if (text[Column - 1] == '>') break;
-                ++Column;
-            }
-        }
-        if (!IsWordChar(text[Column - 1])) {
-            ++Column;
-            continue;
-        }
-        break;
-    }
-
-    Position = static_cast<Integer>(Send(Control, EM_LINEINDEX, static_cast<WPARAM>(Line))) + Column;
-    if (Position > RangeEnd) {
-        Finished = true;
-        return;
-    }
-    const auto length = static_cast<Integer>(text.size());
-    WordLength = 1;
-    while (Column + WordLength <= length && IsWordChar(text[Column + WordLength - 1])) ++WordLength;
-    if (IgnoreInternet && Column + WordLength <= length) {
-        const char next = text[Column + WordLength - 1];
-        if (next == '@' || (next == ':' && IsUrlScheme(text.data() + Column - 1, WordLength, true))) {
-            while (Column + WordLength <= length && !IsAddressDelimiter(text[Column + WordLength - 1]))
-                ++WordLength;
-            SpecialWord = true;
-            NoRepeatCheck = true;
-        }
-    }
-    CurrentWord = text.substr(static_cast<size_t>(Column - 1), static_cast<size_t>(WordLength));
-    Word = CurrentWord;
+    WalkLines(lines, count, Word);
 }
 
 void TCustomMemoParser::SelectWord() {
-    Control->SetSelStart(std::max(Position - 1, 0));
-    Control->SetSelLength(std::max(WordLength, 0));
+    Select(Control, Position, WordLength);
 }
 
 void TCustomMemoParser::ReplaceWord(const string& NewText) {
-    FAcrossLines = ReplaceSelection(Control, *this, NewText).find_first_of("\r\n") != string::npos;
+    Integer removed = 0;
+    const string inserted = ReplaceSelection(Control, NewText, removed);
+    Replaced(removed, inserted);
 }
 
 void TCustomMemoParser::GetControlRect(TRect& R) {
-    const TPoint origin = Control->ClientToScreen(Point(0, 0));
-    R.Left = origin.X;
-    R.Top = origin.Y;
-    R.Right = origin.X + Control->Width();
-    R.Bottom = origin.Y + Control->Height();
+    ControlScreenRect(Control, R);
 }
 
 void TCustomMemoParser::GetWordRect(TRect& R) {
-    const Integer start = Control->SelStart();
+    // The end point is passed on as the control reports it.
     TPoint first, last;
-    if (!PointOfChar(Control, start, first)) {
-        R.Left = -1;
-        return;
-    }
-    if (!PointOfChar(Control, start + Control->SelLength(), last))
-        last = NoPoint; // passed on as the control reports it
-    first = Control->ClientToScreen(first);
-    last = Control->ClientToScreen(last);
-    R.Left = first.X;
-    R.Top = first.Y;
-    R.Right = last.X;
-    R.Bottom = last.Y + LineHeight;
+    const bool hasFirst = SelectionPoints(Control, &NoPoint, first, last);
+    WordScreenRect(Control, LineHeight, hasFirst ? &first : nullptr, last, false, R);
 }
 
 void TCustomMemoParser::ScrollToWord() {
@@ -298,29 +239,13 @@ void TCustomMemoParser::ScrollToWord() {
 }
 
 void TCustomMemoParser::MoveToWordStart() {
-    if (Column <= 1) return;
-    TStrings& lines = *Control->Lines();
-    const string text = Line >= 0 && Line < lines.Count() ? lines[Line] : string();
-    while (Column > 1 && Column <= static_cast<Integer>(text.size()) && IsWordChar(text[Column - 1])) {
-        --Column;
-        --Position;
-    }
-    if (Column > 1) {
-        ++Column;
-        ++Position;
-    }
+    TMemoLines lines(Control);
+    MoveToWordStartInLine(lines);
 }
 
 bool TCustomMemoParser::DeleteSpace() {
-    if (Column < 1) {
-        Position += 1 - Column;
-        Column = 1;
-    }
-    TStrings& lines = *Control->Lines();
-    if (Line < 0 || Line >= lines.Count()) return false;
-    const string text = lines[Line];
-    if (Column > static_cast<Integer>(text.size()) || text[Column - 1] != ' ') return false;
-    return TParser::DeleteSpace();
+    TMemoLines lines(Control);
+    return DeleteSpaceInLine(lines);
 }
 
 string TCustomMemoParser::GetSelectedText() {
@@ -334,17 +259,7 @@ bool TCustomMemoParser::PositionPastText() {
 // ---- TCustomRichEditParser ----
 
 void TCustomRichEditParser::GetWordRect(TRect& R) {
-    const Integer start = Control->SelStart();
     TPoint first, last;
-    if (!PointOfChar(Control, start, first)) {
-        R.Left = -1;
-        return;
-    }
-    if (!PointOfChar(Control, start + Control->SelLength(), last)) last = first;
-    first = Control->ClientToScreen(first);
-    last = Control->ClientToScreen(last);
-    R.Left = first.X;
-    R.Top = first.Y;
-    R.Right = last.X;
-    R.Bottom = last.Y + LineHeight;
+    const bool hasFirst = SelectionPoints(Control, nullptr, first, last);
+    WordScreenRect(Control, LineHeight, hasFirst ? &first : nullptr, last, false, R);
 }

@@ -26,24 +26,26 @@ std::unique_ptr<TParser> CreateParserOfKind(Integer Kind, void* Source, Integer 
     }
 }
 
+namespace {
+
+// The parser P over Control where the control is a C; none otherwise.
+template <class P, class C> std::unique_ptr<TParser> MakeFor(TControl* Control) {
+    if (auto* control = dynamic_cast<C*>(Control)) return std::make_unique<P>(control);
+    return nullptr;
+}
+
+} // namespace
+
 std::unique_ptr<TParser> CreateParserOfKind(Integer Kind, TControl* Control) {
     switch (Kind) {
     case 2:
-        if (auto* memo = dynamic_cast<TCustomMemo*>(Control))
-            return std::make_unique<TCustomRichEditParser>(memo);
-        return nullptr;
+        return MakeFor<TCustomRichEditParser, TCustomMemo>(Control);
     case 3:
-        if (auto* window = dynamic_cast<TWinControl*>(Control))
-            return std::make_unique<TWinAPIEditorSpellParser>(window);
-        return nullptr;
+        return MakeFor<TWinAPIEditorSpellParser, TWinControl>(Control);
     case 4:
-        if (auto* edit = dynamic_cast<TCustomEdit*>(Control))
-            return std::make_unique<TCustomEditParser>(edit);
-        return nullptr;
+        return MakeFor<TCustomEditParser, TCustomEdit>(Control);
     case 5:
-        if (auto* memo = dynamic_cast<TCustomMemo*>(Control))
-            return std::make_unique<TCustomMemoParser>(memo);
-        return nullptr;
+        return MakeFor<TCustomMemoParser, TCustomMemo>(Control);
     default:
         return nullptr;
     }
@@ -51,13 +53,10 @@ std::unique_ptr<TParser> CreateParserOfKind(Integer Kind, TControl* Control) {
 
 std::unique_ptr<TParser> ParserForControl(TControl* Control) {
     // A rich edit is also a memo, and a memo also an edit: the most special class first.
-    if (auto* rich = dynamic_cast<TCustomRichEdit*>(Control))
-        return std::make_unique<TCustomRichEditParser>(rich);
-    if (auto* memo = dynamic_cast<TCustomMemo*>(Control)) return std::make_unique<TCustomMemoParser>(memo);
-    if (auto* edit = dynamic_cast<TCustomEdit*>(Control)) return std::make_unique<TCustomEditParser>(edit);
-    return nullptr;
+    if (dynamic_cast<TCustomRichEdit*>(Control)) return MakeFor<TCustomRichEditParser, TCustomMemo>(Control);
+    if (auto parser = MakeFor<TCustomMemoParser, TCustomMemo>(Control)) return parser;
+    return MakeFor<TCustomEditParser, TCustomEdit>(Control);
 }
-
 void FreeParser(std::unique_ptr<TParser> Parser) {
     Parser.reset();
 }

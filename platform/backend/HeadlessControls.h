@@ -71,17 +71,9 @@ inline THeadlessScript& SelectTab(THeadlessScript& Script, const TScriptTarget& 
 inline THeadlessScript& PressAccelerator(THeadlessScript& Script, const TScriptTarget& Form, char Letter) {
     const char upper = (Letter >= 'a' && Letter <= 'z') ? static_cast<char>(Letter - 'a' + 'A') : Letter;
     return Script.OnControl(string("Alt+") + upper + " on", Form, [upper](TControl& c) {
-        std::vector<TControl*> pending{&c};
-        while (!pending.empty()) {
-            TControl* next = pending.front();
-            pending.erase(pending.begin());
-            if (next != &c && next->Showing() && next->EnabledInTree() &&
-                next->DialogKey(static_cast<Byte>(upper), {ssAlt}))
-                return;
-            if (auto* w = dynamic_cast<TWinControl*>(next))
-                for (Integer i = 0; i < w->ControlCount(); ++i) pending.push_back(w->Controls(i));
-        }
-        throw EScriptError(string("PressAccelerator: no control answers Alt+") + upper);
+        auto& form = headless_detail::ControlAs<TCustomForm>(c, "PressAccelerator", "a form");
+        if (!form.DispatchDialogKey(static_cast<Byte>(upper), {ssAlt}))
+            throw EScriptError(string("PressAccelerator: no control answers Alt+") + upper);
     });
 }
 

@@ -1,5 +1,7 @@
 #include "platform/classes/Component.h"
 
+#include "platform/classes/Filer.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -193,6 +195,26 @@ TComponent::~TComponent() {
     }
     DestroyComponents();
     if (FOwner) FOwner->RemoveComponent(this);
+}
+
+void TComponent::DefineProperties(TFiler& Filer) {
+    TPersistent::DefineProperties(Filer);
+    // A class with a published Left (a control) streams its position itself.
+    if (ClassType()->FindProperty("Left")) return;
+    Filer.DefineProperty(
+        "Left",
+        [this](TReader& R) {
+            DesignPos.X = R.ReadInteger();
+            FDesignLeftRead = true;
+        },
+        [this](TWriter& W) { W.WriteInteger(DesignPos.X); }, DesignPos.X != 0 || FDesignLeftRead);
+    Filer.DefineProperty(
+        "Top",
+        [this](TReader& R) {
+            DesignPos.Y = R.ReadInteger();
+            FDesignTopRead = true;
+        },
+        [this](TWriter& W) { W.WriteInteger(DesignPos.Y); }, DesignPos.Y != 0 || FDesignTopRead);
 }
 
 TComponent* TComponent::Components(Integer Index) const {

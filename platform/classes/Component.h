@@ -117,6 +117,13 @@ public:
     virtual void SetParentComponent(TComponent* Value);
     virtual TComponent* GetParentComponent() const { return nullptr; }
 
+    // Where a form designer placed a non-visual component. Streamed as "Left" and "Top" (DefineProperties)
+    // by every component class that publishes no Left/Top property of its own; controls keep their published
+    // geometry. A coordinate is written when it is not 0 or when it was read, so a form reads and writes back
+    // as it was.
+    TPoint DesignPos;
+    void DefineProperties(TFiler& Filer) override;
+
     // Recorded method name of an event property bound by name (by the reader, or by BindEvent), so that the
     // writer can store it. Empty when the event was bound in code or never bound.
     string EventMethodName(const string& PropName) const;
@@ -144,6 +151,8 @@ private:
     string FName;
     TComponentState FComponentState;
     std::map<string, string> FEventMethods; // property name (upper case) -> method name
+    bool FDesignLeftRead = false;
+    bool FDesignTopRead = false;
 };
 
 // ---------------------------------------------------------------------------------------------------------

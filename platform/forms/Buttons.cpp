@@ -63,16 +63,34 @@ TModalResult BitBtnKindModalResult(TBitBtnKind Kind) {
     }
 }
 
-namespace {
+// ---------------------------------------------------------------------------------------------------------
+// TButtonGlyph
 
-// A glyph bitmap whose width is two to four times its height holds that many glyphs side by side.
-Integer GlyphCountOf(const TBitmap& Glyph) {
-    if (Glyph.Height() <= 0 || Glyph.Width() % Glyph.Height() != 0) return 1;
-    const Integer n = Glyph.Width() / Glyph.Height();
-    return n >= 1 && n <= 4 ? n : 1;
+TButtonGlyph::TButtonGlyph(std::function<void()> Changed)
+    : FBitmap(std::make_unique<TBitmap>()), FChanged(std::move(Changed)) {
+    FBitmap->OnChange = [this](TObject*) {
+        // A bitmap whose width is two to four times its height holds that many glyphs side by side.
+        const Integer w = FBitmap->Width();
+        const Integer h = FBitmap->Height();
+        const Integer n = (h > 0 && w % h == 0) ? w / h : 1;
+        FNumGlyphs = n >= 1 && n <= 4 ? n : 1;
+        FChanged();
+    };
 }
 
-} // namespace
+void TButtonGlyph::Assign(const TBitmap* Value) {
+    if (Value)
+        FBitmap->Assign(*Value);
+    else
+        FBitmap->SetSize(0, 0);
+}
+
+void TButtonGlyph::SetNumGlyphs(Integer Value) {
+    Value = std::max(1, std::min(Value, 4));
+    if (Value == FNumGlyphs) return;
+    FNumGlyphs = Value;
+    FChanged();
+}
 
 // ---------------------------------------------------------------------------------------------------------
 // TBitBtn
@@ -86,9 +104,7 @@ VL_DEFINE_CLASS(TBitBtn, c) {
     c.Property("Spacing", &TBitBtn::Spacing).Default(4);
 }
 
-TBitBtn::TBitBtn(TComponent* AOwner) : TButton(AOwner), FGlyph(std::make_unique<TBitmap>()) {
-    FGlyph->OnChange = [this](TObject* Sender) { GlyphChanged(Sender); };
-}
+TBitBtn::TBitBtn(TComponent* AOwner) : TButton(AOwner), FGlyph([this] { PeerChanged(pcGlyph); }) {}
 
 TBitBtn::~TBitBtn() = default;
 
@@ -106,22 +122,11 @@ void TBitBtn::SetKind(TBitBtnKind Value) {
 }
 
 void TBitBtn::SetGlyph(const TBitmap* Value) {
-    if (Value)
-        FGlyph->Assign(*Value);
-    else
-        FGlyph->SetSize(0, 0);
-}
-
-void TBitBtn::GlyphChanged(TObject*) {
-    FNumGlyphs = GlyphCountOf(*FGlyph);
-    PeerChanged(pcGlyph);
+    FGlyph.Assign(Value);
 }
 
 void TBitBtn::SetNumGlyphs(Integer Value) {
-    Value = std::max(1, std::min(Value, 4));
-    if (Value == FNumGlyphs) return;
-    FNumGlyphs = Value;
-    PeerChanged(pcGlyph);
+    FGlyph.SetNumGlyphs(Value);
 }
 
 void TBitBtn::Click() {
@@ -157,39 +162,30 @@ VL_DEFINE_CLASS(TSpeedButton, c) {
 }
 
 TSpeedButton::TSpeedButton(TComponent* AOwner)
-    : TGraphicControl(AOwner), FGlyph(std::make_unique<TBitmap>()) {
+    : TGraphicControl(AOwner), FGlyph([this] {
+          PeerChanged(pcGlyph);
+          Invalidate();
+      }) {
     SetBounds(0, 0, 23, 22);
-    FGlyph->OnChange = [this](TObject* Sender) { GlyphChanged(Sender); };
 }
 
 TSpeedButton::~TSpeedButton() = default;
 
 void TSpeedButton::SetGlyph(const TBitmap* Value) {
-    if (Value)
-        FGlyph->Assign(*Value);
-    else
-        FGlyph->SetSize(0, 0);
-}
-
-void TSpeedButton::GlyphChanged(TObject*) {
-    FNumGlyphs = GlyphCountOf(*FGlyph);
-    PeerChanged(pcGlyph);
-    Invalidate();
+    FGlyph.Assign(Value);
 }
 
 void TSpeedButton::SetNumGlyphs(Integer Value) {
-    Value = std::max(1, std::min(Value, 4));
-    if (Value == FNumGlyphs) return;
-    FNumGlyphs = Value;
-    PeerChanged(pcGlyph);
-    Invalidate();
+    FGlyph.SetNumGlyphs(Value);
 }
 
 TBitmap TSpeedButton::CurrentGlyph() const {
-    if (FGlyph->Empty()) return TBitmap();
-    const Integer w = FGlyph->Width() / FNumGlyphs;
-    const Integer index = (!EnabledInTree() && FNumGlyphs > 1) ? 1 : 0;
-    return FGlyph->Section(index * w, w);
+    const TBitmap& glyph = *Glyph();
+    if (glyph.Empty()) return TBitmap();
+    const Integer n = NumGlyphs();
+    const Integer w = glyph.Width() / n;
+    const Integer index = (!EnabledInTree() && n > 1) ? 1 : 0;
+    return glyph.Section(index * w, w);
 }
 
 void TSpeedButton::SetDown(bool Value) {

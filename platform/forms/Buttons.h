@@ -6,6 +6,9 @@
 #include "platform/forms/Bitmaps.h"
 #include "platform/forms/StdCtrls.h"
 
+#include <functional>
+#include <memory>
+
 enum TBitBtnKind {
     bkCustom,
     bkOK,
@@ -28,6 +31,22 @@ extern const TIdentMap ButtonLayoutIdents;
 string BitBtnKindCaption(TBitBtnKind Kind);
 TModalResult BitBtnKindModalResult(TBitBtnKind Kind);
 
+// The glyph bitmap a button shows and how many glyphs it holds side by side. Assigning a bitmap whose width
+// is a multiple (2 to 4) of its height sets the count to that multiple. Changed runs after every change.
+class TButtonGlyph {
+public:
+    explicit TButtonGlyph(std::function<void()> Changed);
+    TBitmap* Bitmap() const { return FBitmap.get(); }
+    void Assign(const TBitmap* Value); // copies; null empties it
+    Integer NumGlyphs() const { return FNumGlyphs; }
+    void SetNumGlyphs(Integer Value); // kept within 1 to 4
+
+private:
+    std::unique_ptr<TBitmap> FBitmap;
+    Integer FNumGlyphs = 1;
+    std::function<void()> FChanged;
+};
+
 class TBitBtn : public TButton {
     VL_CLASS(TBitBtn, TButton)
 public:
@@ -39,11 +58,11 @@ public:
     TBitBtnKind Kind() const { return FKind; }
     void SetKind(TBitBtnKind Value);
     // Whether the backend should draw the kind's stock glyph (a stock kind without a glyph of its own).
-    bool StockGlyph() const { return FKind != bkCustom && FGlyph->Empty(); }
+    bool StockGlyph() const { return FKind != bkCustom && Glyph()->Empty(); }
 
-    TBitmap* Glyph() const { return FGlyph.get(); }
+    TBitmap* Glyph() const { return FGlyph.Bitmap(); }
     void SetGlyph(const TBitmap* Value); // copies
-    Integer NumGlyphs() const { return FNumGlyphs; }
+    Integer NumGlyphs() const { return FGlyph.NumGlyphs(); }
     void SetNumGlyphs(Integer Value);
     TButtonLayout Layout = blGlyphLeft;
     Integer Margin = -1;
@@ -53,10 +72,8 @@ public:
     void Click() override;
 
 private:
-    void GlyphChanged(TObject* Sender);
     TBitBtnKind FKind = bkCustom;
-    std::unique_ptr<TBitmap> FGlyph;
-    Integer FNumGlyphs = 1;
+    TButtonGlyph FGlyph;
 };
 
 class TSpeedButton : public TGraphicControl {
@@ -66,14 +83,14 @@ public:
     ~TSpeedButton() override;
 
     // Copies the bitmap; a width that is a multiple (2 to 4) of the height sets NumGlyphs to that multiple.
-    TBitmap* Glyph() const { return FGlyph.get(); }
+    TBitmap* Glyph() const { return FGlyph.Bitmap(); }
     void SetGlyph(const TBitmap* Value);
-    Integer NumGlyphs() const { return FNumGlyphs; }
+    Integer NumGlyphs() const { return FGlyph.NumGlyphs(); }
     void SetNumGlyphs(Integer Value);
     // The glyph for the current state: the second one when disabled and the bitmap has it, else the first.
     TBitmap CurrentGlyph() const;
     // The colour shown through: the bottom-left pixel of the glyph bitmap.
-    TColor TransparentColor() const { return FGlyph->TransparentColor(); }
+    TColor TransparentColor() const { return Glyph()->TransparentColor(); }
 
     bool Flat = false;
     bool AllowAllUp = false;
@@ -91,8 +108,6 @@ protected:
     void TextChanged() override;
 
 private:
-    void GlyphChanged(TObject* Sender);
-    std::unique_ptr<TBitmap> FGlyph;
-    Integer FNumGlyphs = 1;
+    TButtonGlyph FGlyph;
     bool FDown = false;
 };

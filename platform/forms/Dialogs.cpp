@@ -32,16 +32,6 @@ VL_DEFINE_CLASS(TCommonDialog, c) {
 
 TCommonDialog::TCommonDialog(TComponent* AOwner) : TComponent(AOwner) {}
 
-void TCommonDialog::DefineProperties(TFiler& Filer) {
-    TComponent::DefineProperties(Filer);
-    Filer.DefineProperty(
-        "Left", [this](TReader& R) { DesignPos.X = R.ReadInteger(); },
-        [this](TWriter& W) { W.WriteInteger(DesignPos.X); }, true);
-    Filer.DefineProperty(
-        "Top", [this](TReader& R) { DesignPos.Y = R.ReadInteger(); },
-        [this](TWriter& W) { W.WriteInteger(DesignPos.Y); }, true);
-}
-
 VL_DEFINE_CLASS(TOpenDialog, c) {
     c.Property("DefaultExt", &TOpenDialog::DefaultExt);
     c.Property("FileName", &TOpenDialog::FileName);

@@ -45,10 +45,6 @@ public:
     TNotifyEvent OnShow;
     TNotifyEvent OnClose;
     virtual bool Execute() = 0;
-
-    // Where a form designer placed the dialog (streamed as Left and Top).
-    TPoint DesignPos;
-    void DefineProperties(TFiler& Filer) override;
 };
 
 class TOpenDialog : public TCommonDialog {

@@ -2,8 +2,14 @@
 
 #include "platform/backend/Headless.h"
 #include "platform/classes/Resources.h"
+#include "platform/forms/Buttons.h"
+#include "platform/forms/ComCtrls.h"
+#include "platform/forms/Dialogs.h"
 #include "platform/forms/Edits.h"
+#include "platform/forms/ExtCtrls.h"
+#include "platform/forms/Menus.h"
 #include "platform/forms/MsgDlg.h"
+#include "platform/forms/StdCtrls.h"
 
 #include <algorithm>
 
@@ -103,20 +109,25 @@ TCustomForm::~TCustomForm() {
     if (ApplicationInstance().FMainForm == this) ApplicationInstance().FMainForm = nullptr;
 }
 
-namespace {
-
-// A form resource names its classes only by text; these references keep the classes of this library in every
-// program that reads forms, so that they are registered when the reader looks them up.
-void TouchStandardClasses() {
-    static const TClass classes[] = {&TForm::StaticClass(), &TEdit::StaticClass(), &TMemo::StaticClass(),
-                                     &TRichEdit::StaticClass()};
-    (void)classes;
+void RegisterStandardClasses() {
+    // Asking a class for its description registers it (and its bases).
+    static const bool registered = [] {
+        for (TClass c :
+             {&TForm::StaticClass(),      &TLabel::StaticClass(),       &TButton::StaticClass(),
+              &TCheckBox::StaticClass(),  &TGroupBox::StaticClass(),    &TListBox::StaticClass(),
+              &TComboBox::StaticClass(),  &TEdit::StaticClass(),        &TMemo::StaticClass(),
+              &TRichEdit::StaticClass(),  &TBitBtn::StaticClass(),      &TSpeedButton::StaticClass(),
+              &TPanel::StaticClass(),     &TPageControl::StaticClass(), &TTabSheet::StaticClass(),
+              &TStatusBar::StaticClass(), &TMainMenu::StaticClass(),    &TPopupMenu::StaticClass(),
+              &TMenuItem::StaticClass(),  &TOpenDialog::StaticClass(),  &TSaveDialog::StaticClass()})
+            (void)c;
+        return true;
+    }();
+    (void)registered;
 }
 
-} // namespace
-
 bool TCustomForm::CreateFromResource(const string& ResName) {
-    TouchStandardClasses();
+    RegisterStandardClasses();
     bool read = false;
     if (ResName.empty()) {
         read = InitInheritedComponent(*this);
@@ -418,6 +429,8 @@ TModalResult TCustomForm::ShowModal() {
     if (Visible() || FModal) throw EInvalidOperation("Cannot make a visible window modal");
     TApplication& app = ApplicationInstance();
     TScreen& screen = ScreenInstance();
+    // The form that was active gets the activation back when the run ends.
+    TCustomForm* previous = screen.FActiveForm;
     FModal = true;
     FModalResult = mrNone;
     screen.FModalStack.push_back(this);
@@ -455,7 +468,13 @@ TModalResult TCustomForm::ShowModal() {
     }
     const TModalResult result = FModalResult;
     leave();
+    if (previous && previous != this && TControl::Exists(previous) && previous->Visible())
+        previous->Activate();
     Hide();
+    if (FReleaseAfterModal) {
+        FReleaseAfterModal = false;
+        Release();
+    }
     return result;
 }
 
@@ -471,27 +490,36 @@ void TCustomForm::FormKey(Word Key, TShiftState Shift, TWinControl* From) {
         return;
     }
     if (Key != VK_ESCAPE && Key != VK_RETURN && !Shift.Contains(ssAlt)) return;
-    // The first control, in creation order through the nesting, that answers the key (a cancel or default
-    // button, an accelerator) runs its action.
+    DispatchDialogKey(Key, Shift);
+}
+
+bool TCustomForm::DispatchDialogKey(Word Key, TShiftState Shift) {
     std::vector<TControl*> pending{this};
     for (size_t i = 0; i < pending.size(); ++i) {
         TControl* c = pending[i];
-        if (c != this && c->Showing() && c->EnabledInTree() && c->DialogKey(Key, Shift)) return;
+        if (c != this && c->Showing() && c->EnabledInTree() && c->DialogKey(Key, Shift)) return true;
         if (auto* w = dynamic_cast<TWinControl*>(c))
             for (Integer j = 0; j < w->ControlCount(); ++j) pending.push_back(w->Controls(j));
     }
+    return false;
 }
 
 void TCustomForm::WndProc(TMessage& Message) {
     switch (Message.Msg) {
     case CM_RELEASE:
         if (FModal) {
-            // Not under the feet of its own modal run: once that has returned.
-            PostMessage(Handle(), CM_RELEASE, 0, 0);
+            // Not under the feet of its own modal run: once that has returned. Posting it again at once
+            // would keep the queue busy for as long as the run lasts.
+            FReleaseAfterModal = true;
             return;
         }
-        DoDestroy();
-        delete this;
+        {
+            // The window behind a released active form becomes active, as when it is hidden.
+            const bool wasActive = ScreenInstance().FActiveForm == this;
+            DoDestroy();
+            delete this;
+            if (wasActive && !ScreenInstance().FActiveForm) ScreenInstance().ActivateNext(nullptr);
+        }
         return;
     case WM_CLOSE:
         Close();
@@ -525,7 +553,10 @@ TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {}
 TApplication::~TApplication() = default;
 
 TApplication& ApplicationInstance() {
-    static TApplication* app = new TApplication(nullptr); // lives as long as the program
+    static TApplication* app = [] {
+        RegisterStandardClasses();
+        return new TApplication(nullptr); // lives as long as the program
+    }();
     return *app;
 }
 

@@ -111,6 +111,10 @@ public:
     // ---- input as a person gives it ----
     // The close box, Alt+F4 or the system menu's Close.
     void UserClose();
+    // Escape, Enter or an Alt accelerator for the form's controls: the first control, in creation order
+    // through the nesting, that answers the key (a cancel or default button, an accelerator) runs its action.
+    // Returns whether one did.
+    bool DispatchDialogKey(Word Key, TShiftState Shift);
     void WndProc(TMessage& Message) override;
 
 protected:
@@ -147,6 +151,7 @@ private:
     bool FPositioned = false;
     bool FDestroyFired = false;
     bool FClamping = false;
+    bool FReleaseAfterModal = false; // Release came while the form's own modal run was up
 };
 
 class TForm : public TCustomForm {
@@ -287,6 +292,11 @@ private:
     std::vector<TCustomForm*> FModalStack;
     TCustomForm* FActiveForm = nullptr;
 };
+
+// Registers every standard control, menu and dialog class of the forms layer, so that a form resource may
+// name any of them by text alone (a class no code names would otherwise be left out of the program by the
+// linker). Making the application object and reading a form call it; calling it again does nothing.
+void RegisterStandardClasses();
 
 // The two globals, made on first use ("Application->ProcessMessages()", "new TForm(Application)").
 TApplication& ApplicationInstance();

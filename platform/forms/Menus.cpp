@@ -160,16 +160,6 @@ TMenu::TMenu(TComponent* AOwner) : TComponent(AOwner), FItems(std::make_unique<T
     FItems->FMenu = this;
 }
 
-void TMenu::DefineProperties(TFiler& Filer) {
-    TComponent::DefineProperties(Filer);
-    Filer.DefineProperty(
-        "Left", [this](TReader& R) { DesignPos.X = R.ReadInteger(); },
-        [this](TWriter& W) { W.WriteInteger(DesignPos.X); }, true);
-    Filer.DefineProperty(
-        "Top", [this](TReader& R) { DesignPos.Y = R.ReadInteger(); },
-        [this](TWriter& W) { W.WriteInteger(DesignPos.Y); }, true);
-}
-
 TMenu::~TMenu() {
     // The items go first, while the root still names this menu for their change notices.
     Peer = nullptr;
@@ -223,10 +213,8 @@ string MenuEntryPath(const TMenuItem& Item) {
     return path;
 }
 
-void TPopupMenu::Popup(Integer X, Integer Y)
-{
-    if (OnPopup)
-        OnPopup(this);
+void TPopupMenu::Popup(Integer X, Integer Y) {
+    if (OnPopup) OnPopup(this);
     TModalRequest request;
     request.Kind = mkPopupMenu;
     request.Source = this;
@@ -239,17 +227,14 @@ void TPopupMenu::Popup(Integer X, Integer Y)
         commands.push_back(item->Command());
     }
     const TModalAnswer answer = ApplicationInstance().RunModalRequest(request);
-    if (answer.Result < 0 || answer.Result >= static_cast<Integer>(commands.size()))
-        return;
+    if (answer.Result < 0 || answer.Result >= static_cast<Integer>(commands.size())) return;
     const Integer command = commands[static_cast<size_t>(answer.Result)];
     TMenuItem* chosen = TMenuItem::FindCommand(command);
     // A person can choose neither a separator, nor a disabled item, nor the title of a submenu.
-    if (!chosen || chosen->IsLine() || !chosen->EnabledInTree() || chosen->Count() > 0)
-        return;
+    if (!chosen || chosen->IsLine() || !chosen->EnabledInTree() || chosen->Count() > 0) return;
     ApplicationInstance().PostCall(
         [command] {
-            if (TMenuItem* item = TMenuItem::FindCommand(command))
-                item->Click();
+            if (TMenuItem* item = TMenuItem::FindCommand(command)) item->Click();
         },
         chosen);
 }

@@ -96,10 +96,6 @@ public:
     // Set by a window backend that mirrors this menu; null when headless.
     TMenuPeer* Peer = nullptr;
 
-    // Where a form designer placed the menu (streamed as Left and Top).
-    TPoint DesignPos;
-    void DefineProperties(TFiler& Filer) override;
-
 private:
     std::unique_ptr<TMenuItem> FItems;
 };

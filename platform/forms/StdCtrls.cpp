@@ -502,10 +502,14 @@ void TListBox::PaintItems() {
     }
 }
 
+TPoint TListBox::DefaultClickPoint() const {
+    return Count() > 0 ? ItemCenter(FTopIndex) : Point(Width() / 2, Height() / 2);
+}
+
 void TListBox::UserClick(Integer X, Integer Y) {
     if (!CanTakeInput(*this)) return;
     if (X < 0 || Y < 0) {
-        const TPoint p = Count() > 0 ? ItemCenter(FTopIndex) : Point(Width() / 2, Height() / 2);
+        const TPoint p = DefaultClickPoint();
         X = p.X;
         Y = p.Y;
     }
@@ -525,7 +529,7 @@ void TListBox::UserClick(Integer X, Integer Y) {
 
 void TListBox::UserDblClick(Integer X, Integer Y) {
     if (X < 0 || Y < 0) {
-        const TPoint p = Count() > 0 ? ItemCenter(FTopIndex) : Point(Width() / 2, Height() / 2);
+        const TPoint p = DefaultClickPoint();
         X = p.X;
         Y = p.Y;
     }

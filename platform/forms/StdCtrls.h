@@ -239,6 +239,8 @@ private:
     void ItemsChanged() override;
     void UserSelect(Integer Index);
     void ScrollIntoView(Integer Index);
+    // Where a click without a point lands: the first item shown, or the middle of an empty list.
+    TPoint DefaultClickPoint() const;
 
     std::unique_ptr<TControlStrings> FItems;
     std::unique_ptr<TCanvas> FCanvas;

@@ -43,6 +43,14 @@ inline std::vector<string> Words(TParser& p) {
     return out;
 }
 
+// A test name made of a table case's Name.
+template <class Case> string CaseName(const ::testing::TestParamInfo<Case>& Info) {
+    string n = Info.param.Name;
+    for (char& ch : n)
+        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return n;
+}
+
 // Random text of words, blanks, tags, addresses, CR LF line ends and quoted lines.
 inline string RandomText(std::mt19937& rng, int pieces) {
     static const char* const parts[] = {"alpha",       "beta",         "don't",
@@ -59,6 +67,25 @@ inline string RandomText(std::mt19937& rng, int pieces) {
     if (rng() % 3 == 0) s = "> " + s;
     return s;
 }
+
+// A control of class C placed on Form.
+template <class C> C* Place(TForm& Form, Integer Left, Integer Top, Integer Width, Integer Height) {
+    auto* control = new C(&Form);
+    control->SetParent(&Form);
+    control->SetBounds(Left, Top, Width, Height);
+    return control;
+}
+
+// A fixture with a form of its own for the controls of a test.
+class FormTest : public ::testing::Test {
+protected:
+    FormTest() { Form->SetBounds(100, 50, 600, 500); }
+    template <class C> C* Place(Integer Left, Integer Top, Integer Width, Integer Height) {
+        return ::Place<C>(*Form, Left, Top, Width, Height);
+    }
+
+    std::unique_ptr<TForm> Form = std::make_unique<TForm>(nullptr);
+};
 
 // One parser over its own source of a given text; Text() reads the source back.
 class ParserRig {
@@ -106,9 +133,7 @@ public:
     ControlRig(const string& Text, Integer Kind, const char* Name) : FName(Name) {
         FForm = std::make_unique<TForm>(nullptr);
         FForm->SetBounds(100, 50, 500, 400);
-        FControl = new C(FForm.get());
-        FControl->SetParent(FForm.get());
-        FControl->SetBounds(10, 20, 300, 200);
+        FControl = Place<C>(*FForm, 10, 20, 300, 200);
         FControl->SetText(Text);
         FParser = CreateParserOfKind(Kind, FControl);
     }

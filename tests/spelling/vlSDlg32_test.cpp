@@ -1,4 +1,5 @@
 #include "platform/backend/Headless.h"
+#include "platform/classes/FormText.h"
 #include "spelling/vlSDlg32.h"
 
 #include <gtest/gtest.h>
@@ -146,6 +147,14 @@ TEST_F(SpellDialogTest, LoadsEveryControlOfTheResource) {
     EXPECT_FALSE(Dlg->DC->OnBackgroundStart || Dlg->DC->OnSuggestStart || Dlg->DC->ActionHandler);
     EXPECT_EQ(FindDialogControl(*Dlg), Dlg->DC);
     EXPECT_EQ(Dlg->DC->DesignPos, Point(352, 0));
+}
+
+TEST_F(SpellDialogTest, WritesTheMediatorBackAsItWasRead) {
+    TStringStream binary;
+    WriteComponent(binary, *Dlg);
+    const string written = ObjectBinaryToText(binary.DataString());
+    EXPECT_NE(written.find("    OnResize = DCResize\n    Left = 352\n    Top = 0\n  end\n"), string::npos)
+        << written;
 }
 
 TEST_F(SpellDialogTest, EachButtonReportsItsActionCode) {

@@ -43,22 +43,10 @@ public:
 using TNotingMemo = TNotingEditor<TMemo>;
 using TNotingRichEdit = TNotingEditor<TRichEdit>;
 
-class MessageParser : public ::testing::Test {
+class MessageParser : public FormTest {
 protected:
-    void SetUp() override {
-        Form = std::make_unique<TForm>(nullptr);
-        Form->SetBounds(100, 50, 600, 500);
-        Memo = new TNotingMemo(Form.get());
-        Memo->SetParent(Form.get());
-        Memo->SetBounds(10, 40, 300, 200);
-        Rich = new TNotingRichEdit(Form.get());
-        Rich->SetParent(Form.get());
-        Rich->SetBounds(10, 250, 300, 200);
-    }
-
-    std::unique_ptr<TForm> Form;
-    TNotingMemo* Memo = nullptr;
-    TNotingRichEdit* Rich = nullptr;
+    TNotingMemo* Memo = Place<TNotingMemo>(10, 40, 300, 200);
+    TNotingRichEdit* Rich = Place<TNotingRichEdit>(10, 250, 300, 200);
 };
 
 const Note End{SPM_WORDFOUND, -1, -1};
@@ -293,34 +281,6 @@ TEST_F(MessageParser, BeginCheckStartsAnotherWalk) {
     p.BeginCheck();
     EXPECT_FALSE(p.Finished);
     EXPECT_THAT(Words(p), ElementsAre("one", "two"));
-}
-
-} // namespace
-
-namespace {
-
-TEST_F(MessageParser, ReplacementsTheControlStoresOtherwise) {
-    Memo->SetText("one two three");
-    TWinAPIEditorSpellParser p(Memo);
-    string w;
-    p.GetNextWord(w);
-    p.GetNextWord(w);
-    p.SelectWord();
-    p.PushUndo();
-    p.ReplaceWord("a\nb");
-    EXPECT_EQ(Memo->Text(), "one a\r\nb three");
-    EXPECT_EQ(p.WordLength, 4);
-    EXPECT_EQ(p.RangeEnd, 14);
-    EXPECT_EQ(p.UndoList.back()->Replacement, "a\r\nb");
-    p.GetNextWord(w);
-    EXPECT_EQ(w, "three") << "the walk goes on after the replacement, on its last line";
-    EXPECT_EQ(p.Line, 1);
-    EXPECT_EQ(p.Column, 3);
-    p.SelectWord();
-    p.PushUndo();
-    ASSERT_NE(p.PopUndo(), nullptr);
-    EXPECT_EQ(Memo->Text(), "one two three");
-    EXPECT_EQ(p.RangeEnd, 13);
 }
 
 } // namespace

@@ -1,37 +1,19 @@
 // The parser base, the buffer parser and the string parser: word walks against tables of expected words, the
 // range, replacement, spaces, and the undo stack.
-#include "spelling/vlparse.h"
+#include "ParserTestKit.h"
 
 #include <cstring>
 #include <gmock/gmock.h>
-#include <gtest/gtest.h>
 #include <optional>
-#include <ostream>
 
 namespace {
 
-struct Found {
-    string Word;
-    Integer Position = 0, Line = 0, Column = 0;
-    bool Special = false, NoRepeat = false;
-    friend bool operator==(const Found&, const Found&) = default;
-    friend std::ostream& operator<<(std::ostream& os, const Found& f) {
-        return os << "{\"" << f.Word << "\" pos " << f.Position << " line " << f.Line << " col " << f.Column
-                  << (f.Special ? " special" : "") << (f.NoRepeat ? " norepeat" : "") << "}";
-    }
-};
-
-// Walks until Finished; every word returned must equal CurrentWord.
-std::vector<Found> Walk(TParser& p) {
-    std::vector<Found> out;
-    string word;
-    for (int guard = 0; guard < 10000; ++guard) {
-        p.GetNextWord(word);
-        if (p.Finished) break;
-        EXPECT_EQ(word, p.CurrentWord);
-        out.push_back({word, p.Position, p.Line, p.Column, p.SpecialWord, p.NoRepeatCheck});
-    }
-    return out;
+// The two parsers of text in memory over the same text.
+std::vector<std::unique_ptr<ParserRig>> FlatRigs(const string& Text) {
+    std::vector<std::unique_ptr<ParserRig>> rigs;
+    rigs.push_back(std::make_unique<BufferRig>(Text));
+    rigs.push_back(std::make_unique<StringRig>(Text));
+    return rigs;
 }
 
 // A word expected at a zero-based offset into the text.
@@ -146,18 +128,7 @@ TEST_P(FlatWalk, StringFindsEveryWordOneBased) {
     EXPECT_EQ(s, c.Text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, FlatWalk, ::testing::ValuesIn(flatCases), [](const auto& info) {
-    string n = info.param.Name;
-    for (char& ch : n)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    return n;
-});
-
-std::vector<string> Words(TParser& p) {
-    std::vector<string> out;
-    for (const Found& f : Walk(p)) out.push_back(f.Word);
-    return out;
-}
+INSTANTIATE_TEST_SUITE_P(Texts, FlatWalk, ::testing::ValuesIn(flatCases), CaseName<FlatCase>);
 
 TEST(FlatParsers, ConstructorsSetStartAndRange) {
     char buf[16] = "ab cd";
@@ -301,6 +272,18 @@ TEST(FlatParsers, MoveToWordStart) {
     }
 }
 
+TEST(FlatParsers, CheckOfARangeChangesOnlyTheRange) {
+    for (auto& rig : FlatRigs("aa bb cc dd")) {
+        SCOPED_TRACE(rig->Name());
+        TParser& p = rig->Parser();
+        p.SetRange(rig->Base() + 3, rig->Base() + 6); // from "bb" to the "c" that starts "cc"
+        string w;
+        for (p.GetNextWord(w); !p.Finished; p.GetNextWord(w)) p.ReplaceWord(w == "bb" ? "bbbb" : "C");
+        EXPECT_EQ(rig->Text(), "aa bbbb C dd");
+        EXPECT_EQ(p.RangeEnd, rig->Base() + 7);
+    }
+}
+
 TEST(FlatParsers, ReplaceMovesRangeEndAndContinuesAfterReplacement) {
     string s = "teh cat sat";
     TStringParser t(s);
@@ -397,57 +380,44 @@ TEST(FlatParsers, ReplacementWithNulIsCutInBuffer) {
 }
 
 TEST(FlatParsers, DeleteSpace) {
-    string s = "a  b";
-    TStringParser t(s);
-    t.Position = 1;
-    EXPECT_FALSE(t.DeleteSpace());
-    EXPECT_EQ(s, "a  b");
-    EXPECT_EQ(t.RangeEnd, 4);
-    t.Position = 2;
-    EXPECT_TRUE(t.DeleteSpace());
-    EXPECT_EQ(s, "a b");
-    EXPECT_EQ(t.RangeEnd, 3);
-    t.Position = 9;
-    EXPECT_FALSE(t.DeleteSpace());
-
-    char buf[8] = "a  b";
-    TBufferParser b(buf, sizeof buf);
-    b.Position = 0;
-    EXPECT_FALSE(b.DeleteSpace());
-    b.Position = 1;
-    EXPECT_TRUE(b.DeleteSpace());
-    EXPECT_STREQ(buf, "a b");
-    EXPECT_EQ(b.RangeEnd, 2);
-    b.Position = 3;
-    EXPECT_FALSE(b.DeleteSpace());
+    for (auto& rig : FlatRigs("a  b")) {
+        SCOPED_TRACE(rig->Name());
+        TParser& p = rig->Parser();
+        const Integer base = rig->Base();
+        p.Position = base;
+        EXPECT_FALSE(p.DeleteSpace());
+        EXPECT_EQ(rig->Text(), "a  b");
+        EXPECT_EQ(p.RangeEnd, base + 3);
+        p.Position = base + 1;
+        EXPECT_TRUE(p.DeleteSpace());
+        EXPECT_EQ(rig->Text(), "a b");
+        EXPECT_EQ(p.RangeEnd, base + 2);
+        p.Position = base + 3;
+        EXPECT_FALSE(p.DeleteSpace());
+        EXPECT_EQ(rig->Text(), "a b");
+    }
 }
 
 TEST(FlatParsers, InsertSpace) {
-    string s = "the cat";
-    TStringParser t(s);
-    t.Position = 5;
-    t.InsertSpace();
-    EXPECT_EQ(s, "the  cat");
-    EXPECT_EQ(t.RangeEnd, 8);
-    EXPECT_EQ(t.WordLength, 2);
-    string u = "the";
-    TStringParser tu(u);
-    tu.Position = 4;
-    tu.InsertSpace();
-    EXPECT_EQ(u, "the ");
-    EXPECT_EQ(tu.RangeEnd, 4);
-
-    char buf[16] = "the cat";
-    TBufferParser b(buf, sizeof buf);
-    b.Position = 4;
-    b.InsertSpace();
-    EXPECT_STREQ(buf, "the  cat");
-    char buf2[8] = "the";
-    TBufferParser b2(buf2, sizeof buf2);
-    b2.Position = 3;
-    b2.InsertSpace();
-    EXPECT_STREQ(buf2, "the ");
-    EXPECT_EQ(b2.RangeEnd, 3);
+    struct Case {
+        string Text;
+        Integer Offset; // zero-based
+        string After;
+        Integer WordLength; // of the inserted text
+    };
+    const Case cases[] = {{"the cat", 4, "the  cat", 2}, {"the", 3, "the ", 1}};
+    for (const Case& c : cases) {
+        for (auto& rig : FlatRigs(c.Text)) {
+            SCOPED_TRACE(string(rig->Name()) + " on " + c.Text);
+            TParser& p = rig->Parser();
+            const Integer rangeEnd = p.RangeEnd;
+            p.Position = rig->Base() + c.Offset;
+            p.InsertSpace();
+            EXPECT_EQ(rig->Text(), c.After);
+            EXPECT_EQ(p.RangeEnd, rangeEnd + 1);
+            EXPECT_EQ(p.WordLength, c.WordLength);
+        }
+    }
 }
 
 // ---- The undo stack ----
@@ -600,74 +570,6 @@ TEST(UndoStack, EmptyReplacementRestoresNothingButReturnsToWord) {
     ASSERT_NE(u, nullptr);
     EXPECT_EQ(s, "one  three");
     EXPECT_EQ(t.Position, 5);
-}
-
-// The component's handling of a repeated word: replace it by one space, then delete two spaces (action 105)
-// or only that one where no further space follows (action 5).
-template <class P> Integer DeleteRepeated(P& p) {
-    p.ReplaceWord(" ");
-    EXPECT_TRUE(p.DeleteSpace());
-    if (p.DeleteSpace()) return acDeleteWithSpace;
-    return acChange;
-}
-
-struct RepeatCase {
-    string Text;
-    string After;
-    Integer Action;
-};
-
-TEST(UndoStack, RepeatedWordDeletionRoundTrips) {
-    const RepeatCase cases[] = {
-        {"the the cat", "the cat", acDeleteWithSpace},
-        {"it is is", "it is ", acChange},
-        {"so so, then", "so , then", acChange},
-        {"a b b  c", "a b  c", acDeleteWithSpace},
-    };
-    for (const RepeatCase& c : cases) {
-        string s = c.Text;
-        TStringParser t(s);
-        string w, previous;
-        for (;;) {
-            previous = w;
-            t.GetNextWord(w);
-            ASSERT_FALSE(t.Finished) << c.Text;
-            t.PushUndo();
-            if (w == previous) break;
-        }
-        const Integer rangeEnd = t.RangeEnd;
-        const Integer action = DeleteRepeated(t);
-        t.SetUndoAction(action);
-        EXPECT_EQ(action, c.Action) << c.Text;
-        EXPECT_EQ(s, c.After);
-        EXPECT_EQ(t.RangeEnd, rangeEnd - static_cast<Integer>(c.Text.size() - c.After.size()));
-        t.GetNextWord(w);
-        t.PushUndo();
-        std::unique_ptr<TUndo> u = t.PopUndo();
-        ASSERT_NE(u, nullptr);
-        EXPECT_EQ(s, c.Text) << "undo puts back every byte";
-        EXPECT_EQ(t.RangeEnd, rangeEnd);
-        t.GetNextWord(w);
-        EXPECT_EQ(w, previous);
-
-        std::vector<char> buf(c.Text.begin(), c.Text.end());
-        buf.resize(c.Text.size() + 4, '\0');
-        TBufferParser b(buf.data(), static_cast<Integer>(buf.size()));
-        previous.clear();
-        w.clear();
-        for (;;) {
-            previous = w;
-            b.GetNextWord(w);
-            ASSERT_FALSE(b.Finished);
-            b.PushUndo();
-            if (w == previous) break;
-        }
-        b.SetUndoAction(DeleteRepeated(b));
-        EXPECT_STREQ(buf.data(), c.After.c_str());
-        b.PushUndo();
-        ASSERT_NE(b.PopUndo(), nullptr);
-        EXPECT_STREQ(buf.data(), c.Text.c_str());
-    }
 }
 
 } // namespace

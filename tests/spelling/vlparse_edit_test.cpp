@@ -9,26 +9,11 @@ using ::testing::ElementsAreArray;
 
 namespace {
 
-class EditParsers : public ::testing::Test {
+class EditParsers : public FormTest {
 protected:
-    void SetUp() override {
-        Form = std::make_unique<TForm>(nullptr);
-        Form->SetBounds(100, 50, 600, 500);
-        Edit = new TEdit(Form.get());
-        Edit->SetParent(Form.get());
-        Edit->SetBounds(10, 10, 200, 24);
-        Memo = new TMemo(Form.get());
-        Memo->SetParent(Form.get());
-        Memo->SetBounds(10, 40, 300, 200);
-        Rich = new TRichEdit(Form.get());
-        Rich->SetParent(Form.get());
-        Rich->SetBounds(10, 250, 300, 200);
-    }
-
-    std::unique_ptr<TForm> Form;
-    TEdit* Edit = nullptr;
-    TMemo* Memo = nullptr;
-    TRichEdit* Rich = nullptr;
+    TEdit* Edit = Place<TEdit>(10, 10, 200, 24);
+    TMemo* Memo = Place<TMemo>(10, 40, 300, 200);
+    TRichEdit* Rich = Place<TRichEdit>(10, 250, 300, 200);
 };
 
 struct LineCase {
@@ -76,6 +61,11 @@ const LineCase lineCases[] = {
      false,
      {{"news", 1, 0, 1}, {"ftp:a", 6, 0, 6, true, true}, {"b", 12, 0, 12}}},
     {"trailing break", "last\r\n", false, false, {{"last", 1, 0, 1}}},
+    {"only word before at",
+     "x\r\njohn.doe@x.org",
+     false,
+     false,
+     {{"x", 1, 0, 1}, {"john", 4, 1, 1}, {"doe@x.org", 9, 1, 6, true, true}}},
 };
 
 class MemoWalk : public ::testing::TestWithParam<LineCase> {};
@@ -94,12 +84,7 @@ TEST_P(MemoWalk, MemoRichAndMessageParsersFindEveryWord) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, MemoWalk, ::testing::ValuesIn(lineCases), [](const auto& info) {
-    string n = info.param.Name;
-    for (char& ch : n)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Texts, MemoWalk, ::testing::ValuesIn(lineCases), CaseName<LineCase>);
 
 TEST_F(EditParsers, EditStartsAtTheCaretsWord) {
     Edit->SetText("hello world");
@@ -326,29 +311,32 @@ namespace {
 // A control may store a replacement otherwise than given; the range end, the undo record and the walk follow
 // what it holds.
 TEST_F(EditParsers, ReplacementsTheControlStoresOtherwise) {
-    Memo->SetText("one two three");
-    TCustomMemoParser p(Memo);
-    p.MaxUndo = 10;
-    string w;
-    p.GetNextWord(w);
-    p.GetNextWord(w);
-    p.SelectWord();
-    p.PushUndo();
-    p.ReplaceWord("a\nb"); // a memo makes the lone LF a line break
-    EXPECT_EQ(Memo->Text(), "one a\r\nb three");
-    EXPECT_EQ(p.WordLength, 4);
-    EXPECT_EQ(p.RangeEnd, 13 + 1);
-    EXPECT_EQ(p.UndoList.back()->Replacement, "a\r\nb");
-    p.GetNextWord(w);
-    EXPECT_EQ(w, "three") << "the walk goes on after the replacement, on its last line";
-    EXPECT_EQ(p.Line, 1);
-    EXPECT_EQ(p.Column, 3);
-    p.SelectWord();
-    p.PushUndo();
-    ASSERT_NE(p.PopUndo(), nullptr);
-    EXPECT_EQ(Memo->Text(), "one two three");
-    EXPECT_EQ(p.RangeEnd, 13);
+    for (auto& rig : AllRigs("one two three")) {
+        if (!rig->LineBased()) continue;
+        SCOPED_TRACE(rig->Name());
+        TParser& p = rig->Parser();
+        string w;
+        p.GetNextWord(w);
+        p.GetNextWord(w);
+        p.SelectWord();
+        p.PushUndo();
+        p.ReplaceWord("a\nb"); // a memo makes the lone LF a line break
+        EXPECT_EQ(rig->Text(), "one a\r\nb three");
+        EXPECT_EQ(p.WordLength, 4);
+        EXPECT_EQ(p.RangeEnd, 13 + 1);
+        EXPECT_EQ(p.UndoList.back()->Replacement, "a\r\nb");
+        p.GetNextWord(w);
+        EXPECT_EQ(w, "three") << "the walk goes on after the replacement, on its last line";
+        EXPECT_EQ(p.Line, 1);
+        EXPECT_EQ(p.Column, 3);
+        p.SelectWord();
+        p.PushUndo();
+        ASSERT_NE(p.PopUndo(), nullptr);
+        EXPECT_EQ(rig->Text(), "one two three");
+        EXPECT_EQ(p.RangeEnd, 13);
+    }
 
+    string w;
     Memo->SetText("end");
     TCustomMemoParser q(Memo);
     q.GetNextWord(w);

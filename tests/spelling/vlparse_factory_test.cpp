@@ -7,25 +7,12 @@
 
 namespace {
 
-class Factory : public ::testing::Test {
+class Factory : public FormTest {
 protected:
-    void SetUp() override {
-        Form = std::make_unique<TForm>(nullptr);
-        Edit = new TEdit(Form.get());
-        Edit->SetParent(Form.get());
-        Memo = new TMemo(Form.get());
-        Memo->SetParent(Form.get());
-        Rich = new TRichEdit(Form.get());
-        Rich->SetParent(Form.get());
-        Button = new TButton(Form.get());
-        Button->SetParent(Form.get());
-    }
-
-    std::unique_ptr<TForm> Form;
-    TEdit* Edit = nullptr;
-    TMemo* Memo = nullptr;
-    TRichEdit* Rich = nullptr;
-    TButton* Button = nullptr;
+    TEdit* Edit = Place<TEdit>(10, 10, 200, 24);
+    TMemo* Memo = Place<TMemo>(10, 40, 300, 200);
+    TRichEdit* Rich = Place<TRichEdit>(10, 250, 300, 200);
+    TButton* Button = Place<TButton>(320, 10, 80, 24);
 };
 
 template <class T> bool IsExactly(const std::unique_ptr<TParser>& p) {

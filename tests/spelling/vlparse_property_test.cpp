@@ -162,7 +162,7 @@ TEST(AllParsers, RepeatedWordDeletionRoundTrips) {
     const RepeatCase cases[] = {
         {"the the cat", "the cat", acDeleteWithSpace},   {"it is is", "it is ", acChange},
         {"so so, then", "so , then", acChange},          {"end end\r\nnext", "end \r\nnext", acChange},
-        {"a\r\nb b  c", "a\r\nb  c", acDeleteWithSpace},
+        {"a\r\nb b  c", "a\r\nb  c", acDeleteWithSpace}, {"a b b  c", "a b  c", acDeleteWithSpace},
     };
     for (const RepeatCase& c : cases) {
         for (auto& rig : AllRigs(c.Text)) {
@@ -176,17 +176,20 @@ TEST(AllParsers, RepeatedWordDeletionRoundTrips) {
                 p.PushUndo();
                 if (w == previous) break;
             }
+            const Integer rangeEnd = p.RangeEnd;
             p.SelectWord();
             p.ReplaceWord(" ");
             ASSERT_TRUE(p.DeleteSpace());
             EXPECT_EQ(p.DeleteSpace(), c.Action == acDeleteWithSpace);
             p.SetUndoAction(c.Action);
             EXPECT_EQ(rig->Text(), c.After);
+            EXPECT_EQ(p.RangeEnd, rangeEnd - static_cast<Integer>(c.Text.size() - c.After.size()));
             p.PushUndo();
             std::unique_ptr<TUndo> u = p.PopUndo();
             ASSERT_NE(u, nullptr);
             EXPECT_EQ(u->Action, c.Action);
-            EXPECT_EQ(rig->Text(), c.Text);
+            EXPECT_EQ(rig->Text(), c.Text) << "undo puts back every byte";
+            EXPECT_EQ(p.RangeEnd, rangeEnd);
             p.GetNextWord(w);
             EXPECT_EQ(w, previous) << "the check resumes on the restored word";
         }

@@ -9,6 +9,8 @@
 #include "platform/forms/Menus.h"
 #include "platform/forms/StdCtrls.h"
 
+#include <gmock/gmock.h>
+
 namespace {
 
 const string FormText = R"(object StreamForm: TStreamForm
@@ -220,6 +222,12 @@ TEST_F(ControlsStreamTest, WritesWhatItReadsAndReadsItAgain) {
           "Style = lbOwnerDrawFixed", "BevelOuter = bvNone", "Checked = True"})
         EXPECT_NE(written.find(line), string::npos) << line << "\n" << written;
 
+    // Non-visual components keep their design position; controls keep their own Left and Top.
+    EXPECT_NE(written.find("  object MainMenu1: TMainMenu\n    Left = 352\n    Top = 8\n"), string::npos)
+        << written;
+    EXPECT_NE(written.find("    Title = 'Locate'\n    Left = 320\n    Top = 8\n  end\n"), string::npos)
+        << written;
+
     static string again;
     again = written;
     RegisterResource("TSTREAMFORM", "written", again.data(), again.size(), rkTextForm);
@@ -227,6 +235,37 @@ TEST_F(ControlsStreamTest, WritesWhatItReadsAndReadsItAgain) {
     EXPECT_EQ(Find<TPageControl>(*copy, "Pages")->ActivePage(), copy->FindComponent("Sheet2"));
     EXPECT_EQ(Find<TMainMenu>(*copy, "MainMenu1")->Items()->Items(0)->Count(), 2);
     EXPECT_EQ(Find<TListBox>(*copy, "LB1")->Count(), 2);
+}
+
+// A design position is written when it is not 0 or when the form gave it, so that what was read is written
+// back as it was and a component made in code adds nothing.
+TEST_F(ControlsStreamTest, DesignPositionsOfNonVisualComponents) {
+    struct TCase {
+        const char* Lines; // the component's position lines as read ("" when none)
+        TPoint Set;        // set in code after reading (0, 0: left alone)
+        const char* Written;
+    };
+    const TCase cases[] = {
+        {"", {}, ""},
+        {"", {0, 16}, "    Top = 16\n"},
+        {"    Left = 352\n    Top = 0\n", {}, "    Left = 352\n    Top = 0\n"},
+        {"    Left = 0\n", {}, "    Left = 0\n"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Lines);
+        static string text;
+        text =
+            string("object StreamForm: TStreamForm\n  object Menu: TPopupMenu\n") + c.Lines + "  end\nend\n";
+        RegisterResource("TSTREAMFORM", "design positions", text.data(), text.size(), rkTextForm);
+        auto* form = new TStreamForm(Application);
+        auto* menu = Find<TPopupMenu>(*form, "Menu");
+        if (c.Set.X || c.Set.Y) menu->DesignPos = c.Set;
+        TStringStream binary;
+        WriteComponent(binary, *form);
+        EXPECT_THAT(ObjectBinaryToText(binary.DataString()),
+                    ::testing::HasSubstr(string("  object Menu: TPopupMenu\n") + c.Written + "  end\n"));
+        delete form;
+    }
 }
 
 } // namespace

@@ -2,28 +2,22 @@
 #include "HeadlessFixture.h"
 #include "platform/backend/Headless.h"
 #include "platform/forms/Dialogs.h"
+#include "tests/support/TempFolder.h"
 
 #include <filesystem>
-#include <fstream>
 
 namespace {
 
+// Each case has a folder of its own: CTest runs the cases of this program side by side.
 class FileDialogTest : public HeadlessTest {
 protected:
     void SetUp() override {
         HeadlessTest::SetUp();
-        Dir = std::filesystem::current_path() / "dialogs_test_files";
-        std::filesystem::remove_all(Dir);
-        std::filesystem::create_directories(Dir);
-        std::ofstream(Dir / "english.dct") << "x";
-        Folder = IncludeTrailingPathDelimiter(Dir.string());
+        Temp.Write("english.dct", "x");
     }
-    void TearDown() override {
-        std::filesystem::remove_all(Dir);
-        HeadlessTest::TearDown();
-    }
-    std::filesystem::path Dir;
-    string Folder;
+    TempFolder Temp;
+    const std::filesystem::path Dir = std::filesystem::path(Temp.Dir()).parent_path();
+    const string Folder = Temp.Dir();
 };
 
 TEST_F(FileDialogTest, AChosenFileComesBackWithItsFullPath) {

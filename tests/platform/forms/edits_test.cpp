@@ -2,8 +2,8 @@
 #include "HeadlessFixture.h"
 #include "platform/forms/Edits.h"
 #include "platform/forms/Forms.h"
+#include "tests/support/TempFolder.h"
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -343,13 +343,9 @@ TEST_F(EditChange, MemoLinesAreAViewOfTheText) {
 }
 
 TEST_F(EditChange, RichEditLoadsAndSavesPlainText) {
-    const string name = "richedit_plain.txt";
-    {
-        FILE* f = std::fopen(name.c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        std::fputs("first line\r\nsecond\r\n", f);
-        std::fclose(f);
-    }
+    TempFolder temp;
+    const string name = temp.Path("richedit_plain.txt");
+    temp.Write("richedit_plain.txt", "first line\r\nsecond\r\n");
     TRichEdit rich(nullptr);
     rich.PlainText = true;
     rich.Lines()->LoadFromFile(name);
@@ -360,7 +356,6 @@ TEST_F(EditChange, RichEditLoadsAndSavesPlainText) {
     TRichEdit again(nullptr);
     again.Lines()->LoadFromFile(name);
     EXPECT_EQ(again.Text(), "first line\r\nchanged\r\n");
-    std::remove(name.c_str());
 }
 
 } // namespace

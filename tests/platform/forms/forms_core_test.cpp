@@ -275,24 +275,60 @@ TEST_F(FormsCore, ReleaseDuringItsModalRunWaitsForTheRunToEnd) {
     TForm* modal = MakeForm("Modal");
     bool destroyed = false;
     modal->OnDestroy = [&](TObject*) { destroyed = true; };
-    AddButton(modal, "Drop", [&] {
-        modal->Release();
-        Application->ProcessMessages();
-    });
-    AddButton(modal, "OK")->ModalResult = mrOk;
     // A watchdog that stops a queue that never empties, instead of letting the test hang.
     Integer rounds = 0;
     std::function<void()> watchdog = [&] {
         if (++rounds > 1000) throw EScriptError("the message queue never empties");
         if (Application->PendingMessages() > 0) Application->PostCall(watchdog);
     };
-    Script().Click("Modal.Drop").Do("watch the queue", [&] { Application->PostCall(watchdog); }).Click("Modal.OK");
+    AddButton(modal, "Drop", [&] {
+        Application->PostCall(watchdog);
+        modal->Release();
+        Application->ProcessMessages();
+    });
+    AddButton(modal, "OK")->ModalResult = mrOk;
+    Script().Click("Modal.Drop").Click("Modal.OK");
     EXPECT_EQ(modal->ShowModal(), mrOk);
     EXPECT_FALSE(destroyed) << "not under the feet of its returning modal run";
     Application->ProcessMessages();
     EXPECT_TRUE(destroyed);
     EXPECT_EQ(Screen->FindForm("Modal"), nullptr);
     EXPECT_EQ(Application->PendingMessages(), 0);
+}
+
+// A modal run gives the activation back to the form that had it, not to a stay-on-top form in front.
+TEST_F(FormsCore, AModalRunReturnsTheActivationToTheFormThatHadIt) {
+    TForm* editor = MakeForm("Editor");
+    TForm* speller = MakeForm("Speller");
+    speller->SetFormStyle(fsStayOnTop);
+    editor->Show();
+    speller->Show();
+    editor->Activate(); // the person goes back to the editor; the speller stays in front
+    TForm* thesaurus = MakeForm("Thesaurus");
+    AddButton(thesaurus, "OK")->ModalResult = mrOk;
+    Track(editor);
+    Track(speller);
+    Track(thesaurus);
+    Script().Click("Thesaurus.OK");
+    EXPECT_EQ(thesaurus->ShowModal(), mrOk);
+    EXPECT_EQ(Screen->ActiveForm(), editor);
+    EXPECT_THAT(Log, ElementsAre("Editor.Deactivate", "Thesaurus.Activate", "Thesaurus.Deactivate",
+                                 "Editor.Activate"));
+}
+
+// Releasing the active dialog gives the activation back to the window behind it, as hiding it does.
+TEST_F(FormsCore, ReleasingTheActiveFormActivatesTheNextOne) {
+    TForm* editor = MakeForm("Editor");
+    TForm* dialog = MakeForm("Speller");
+    editor->Show();
+    dialog->Show();
+    Track(editor);
+    dialog->Release();
+    Application->ProcessMessages();
+    EXPECT_EQ(Screen->FindForm("Speller"), nullptr);
+    EXPECT_EQ(Screen->ActiveForm(), editor);
+    EXPECT_TRUE(editor->Active());
+    EXPECT_THAT(Log, ElementsAre("Editor.Activate"));
 }
 
 TEST_F(FormsCore, ExceptionsInHandlersAreShownAndTheProgramGoesOn) {
@@ -551,6 +587,37 @@ TEST_F(FormsCore, AFormReadsItsResourceInItsConstructor) {
     dialog->WordEdit->SetText("x");
     EXPECT_EQ(dialog->Changes, 1) << "events bound by method name";
     UnregisterResource("TTESTDIALOG");
+}
+
+// A resource may name any standard class by text alone, though no code of this program names it.
+TEST_F(FormsCore, FormsFindEveryStandardClassByName) {
+    static const string text = R"(object Plain: TForm
+  object Group: TGroupBox
+  end
+  object Bar: TStatusBar
+  end
+  object Pages: TPageControl
+    object Sheet: TTabSheet
+    end
+  end
+  object Panel: TPanel
+  end
+  object Speed: TSpeedButton
+  end
+  object Popup: TPopupMenu
+  end
+  object Save: TSaveDialog
+  end
+end
+)";
+    RegisterResource("PLAINFORM", "forms_core_test", text.data(), text.size(), rkTextForm);
+    TForm* form = new TForm(Application, "PLAINFORM");
+    for (const char* name : {"Group", "Bar", "Pages", "Sheet", "Panel", "Speed", "Popup", "Save"})
+        EXPECT_NE(form->FindComponent(name), nullptr) << name;
+    for (const char* cls : {"TLabel", "TButton", "TCheckBox", "TListBox", "TComboBox", "TBitBtn", "TMainMenu",
+                            "TMenuItem", "TOpenDialog", "TRichEdit"})
+        EXPECT_NE(GetClass(cls), nullptr) << cls;
+    UnregisterResource("PLAINFORM");
 }
 
 TEST_F(FormsCore, DestroyingAFormRunsNoLayoutOrResizeHandlers) {
