@@ -459,18 +459,8 @@ QImage FormImage(TCustomForm& Form) {
     const QRect outer = image.rect();
     if (left > 0) {
         // The classic frame: a light outer edge, a dark inner shadow, the caption bar.
-        p.setPen(QtColorOf(cl3DLight));
-        p.drawLine(outer.topLeft(), outer.topRight());
-        p.drawLine(outer.topLeft(), outer.bottomLeft());
-        p.setPen(QtColorOf(cl3DDkShadow));
-        p.drawLine(outer.bottomLeft(), outer.bottomRight());
-        p.drawLine(outer.topRight(), outer.bottomRight());
-        p.setPen(QtColorOf(clBtnHighlight));
-        p.drawLine(1, 1, outer.right() - 1, 1);
-        p.drawLine(1, 1, 1, outer.bottom() - 1);
-        p.setPen(QtColorOf(clBtnShadow));
-        p.drawLine(1, outer.bottom() - 1, outer.right() - 1, outer.bottom() - 1);
-        p.drawLine(outer.right() - 1, 1, outer.right() - 1, outer.bottom() - 1);
+        DrawFrame(p, outer, QtColorOf(cl3DLight), QtColorOf(cl3DDkShadow));
+        DrawFrame(p, outer.adjusted(1, 1, -1, -1), QtColorOf(clBtnHighlight), QtColorOf(clBtnShadow));
     }
     const int captionHeight = top - menu - left;
     if (captionHeight > 2) {

@@ -20,6 +20,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QStyleOptionButton>
+#include <algorithm>
 #include <deque>
 #include <unordered_map>
 
@@ -228,34 +229,20 @@ void TQtPeer::Update(TPeerChange What) {
             for (Integer i = 0; i < parent->ControlCount(); ++i)
                 if (TQtPeer* p = Of(parent->Controls(i)); p && p->Widget()) p->Widget()->raise();
         break;
-    case pcCursor:
-        switch (FControl.Cursor()) {
-        case crHourGlass:
-            w->setCursor(Qt::WaitCursor);
-            break;
-        case crIBeam:
-            w->setCursor(Qt::IBeamCursor);
-            break;
-        case crCross:
-            w->setCursor(Qt::CrossCursor);
-            break;
-        case crSizeWE:
-            w->setCursor(Qt::SizeHorCursor);
-            break;
-        case crNo:
-            w->setCursor(Qt::ForbiddenCursor);
-            break;
-        case crHandPoint:
-            w->setCursor(Qt::PointingHandCursor);
-            break;
-        case crArrow:
-            w->setCursor(Qt::ArrowCursor);
-            break;
-        default:
+    case pcCursor: {
+        // A cursor Qt has no shape for falls back to the parent's.
+        static const std::pair<TCursor, Qt::CursorShape> shapes[] = {
+            {crHourGlass, Qt::WaitCursor}, {crIBeam, Qt::IBeamCursor},  {crCross, Qt::CrossCursor},
+            {crSizeWE, Qt::SizeHorCursor}, {crNo, Qt::ForbiddenCursor}, {crHandPoint, Qt::PointingHandCursor},
+            {crArrow, Qt::ArrowCursor}};
+        const auto* shape = std::find_if(std::begin(shapes), std::end(shapes),
+                                         [&](const auto& s) { return s.first == FControl.Cursor(); });
+        if (shape != std::end(shapes))
+            w->setCursor(shape->second);
+        else
             w->unsetCursor();
-            break;
-        }
         break;
+    }
     default:
         break;
     }
@@ -425,6 +412,15 @@ QPixmap StockGlyph(Integer Kind) {
         break;
     }
     return pm;
+}
+
+void DrawFrame(QPainter& Painter, const QRect& Rect, const QColor& TopLeft, const QColor& BottomRight) {
+    Painter.setPen(TopLeft);
+    Painter.drawLine(Rect.topLeft(), Rect.topRight());
+    Painter.drawLine(Rect.topLeft(), Rect.bottomLeft());
+    Painter.setPen(BottomRight);
+    Painter.drawLine(Rect.bottomLeft(), Rect.bottomRight());
+    Painter.drawLine(Rect.topRight(), Rect.bottomRight());
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -748,35 +744,46 @@ private:
 // A raised (or, pressed, sunken) frame of the classic look: light top-left, dark bottom-right.
 void DrawBevel(QPainter& P, const QRect& R, bool Raised, int Width = 1) {
     const QColor light = QtColorOf(clBtnHighlight), dark = QtColorOf(clBtnShadow);
-    for (int i = 0; i < Width; ++i) {
-        const QRect r = R.adjusted(i, i, -i, -i);
-        P.setPen(Raised ? light : dark);
-        P.drawLine(r.topLeft(), r.topRight());
-        P.drawLine(r.topLeft(), r.bottomLeft());
-        P.setPen(Raised ? dark : light);
-        P.drawLine(r.bottomLeft(), r.bottomRight());
-        P.drawLine(r.topRight(), r.bottomRight());
-    }
+    for (int i = 0; i < Width; ++i)
+        DrawFrame(P, R.adjusted(i, i, -i, -i), Raised ? light : dark, Raised ? dark : light);
 }
 
-class TLabelPeer : public TQtPeer {
+// A peer whose widget is a TPaintedWidget drawn by Paint. It repaints on the changes Repaints names, shows
+// the caption unless told otherwise, and takes no focus unless FocusPolicy says so.
+class TPaintedPeer : public TQtPeer {
 public:
     using TQtPeer::TQtPeer;
     string ShownText() const override { return Control().Caption(); }
 
 protected:
     QWidget* CreateWidget(QWidget* Parent) override {
-        auto* w = new TPaintedWidget(Parent, Control(), [this](QPainter& p) { Paint(p); });
-        w->setFocusPolicy(Qt::NoFocus);
-        return w;
+        FPainted = new TPaintedWidget(Parent, Control(), [this](QPainter& p) { Paint(p); });
+        FPainted->setFocusPolicy(FocusPolicy());
+        return FPainted;
     }
     void Update(TPeerChange What) override {
         TQtPeer::Update(What);
-        if (What == pcText || What == pcStyle || What == pcEnabled) Widget()->update();
+        if (Repaints(What)) Widget()->update();
     }
+    virtual void Paint(QPainter& p) = 0;
+    virtual bool Repaints(TPeerChange What) const = 0;
+    virtual Qt::FocusPolicy FocusPolicy() const { return Qt::NoFocus; }
+    // The widget being shown (null before the first CreateWidget).
+    TPaintedWidget* Painted() const { return FPainted; }
 
 private:
-    void Paint(QPainter& p) {
+    TPaintedWidget* FPainted = nullptr;
+};
+
+class TLabelPeer : public TPaintedPeer {
+public:
+    using TPaintedPeer::TPaintedPeer;
+
+protected:
+    bool Repaints(TPeerChange What) const override {
+        return What == pcText || What == pcStyle || What == pcEnabled;
+    }
+    void Paint(QPainter& p) override {
         auto& label = static_cast<TLabel&>(Control());
         const QRect r = Widget()->rect();
         if (!label.Transparent) p.fillRect(r, QtColorOf(label.Color()));
@@ -802,29 +809,19 @@ private:
     }
 };
 
-class TSpeedButtonPeer : public TQtPeer {
+class TSpeedButtonPeer : public TPaintedPeer {
 public:
-    using TQtPeer::TQtPeer;
-    string ShownText() const override { return Control().Caption(); }
+    using TPaintedPeer::TPaintedPeer;
 
 protected:
-    QWidget* CreateWidget(QWidget* Parent) override {
-        FPainted = new TPaintedWidget(Parent, Control(), [this](QPainter& p) { Paint(p); });
-        FPainted->setFocusPolicy(Qt::NoFocus);
-        return FPainted;
+    bool Repaints(TPeerChange What) const override {
+        return What == pcGlyph || What == pcText || What == pcEnabled || What == pcChecked || What == pcStyle;
     }
-    void Update(TPeerChange What) override {
-        TQtPeer::Update(What);
-        if (What == pcGlyph || What == pcText || What == pcEnabled || What == pcChecked || What == pcStyle)
-            Widget()->update();
-    }
-
-private:
-    void Paint(QPainter& p) {
+    void Paint(QPainter& p) override {
         auto& b = static_cast<TSpeedButton&>(Control());
         const QRect r = Widget()->rect();
         p.fillRect(r, QtColorOf(clBtnFace));
-        const bool sunken = b.Down() || (FPainted && FPainted->Pressed);
+        const bool sunken = b.Down() || (Painted() && Painted()->Pressed);
         if (!b.Flat || sunken) DrawBevel(p, r, !sunken);
         const TBitmap glyph = b.CurrentGlyph();
         const QString text = AnsiToQString(StripAccelerators(b.Caption()));
@@ -845,27 +842,17 @@ private:
             p.drawText(QRect(x, off, tw + 1, r.height()), Qt::AlignVCenter | Qt::AlignLeft, text);
         }
     }
-    TPaintedWidget* FPainted = nullptr;
 };
 
-class TPanelPeer : public TQtPeer {
+class TPanelPeer : public TPaintedPeer {
 public:
-    using TQtPeer::TQtPeer;
-    string ShownText() const override { return Control().Caption(); }
+    using TPaintedPeer::TPaintedPeer;
 
 protected:
-    QWidget* CreateWidget(QWidget* Parent) override {
-        auto* w = new TPaintedWidget(Parent, Control(), [this](QPainter& p) { Paint(p); });
-        w->setFocusPolicy(Qt::NoFocus);
-        return w;
+    bool Repaints(TPeerChange What) const override {
+        return What == pcText || What == pcStyle || What == pcColor;
     }
-    void Update(TPeerChange What) override {
-        TQtPeer::Update(What);
-        if (What == pcText || What == pcStyle || What == pcColor) Widget()->update();
-    }
-
-private:
-    void Paint(QPainter& p) {
+    void Paint(QPainter& p) override {
         auto& panel = static_cast<TPanel&>(Control());
         QRect r = Widget()->rect();
         p.fillRect(r, QtColorOf(panel.Color()));
@@ -889,28 +876,20 @@ private:
     }
 };
 
-class TStatusBarPeer : public TQtPeer {
+class TStatusBarPeer : public TPaintedPeer {
 public:
-    using TQtPeer::TQtPeer;
+    using TPaintedPeer::TPaintedPeer;
     string ShownText() const override { return Text(); }
 
 protected:
-    QWidget* CreateWidget(QWidget* Parent) override {
-        auto* w = new TPaintedWidget(Parent, Control(), [this](QPainter& p) { Paint(p); });
-        w->setFocusPolicy(Qt::NoFocus);
-        return w;
-    }
-    void Update(TPeerChange What) override {
-        TQtPeer::Update(What);
-        Widget()->update();
-    }
+    bool Repaints(TPeerChange) const override { return true; }
 
 private:
     string Text() const {
         auto& bar = static_cast<TStatusBar&>(Control());
         return bar.SimplePanel() || bar.Caption().empty() ? bar.SimpleText() : bar.Caption();
     }
-    void Paint(QPainter& p) {
+    void Paint(QPainter& p) override {
         auto& bar = static_cast<TStatusBar&>(Control());
         const QRect r = Widget()->rect();
         p.fillRect(r, QtColorOf(clBtnFace));
@@ -932,29 +911,26 @@ private:
 };
 
 // Controls that draw themselves through the model's Paint.
-class TCustomPaintPeer : public TQtPeer {
+class TCustomPaintPeer : public TPaintedPeer {
 public:
-    using TQtPeer::TQtPeer;
-    string ShownText() const override { return Control().Caption(); }
+    using TPaintedPeer::TPaintedPeer;
 
 protected:
-    QWidget* CreateWidget(QWidget* Parent) override {
-        auto* w = new TPaintedWidget(Parent, Control(), [this](QPainter& p) {
-            p.fillRect(Widget()->rect(), QtColorOf(Control().Color()));
-            if (auto* g = dynamic_cast<TGraphicControl*>(&Control())) {
-                TCanvasPainting painting(g->Canvas(), p);
-                g->Paint();
-            } else if (auto* c = dynamic_cast<TCustomControl*>(&Control())) {
-                TCanvasPainting painting(c->Canvas(), p);
-                c->Paint();
-            }
-        });
-        w->setFocusPolicy(dynamic_cast<TWinControl*>(&Control()) ? Qt::ClickFocus : Qt::NoFocus);
-        return w;
+    bool Repaints(TPeerChange What) const override {
+        return What == pcText || What == pcStyle || What == pcColor || What == pcGlyph;
     }
-    void Update(TPeerChange What) override {
-        TQtPeer::Update(What);
-        if (What == pcText || What == pcStyle || What == pcColor || What == pcGlyph) Widget()->update();
+    Qt::FocusPolicy FocusPolicy() const override {
+        return dynamic_cast<TWinControl*>(&Control()) ? Qt::ClickFocus : Qt::NoFocus;
+    }
+    void Paint(QPainter& p) override {
+        p.fillRect(Widget()->rect(), QtColorOf(Control().Color()));
+        if (auto* g = dynamic_cast<TGraphicControl*>(&Control())) {
+            TCanvasPainting painting(g->Canvas(), p);
+            g->Paint();
+        } else if (auto* c = dynamic_cast<TCustomControl*>(&Control())) {
+            TCanvasPainting painting(c->Canvas(), p);
+            c->Paint();
+        }
     }
 };
 

@@ -111,3 +111,6 @@ TBitmap BitmapOfImage(const QImage& Image);
 
 // The stock glyph of a bit button kind (OK: a green check, Cancel: a red cross ...), 18 x 18 pixels.
 QPixmap StockGlyph(Integer Kind);
+
+// A one-pixel frame of the classic look: TopLeft along the top and left edges, BottomRight along the others.
+void DrawFrame(QPainter& Painter, const QRect& Rect, const QColor& TopLeft, const QColor& BottomRight);

@@ -180,12 +180,7 @@ protected:
         QPainter p(this);
         const int top = Tabs ? Tabs->height() - 2 : 0;
         const QRect r = rect().adjusted(0, top, -1, -1);
-        p.setPen(QtColorOf(clBtnHighlight));
-        p.drawLine(r.topLeft(), r.bottomLeft());
-        p.drawLine(r.topLeft(), r.topRight());
-        p.setPen(QtColorOf(cl3DDkShadow));
-        p.drawLine(r.bottomLeft(), r.bottomRight());
-        p.drawLine(r.topRight(), r.bottomRight());
+        DrawFrame(p, r, QtColorOf(clBtnHighlight), QtColorOf(cl3DDkShadow));
         p.setPen(QtColorOf(clBtnShadow));
         p.drawLine(r.bottomLeft() + QPoint(1, -1), r.bottomRight() + QPoint(-1, -1));
         p.drawLine(r.topRight() + QPoint(-1, 1), r.bottomRight() + QPoint(-1, -1));

@@ -1,6 +1,7 @@
 // One form with one of every control, on real widgets: the picture, the captions, and a person's clicks
 // reaching the model.
 #include "QtFixture.h"
+#include "QtPlaceOn.h"
 #include "platform/forms/Buttons.h"
 #include "platform/forms/ComCtrls.h"
 #include "platform/forms/Edits.h"
@@ -42,37 +43,37 @@ public:
         file->Add(exit);
         Form->SetMenu(Menu);
 
-        Label = Make<TLabel>(8, 8, 60, 13);
+        Label = PlaceOn<TLabel>(Form, 8, 8, 60, 13);
         Label->SetCaption("&Name:");
-        Edit = Make<TEdit>(70, 4, 150, 21);
+        Edit = PlaceOn<TEdit>(Form, 70, 4, 150, 21);
         Edit->SetText("Edit text");
         Label->SetFocusControl(Edit);
-        Memo = Make<TMemo>(8, 32, 212, 60);
+        Memo = PlaceOn<TMemo>(Form, 8, 32, 212, 60);
         Memo->SetText("Memo line one\r\nMemo line two");
-        Rich = Make<TRichEdit>(8, 98, 212, 44);
+        Rich = PlaceOn<TRichEdit>(Form, 8, 98, 212, 44);
         Rich->SetText("Rich edit");
-        Button = Make<TButton>(232, 4, 75, 25);
+        Button = PlaceOn<TButton>(Form, 232, 4, 75, 25);
         Button->SetCaption("&Go");
         Button->OnClick = [this](TObject*) { ++Clicks; };
-        Ok = Make<TBitBtn>(312, 4, 75, 25);
+        Ok = PlaceOn<TBitBtn>(Form, 312, 4, 75, 25);
         Ok->SetKind(bkOK);
-        Cancel = Make<TBitBtn>(392, 4, 75, 25);
+        Cancel = PlaceOn<TBitBtn>(Form, 392, 4, 75, 25);
         Cancel->SetKind(bkCancel);
-        Speed = Make<TSpeedButton>(232, 36, 23, 22);
+        Speed = PlaceOn<TSpeedButton>(Form, 232, 36, 23, 22);
         const TBitmap glyphs = TwoGlyphs();
         Speed->SetGlyph(&glyphs);
         Speed->OnClick = [this](TObject*) { ++SpeedClicks; };
-        Check = Make<TCheckBox>(264, 38, 120, 17);
+        Check = PlaceOn<TCheckBox>(Form, 264, 38, 120, 17);
         Check->SetCaption("&Check me");
-        Group = Make<TGroupBox>(232, 64, 236, 78);
+        Group = PlaceOn<TGroupBox>(Form, 232, 64, 236, 78);
         Group->SetCaption("Group");
         Inner = new TLabel(Form);
         Inner->SetParent(Group);
         Inner->SetBounds(10, 20, 120, 13);
         Inner->SetCaption("Inside the group");
-        Panel = Make<TPanel>(232, 148, 236, 40);
+        Panel = PlaceOn<TPanel>(Form, 232, 148, 236, 40);
         Panel->SetCaption("Panel");
-        List = Make<TListBox>(8, 148, 212, 70);
+        List = PlaceOn<TListBox>(Form, 8, 148, 212, 70);
         List->SetStyle(lbOwnerDrawFixed);
         for (const char* s : {"alpha", "beta", "gamma", "delta"}) List->Items()->Add(s);
         List->OnDrawItem = [this](TWinControl*, Integer Index, const TRect& R, TOwnerDrawState) {
@@ -82,10 +83,10 @@ public:
             ++Drawn;
         };
         List->OnClick = [this](TObject*) { ++ListClicks; };
-        Combo = Make<TComboBox>(232, 196, 236, 21);
+        Combo = PlaceOn<TComboBox>(Form, 232, 196, 236, 21);
         for (const char* s : {"one", "two", "three"}) Combo->Items()->Add(s);
         Combo->SetItemIndex(1);
-        Pages = Make<TPageControl>(8, 224, 460, 80);
+        Pages = PlaceOn<TPageControl>(Form, 8, 224, 460, 80);
         Sheet1 = new TTabSheet(Form);
         Sheet1->SetPageControl(Pages);
         Sheet1->SetCaption("First");
@@ -97,17 +98,10 @@ public:
         onPage->SetBounds(8, 8, 150, 13);
         onPage->SetCaption("On the first page");
         Pages->SetActivePage(Sheet1);
-        Status = Make<TStatusBar>(0, 0, 100, 19);
+        Status = PlaceOn<TStatusBar>(Form, 0, 0, 100, 19);
         Status->SetAlign(alBottom);
         Status->SetSimplePanel(true);
         Status->SetSimpleText("Ready");
-    }
-
-    template <class T> T* Make(Integer L, Integer T0, Integer W, Integer H) {
-        auto* c = new T(Form);
-        c->SetParent(Form);
-        c->SetBounds(L, T0, W, H);
-        return c;
     }
 
     TForm* Form;

@@ -1,6 +1,7 @@
 // A memo of Windows-1252 text with accented letters and CR LF lines: text, selection, replacement and
 // character positions read the same through the model and through the Qt widget, whichever side changes them.
 #include "QtFixture.h"
+#include "QtPlaceOn.h"
 #include "platform/forms/Edits.h"
 
 namespace {
@@ -17,9 +18,7 @@ protected:
         QtTest::SetUp();
         Form = new TForm(Application);
         Form->SetBounds(10, 10, 300, 200);
-        Memo = new TMemo(Form);
-        Memo->SetParent(Form);
-        Memo->SetBounds(8, 8, 280, 150);
+        Memo = PlaceOn<TMemo>(Form, 8, 8, 280, 150);
         Memo->SetWordWrap(false);
         Memo->SetText(Text);
         Memo->OnChange = [this](TObject*) { ++Changes; };
@@ -143,9 +142,7 @@ TEST_F(QtMemoTest, PositionsFromCharactersMatchWhereTheWidgetDrawsThem) {
 TEST_F(QtMemoTest, UnfocusedSelectionIsKeptAndTheModelKeepsTheTruth) {
     Memo->SetSelStart(5);
     Memo->SetSelLength(5);
-    auto* other = new TEdit(Form);
-    other->SetParent(Form);
-    other->SetBounds(8, 170, 100, 21);
+    auto* other = PlaceOn<TEdit>(Form, 8, 170, 100, 21);
     other->SetFocus();
     Pump();
     EXPECT_EQ(Memo->SelStart(), 5);
@@ -156,9 +153,7 @@ TEST_F(QtMemoTest, UnfocusedSelectionIsKeptAndTheModelKeepsTheTruth) {
 }
 
 TEST_F(QtMemoTest, HideSelectionHidesTheSelectionOfAnUnfocusedEditor) {
-    auto* edit = new TEdit(Form);
-    edit->SetParent(Form);
-    edit->SetBounds(8, 170, 200, 21);
+    auto* edit = PlaceOn<TEdit>(Form, 8, 170, 200, 21);
     edit->SetText("word under work");
     Memo->SetFocus();
     Pump();
@@ -178,9 +173,7 @@ TEST_F(QtMemoTest, HideSelectionHidesTheSelectionOfAnUnfocusedEditor) {
 }
 
 TEST_F(QtMemoTest, AnEditConvertsTheSameWayWithoutLineBreaks) {
-    auto* edit = new TEdit(Form);
-    edit->SetParent(Form);
-    edit->SetBounds(8, 170, 200, 21);
+    auto* edit = PlaceOn<TEdit>(Form, 8, 170, 200, 21);
     edit->SetText("\x80 \x8A\x9A \xFF");
     EXPECT_EQ(QtWidgetTextUtf8(*edit), "\xE2\x82\xAC \xC5\xA0\xC5\xA1 \xC3\xBF");
     edit->SetFocus();

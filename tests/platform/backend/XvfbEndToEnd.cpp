@@ -1,6 +1,7 @@
 // A real window on a virtual X server, driven by xdotool as a person would: type into an edit, click a button
 // whose handler runs a ProcessMessages loop, type again while it runs, stop it, select with the keyboard.
 // run_xvfb.sh starts the server; a second thread plays the person while the main thread runs the program.
+#include "QtPlaceOn.h"
 #include "platform/backend/BackendFactory.h"
 #include "platform/backend/Headless.h"
 #include "platform/backend/QtBackend.h"
@@ -43,13 +44,13 @@ public:
         Form->SetCaption(Title);
         Form->SetBorderStyle(bsSingle);
         Form->SetBounds(60, 60, 320, 110);
-        Edit = Add<TEdit>(8, 8, 296, 21);
+        Edit = PlaceOn<TEdit>(Form, 8, 8, 296, 21);
         Edit->SetHideSelection(false); // as an editor under a spelling dialog: the selection shows unfocused
-        Start = Add<TButton>(8, 40, 75, 25);
+        Start = PlaceOn<TButton>(Form, 8, 40, 75, 25);
         Start->SetCaption("Start");
-        Stop = Add<TButton>(96, 40, 75, 25);
+        Stop = PlaceOn<TButton>(Form, 96, 40, 75, 25);
         Stop->SetCaption("Stop");
-        Done = Add<TButton>(184, 40, 75, 25);
+        Done = PlaceOn<TButton>(Form, 184, 40, 75, 25);
         Done->SetCaption("Done");
         Start->OnClick = [this](TObject*) {
             Running = true;
@@ -73,12 +74,6 @@ public:
         Edit->OnChange = [this](TObject*) {
             if (Running) ++ChangesWhileRunning;
         };
-    }
-    template <class T> T* Add(Integer L, Integer T0, Integer W, Integer H) {
-        auto* c = new T(Form);
-        c->SetParent(Form);
-        c->SetBounds(L, T0, W, H);
-        return c;
     }
 
     TForm* Form;
