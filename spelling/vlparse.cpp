@@ -68,6 +68,7 @@ void TParser::GetNextWord(string&) {}
 void TParser::SelectWord() {}
 
 void TParser::ReplaceWord(const string& NewText) {
+    ReplaceRefused = false;
     RangeEnd += static_cast<Integer>(NewText.size()) - WordLength;
     SetUndoReplacement(NewText);
 }
@@ -129,6 +130,7 @@ void TParser::SetUndoReplacement(const string& NewText) {
     TUndo* top = UndoList.back().get();
     top->Word = CurrentWord;
     top->Replacement = NewText;
+    top->HasReplacement = true;
 }
 
 void TParser::GotoUndo(TUndo*) {}
@@ -158,12 +160,13 @@ std::unique_ptr<TUndo> TParser::PopUndo() {
         InsertSpace();
         InsertSpace();
     }
-    if (!undo->Replacement.empty()) {
+    if (undo->HasReplacement) {
         WordLength = static_cast<Integer>(undo->Replacement.size());
         Undoing = true;
         GotoUndo(undo.get());
         SelectWord();
-        ReplaceWord(undo->Word);
+        // The person may have edited the text since: only the replacement itself is taken back.
+        if (TextAtWord() == undo->Replacement) ReplaceWord(undo->Word);
         Undoing = false;
         WordLength = 0;
     }
@@ -177,6 +180,10 @@ bool TParser::CanUndo() {
 
 bool TParser::PositionPastText() {
     return false;
+}
+
+string TParser::TextAtWord() {
+    return GetSelectedText();
 }
 
 const std::array<bool, 256>& TParser::WordTable() const {
