@@ -20,7 +20,9 @@ void TParser::SetWordChars(const string& Chars) {
 }
 
 void TParser::FireUndoEvent(TUndo* Undo, const TUndoEvent& Event) {
-    if (!Event || UndoList.empty() || Undo == nullptr) return;
+    // Also when the record was the last one on the stack: Undo Last of the first action of a check must
+    // reach the listeners like any other.
+    if (!Event || Undo == nullptr) return;
     switch (Undo->Action) {
     case acChangeAll:
         Undo->Kind = 0;

@@ -553,13 +553,15 @@ TEST(UndoStack, PopUndoTakesTwoRecords) {
     t.GetNextWord(w);
     EXPECT_EQ(w, "two") << "the check resumes on the restored word";
 
-    // Two records: the lower one comes back, the stack is empty, and no one is told.
+    // Two records: the lower one comes back, the stack is empty, and the listener is told all the same.
     t.PushUndo();
     std::unique_ptr<TUndo> v = t.PopUndo();
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->Word, "one");
     EXPECT_TRUE(t.UndoList.empty());
-    EXPECT_EQ(undone.size(), 1u);
+    ASSERT_EQ(undone.size(), 2u);
+    EXPECT_EQ(undone[1].Undo, v.get());
+    EXPECT_EQ(undone[1].Kind, 1);
 }
 
 TEST(UndoStack, ReplacementIsRecordedUnlessUndoing) {
