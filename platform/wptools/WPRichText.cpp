@@ -97,25 +97,33 @@ char TWPRTFTextPaint::CharAt(Integer Pos) const {
 }
 
 void TWPRTFTextPaint::SetCursor(Integer Pos) {
-    SetSelection(Pos, Pos);
+    FCursor = std::clamp(Pos, 0, TextLength());
+    FOwner.Invalidate();
 }
 
 void TWPRTFTextPaint::CursorForward() {
-    SetCursor(FCaret + 1);
+    SetCursor(FCursor + 1);
 }
 
 void TWPRTFTextPaint::CursorBack() {
-    SetCursor(FCaret - 1);
+    SetCursor(FCursor - 1);
+}
+
+void TWPRTFTextPaint::SetSelStart(Integer Pos) {
+    SetSelection(Pos, Pos);
 }
 
 void TWPRTFTextPaint::SetSelLength(Integer Length) {
-    SetSelection(FAnchor, FAnchor + Length);
+    const Integer n = TextLength();
+    FCaret = std::clamp(FAnchor + Length, 0, n);
+    FOwner.Invalidate();
 }
 
 void TWPRTFTextPaint::SetSelection(Integer Anchor, Integer Caret) {
     const Integer n = TextLength();
     FAnchor = std::clamp(Anchor, 0, n);
     FCaret = std::clamp(Caret, 0, n);
+    FCursor = FCaret;
     FOwner.Invalidate();
 }
 
@@ -126,6 +134,7 @@ string TWPRTFTextPaint::SelText() const {
 }
 
 void TWPRTFTextPaint::ReplaceSelection(const string& Text, TAttr Attr) {
+    if (!HasSelection()) FAnchor = FCaret = FCursor;
     Integer par = 0, offset = 0, endPar = 0, endOffset = 0;
     Locate(SelStart(), par, offset);
     Locate(SelStart() + SelLength(), endPar, endOffset);
@@ -159,7 +168,7 @@ void TWPRTFTextPaint::ReplaceSelection(const string& Text, TAttr Attr) {
     p.Text += tail;
     p.Attrs.insert(p.Attrs.end(), tailAttrs.begin(), tailAttrs.end());
     Changed();
-    SetCursor(start + inserted);
+    SetSelStart(start + inserted);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -226,7 +235,7 @@ TWPSelectionEnd TWPRTFTextPaint::SelectionEnd(Integer Which) const {
 }
 
 TWPSelectionEnd TWPRTFTextPaint::CursorLine() const {
-    return EndOf(FCaret, false);
+    return EndOf(FCursor, false);
 }
 
 Integer TWPRTFTextPaint::CursorLineTop() const {
@@ -404,10 +413,10 @@ string TWPRTFTextPaint::PlainText() const {
 
 void TWPRTFTextPaint::SetPlainText(const string& Text) {
     FParagraphs.assign(1, TParagraph());
-    FAnchor = FCaret = 0;
+    FCursor = FAnchor = FCaret = 0;
     FVertOffset = 0;
     ReplaceSelection(Text);
-    SetCursor(0);
+    SetSelStart(0);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -506,12 +515,12 @@ void TWPRichText::KeyAction(Word Key, TShiftState Shift) {
     TWPRTFTextPaint& t = *FText;
     auto moveTo = [&](Integer pos) {
         if (Shift.Contains(ssShift)) {
-            const Integer anchor = t.SelLength() == 0 ? t.Cursor()
+            const Integer anchor = !t.HasSelection()             ? t.Cursor()
                                    : t.Cursor() == t.SelStart() ? t.SelStart() + t.SelLength()
-                                                                 : t.SelStart();
+                                                                : t.SelStart();
             t.SetSelection(anchor, pos);
         } else {
-            t.SetCursor(pos);
+            t.SetSelStart(pos);
         }
     };
     const TWPSelectionEnd at = t.CursorLine();
@@ -571,7 +580,7 @@ void TWPRichText::CharAction(char Key) {
 }
 
 void TWPRichText::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-    if (Button == mbLeft) FText->SetCursor(FText->PosFromPoint(X, Y, true));
+    if (Button == mbLeft) FText->SetSelStart(FText->PosFromPoint(X, Y, true));
     TCustomControl::MouseDown(Button, Shift, X, Y);
     if (Button == mbRight && Exists(this)) RightClickAt(X, Y, Shift);
 }

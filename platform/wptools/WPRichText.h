@@ -83,19 +83,20 @@ public:
     // The character at Pos; 13 at a paragraph end.
     char CharAt(Integer Pos) const;
 
-    // ---- cursor and selection (the selection runs from its anchor to the cursor) ----
-    Integer Cursor() const { return FCaret; }
-    void SetCursor(Integer Pos); // clamped; nothing stays selected
+    // ---- cursor and selection: the cursor moves alone; the selection runs from its anchor to its caret ----
+    Integer Cursor() const { return FCursor; }
+    void SetCursor(Integer Pos); // clamped; the selection stays
     void CursorForward();
     void CursorBack();
     Integer SelStart() const { return std::min(FAnchor, FCaret); }
     Integer SelLength() const { return std::max(FAnchor, FCaret) - SelStart(); }
-    void SetSelStart(Integer Pos) { SetCursor(Pos); }
+    void SetSelStart(Integer Pos); // the cursor goes there too; nothing selected
     void SetSelLength(Integer Length); // from the anchor (SelStart when set last)
-    void SetSelection(Integer Anchor, Integer Caret);
+    void SetSelection(Integer Anchor, Integer Caret); // the cursor goes to Caret
     string SelText() const;
-    // Puts Text in place of the selection; a CR (or CR LF, or LF) in it starts a new paragraph. The new
-    // characters take Attr. The cursor ends after the new text.
+    // Puts Text in place of the selection (or at the cursor when nothing is selected); a CR (or CR LF, or LF)
+    // in it starts a new paragraph. The new characters take Attr. The cursor ends after the new text, with
+    // nothing selected.
     void ReplaceSelection(const string& Text, TAttr Attr = {});
 
     // ---- the recorded selection ends: the anchor first, the cursor second ----
@@ -138,6 +139,7 @@ private:
 
     TWPRichText& FOwner;
     std::vector<TParagraph> FParagraphs;
+    Integer FCursor = 0;
     Integer FAnchor = 0, FCaret = 0;
     Integer FHorzOffset = 0, FVertOffset = 0;
 };
