@@ -33,6 +33,27 @@ Integer EditorCharAtX(const TFontDesc& Font, const string& Text, Integer X) {
     return n;
 }
 
+std::vector<Integer> EditorWrap(const TFontDesc& Font, const string& Text, Integer Room) {
+    std::vector<Integer> starts{0};
+    if (Room <= 0) return starts;
+    const auto n = static_cast<Integer>(Text.size());
+    Integer rowStart = 0, lastBlank = -1, width = 0;
+    for (Integer i = 0; i < n; ++i) {
+        const Integer w = FontMetrics().TextWidth(Font, EditorShownText(string(1, Text[static_cast<size_t>(i)])));
+        if (Text[static_cast<size_t>(i)] == ' ') {
+            lastBlank = i;
+        } else if (width + w > Room && i > rowStart) {
+            rowStart = lastBlank >= rowStart ? lastBlank + 1 : i;
+            starts.push_back(rowStart);
+            lastBlank = -1;
+            width = EditorTextX(Font, Text.substr(static_cast<size_t>(rowStart), static_cast<size_t>(i - rowStart)),
+                                i - rowStart);
+        }
+        width += w;
+    }
+    return starts;
+}
+
 void PaintWavyLine(TCanvas& Canvas, Integer X1, Integer X2, Integer Bottom) {
     Canvas.Pen().Color = clRed;
     Canvas.Pen().Width = 1;
@@ -80,6 +101,7 @@ VL_DEFINE_CLASS(TCustomTextPane, c) {
     c.Property("Text", &TCustomTextPane::Text, &TCustomTextPane::SetText);
     c.Property("ReadOnly", &TCustomTextPane::ReadOnly).Default(false);
     c.Property("WantTabs", &TCustomTextPane::WantTabs).Default(true);
+    c.Property("WordWrap", &TCustomTextPane::WordWrap, &TCustomTextPane::SetWordWrap).Default(true);
     c.Property("HideSelection", &TCustomTextPane::HideSelection, &TCustomTextPane::SetHideSelection)
         .Default(true);
     c.Event("OnChange", &TCustomTextPane::OnChange);
@@ -125,14 +147,60 @@ bool TCustomTextPane::Marked(Integer Index) const {
                        [&](const TTextMark& m) { return Index >= m.Start && Index < m.Start + m.Length; });
 }
 
+void TCustomTextPane::SetWordWrap(bool Value) {
+    if (Value == FWordWrap) return;
+    FWordWrap = Value;
+    Invalidate();
+}
+
+std::vector<Integer> TCustomTextPane::RowStarts(Integer Line) const {
+    return EditorWrap(TextFont(), FModel->Line(Line), FWordWrap ? ClientWidth() - 2 : 0);
+}
+
 Integer TCustomTextPane::CharFromPoint(Integer X, Integer Y) const {
     const TTextModel& m = *FModel;
-    const Integer line =
-        std::clamp(m.FirstVisibleLine() + std::max(Y, 0) / m.LineHeight(), 0, m.LineCount() - 1);
-    return m.LineIndex(line) + EditorCharAtX(TextFont(), m.Line(line), X - 1);
+    const Integer lh = m.LineHeight();
+    Integer top = 0;
+    for (Integer line = m.FirstVisibleLine(); line < m.LineCount(); ++line) {
+        const std::vector<Integer> rows = RowStarts(line);
+        const string text = m.Line(line);
+        for (size_t r = 0; r < rows.size(); ++r) {
+            const bool lastRow = r + 1 == rows.size();
+            if (Y >= top + lh && !(lastRow && line + 1 == m.LineCount())) {
+                top += lh;
+                continue;
+            }
+            const Integer end = lastRow ? static_cast<Integer>(text.size()) : rows[r + 1];
+            const string row = text.substr(static_cast<size_t>(rows[r]), static_cast<size_t>(end - rows[r]));
+            return m.LineIndex(line) + rows[r] + EditorCharAtX(TextFont(), row, X - 1);
+        }
+    }
+    return m.Length();
+}
+
+TPoint TCustomTextPane::PosOf(Integer Index) const {
+    const TTextModel& m = *FModel;
+    Index = std::clamp(Index, 0, m.Length());
+    const Integer line = m.LineFromChar(Index);
+    const Integer column = std::min(Index - m.LineIndex(line), m.LineLength(line));
+    const std::vector<Integer> rows = RowStarts(line);
+    size_t r = 0;
+    while (r + 1 < rows.size() && column >= rows[r + 1]) ++r;
+    Integer rowsAbove = static_cast<Integer>(r);
+    for (Integer l = m.FirstVisibleLine(); l < line; ++l) rowsAbove += static_cast<Integer>(RowStarts(l).size());
+    for (Integer l = line; l < m.FirstVisibleLine(); ++l) rowsAbove -= static_cast<Integer>(RowStarts(l).size());
+    const string text = m.Line(line);
+    return TPoint{1 + EditorTextX(TextFont(), text.substr(static_cast<size_t>(rows[r])), column - rows[r]),
+                  rowsAbove * m.LineHeight()};
 }
 
 void TCustomTextPane::WndProc(TMessage& Message) {
+    // Characters are where the pane draws them, wrapped rows included.
+    if (Message.Msg == EM_POSFROMCHAR && FModel->PosForm == pfRichEdit) {
+        if (auto* point = reinterpret_cast<TPoint*>(Message.WParam)) *point = PosOf(static_cast<Integer>(Message.LParam));
+        Message.Result = 0;
+        return;
+    }
     if (FModel->HandleMessage(Message)) return;
     TCustomControl::WndProc(Message);
 }
@@ -143,27 +211,29 @@ void TCustomTextPane::Paint() {
     const TTextModel& m = *FModel;
     const Integer lh = m.LineHeight();
     const bool showSel = !FHideSelection || Focused();
-    for (Integer line = m.FirstVisibleLine(); line < m.LineCount(); ++line) {
-        const Integer y = (line - m.FirstVisibleLine()) * lh;
-        if (y >= ClientHeight()) break;
+    Integer y = 0;
+    for (Integer line = m.FirstVisibleLine(); line < m.LineCount() && y < ClientHeight(); ++line) {
         const Integer start = m.LineIndex(line);
-        TEditorLine shown;
-        shown.Text = m.Line(line);
-        shown.Marked.resize(shown.Text.size());
-        for (size_t i = 0; i < shown.Text.size(); ++i) shown.Marked[i] = Marked(start + static_cast<Integer>(i));
-        if (showSel) {
-            shown.SelFrom = m.SelStart() - start;
-            shown.SelTo = m.SelEnd() - start;
+        const string text = m.Line(line);
+        const std::vector<Integer> rows = RowStarts(line);
+        for (size_t r = 0; r < rows.size() && y < ClientHeight(); ++r, y += lh) {
+            const Integer from = rows[r];
+            const Integer to = r + 1 < rows.size() ? rows[r + 1] : static_cast<Integer>(text.size());
+            TEditorLine shown;
+            shown.Text = text.substr(static_cast<size_t>(from), static_cast<size_t>(to - from));
+            for (Integer i = from; i < to; ++i) shown.Marked.push_back(Marked(start + i));
+            if (showSel) {
+                shown.SelFrom = m.SelStart() - start - from;
+                shown.SelTo = m.SelEnd() - start - from;
+            }
+            PaintEditorLine(canvas, 1, y, lh, shown);
         }
-        PaintEditorLine(canvas, 1, y, lh, shown);
     }
     if (Focused()) {
-        const TPoint caret = m.PosFromChar(m.Caret());
-        const Integer line = m.LineFromChar(m.Caret());
-        const Integer x = 1 + EditorTextX(TextFont(), m.Line(line), m.Caret() - m.LineIndex(line));
+        const TPoint caret = PosOf(m.Caret());
         canvas.Pen().Color = clWindowText;
-        canvas.MoveTo(x, caret.Y);
-        canvas.LineTo(x, caret.Y + lh);
+        canvas.MoveTo(caret.X, caret.Y);
+        canvas.LineTo(caret.X, caret.Y + lh);
     }
 }
 

@@ -14,6 +14,9 @@ string EditorShownText(const string& Text);
 Integer EditorTextX(const TFontDesc& Font, const string& Text, Integer Index);
 // The character index of Text nearest to the x offset X.
 Integer EditorCharAtX(const TFontDesc& Font, const string& Text, Integer X);
+// Where the rows of a wrapped line start (the first at 0): a row breaks after its last blank, or inside a
+// word longer than the row; blanks may hang past the edge. Room 0 or below: no wrapping.
+std::vector<Integer> EditorWrap(const TFontDesc& Font, const string& Text, Integer Room);
 
 // One line of text to paint at (X, Y): the characters from SelFrom up to SelTo highlighted, those whose
 // Marked entry is true under a red wavy line.
@@ -47,6 +50,8 @@ public:
 
     bool ReadOnly = false;
     bool WantTabs = true;
+    bool WordWrap() const { return FWordWrap; }
+    void SetWordWrap(bool Value);
     bool HideSelection() const { return FHideSelection; }
     void SetHideSelection(bool Value);
 
@@ -55,8 +60,10 @@ public:
     void ClearMarks();
     bool Marked(Integer Index) const;
 
-    // The model index under a client point.
+    // The model index under a client point, and the client point of a model index (its row's top), as the
+    // pane draws them: lines from the first visible one down, each wrapped into rows.
     Integer CharFromPoint(Integer X, Integer Y) const;
+    TPoint PosOf(Integer Index) const;
 
     TNotifyEvent OnChange;
 
@@ -83,7 +90,10 @@ protected:
     std::unique_ptr<TTextModel> FModel;
 
 private:
+    std::vector<Integer> RowStarts(Integer Line) const;
+
     std::vector<TTextMark> FMarks;
+    bool FWordWrap = true;
     string FLastText; // the text before the latest change, to find what an edit touched
     bool FHideSelection = true;
 };

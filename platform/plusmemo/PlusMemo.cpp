@@ -55,9 +55,7 @@ void TPlusMemo::SetSelText(const string& Value) {
 }
 
 TPoint TPlusMemo::CaretPoint() const {
-    const Integer line = SelLine();
-    return TPoint{1 + EditorTextX(TextFont(), FModel->Line(line), SelCol()),
-                  (line - FModel->FirstVisibleLine()) * LineHeight()};
+    return PosOf(FModel->Caret());
 }
 
 void TPlusMemo::SetTopLine(Integer Value) {

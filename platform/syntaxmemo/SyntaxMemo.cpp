@@ -10,7 +10,6 @@ TSyntaxMemoParser::TSyntaxMemoParser(TComponent* AOwner) : TComponent(AOwner) {}
 
 VL_DEFINE_CLASS(TSyntaxMemo, c) {
     c.Property("Parser", &TSyntaxMemo::Parser, &TSyntaxMemo::SetParser);
-    c.Property("WordWrap", &TSyntaxMemo::WordWrap).Default(true);
     c.Property("RightMargin", &TSyntaxMemo::RightMargin).Default(80);
     c.Property("ScrollBars", &TSyntaxMemo::ScrollBars).Idents(ScrollStyleIdents).Default(ssNone);
     c.Property("TabWidth", &TSyntaxMemo::TabWidth).Default(8);

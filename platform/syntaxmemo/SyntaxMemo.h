@@ -32,7 +32,6 @@ public:
     Integer LineDone = -1;
 
     // Settings kept for the forms that set them; they change nothing here.
-    bool WordWrap = true;
     Integer RightMargin = 80;
     TScrollStyle ScrollBars = ssNone;
     Integer TabWidth = 8;

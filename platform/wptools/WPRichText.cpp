@@ -181,20 +181,7 @@ void TWPRTFTextPaint::Layout() {
     for (TParagraph& p : FParagraphs) {
         p.FLineStarts.assign(1, 0);
         p.FFirstLine = lineIndex;
-        if (FOwner.WordWrap() && room > 20) {
-            Integer lineStart = 0, lastBlank = -1;
-            for (Integer i = 0; i < p.Length(); ++i) {
-                if (p.Text[static_cast<size_t>(i)] == ' ') lastBlank = i;
-                const string line = p.Text.substr(static_cast<size_t>(lineStart), static_cast<size_t>(i + 1 - lineStart));
-                if (i > lineStart && EditorTextX(font, line, i + 1 - lineStart) > room) {
-                    // Break after the last blank of the line, or inside a word longer than the line.
-                    lineStart = lastBlank >= lineStart ? lastBlank + 1 : i;
-                    if (lineStart > i) lineStart = i;
-                    p.FLineStarts.push_back(lineStart);
-                    lastBlank = -1;
-                }
-            }
-        }
+        if (FOwner.WordWrap()) p.FLineStarts = EditorWrap(font, p.Text, room);
         lineIndex += p.LineCount();
     }
 }
