@@ -169,3 +169,163 @@ bool IsWordDelimiter(const char* P) {
     const auto c = static_cast<unsigned char>(*P);
     return c < 33 || c == '.' || c == ',' || c == '!' || c == '?';
 }
+
+// ---------------------------------------------------------------------------------------------------------
+// The live-checking link
+
+namespace {
+
+// The handlers this link installs carry its token, so that the destructor can tell them from handlers
+// assigned by someone else since.
+template <class F> struct TLinkHandler {
+    std::shared_ptr<int> Token;
+    F Call;
+    template <class... A> void operator()(A&&... Args) const { Call(std::forward<A>(Args)...); }
+};
+
+template <class Event> bool IsLinkHandler(const Event& E, const std::shared_ptr<int>& Token) {
+    if (!E) return false;
+    using FSpell = std::function<void(TObject*, const string&, TSpellCheckResult&, TSpellCheckHyphen&)>;
+    if (auto* h = E.template target<TLinkHandler<FSpell>>()) return h->Token == Token;
+    using FMouse = std::function<void(TObject*, TMouseButton, TShiftState, Integer, Integer, Integer, Integer,
+                                      string&, TAttr&)>;
+    if (auto* h = E.template target<TLinkHandler<FMouse>>()) return h->Token == Token;
+    return false;
+}
+
+} // namespace
+
+TWPToolsLiveInterface::TWPToolsLiveInterface(TWPRichText* Editor, TVelmicSpell* Spell)
+    : Editor(Editor), Spell(Spell) {}
+
+TWPToolsLiveInterface::~TWPToolsLiveInterface() {
+    if (!Active || !TControl::Exists(Editor)) return;
+    if (IsLinkHandler(Editor->OnSpellCheckWord, FToken)) Editor->OnSpellCheckWord = nullptr;
+    if (IsLinkHandler(Editor->OnMouseDownRight, FToken)) Editor->OnMouseDownRight = nullptr;
+}
+
+void TWPToolsLiveInterface::SetActive(bool Value) {
+    if (Value != Active) {
+        Active = Value;
+        if (Value) {
+            SavedAlwaysActive = Spell->AlwaysActive();
+            Spell->SetAlwaysActive(true);
+            using FSpell = std::function<void(TObject*, const string&, TSpellCheckResult&, TSpellCheckHyphen&)>;
+            using FMouse = std::function<void(TObject*, TMouseButton, TShiftState, Integer, Integer, Integer,
+                                              Integer, string&, TAttr&)>;
+            Editor->OnSpellCheckWord = TLinkHandler<FSpell>{
+                FToken, [this](TObject* s, const string& w, TSpellCheckResult& r, TSpellCheckHyphen& h) {
+                    SpellCheckWord(s, w, r, h);
+                }};
+            Editor->OnMouseDownRight = TLinkHandler<FMouse>{
+                FToken, [this](TObject* s, TMouseButton b, TShiftState sh, Integer x, Integer y, Integer pos,
+                               Integer len, string& text, TAttr& atr) {
+                    MouseDownRight(s, b, sh, x, y, pos, len, text, atr);
+                }};
+        } else {
+            Spell->SetAlwaysActive(SavedAlwaysActive);
+            Editor->OnSpellCheckWord = nullptr;
+            Editor->OnMouseDownRight = nullptr;
+            ClearMisspelledMarks();
+        }
+    }
+    RecheckAllParagraphs(Editor);
+    Editor->Invalidate();
+}
+
+void TWPToolsLiveInterface::SpellCheckWord(TObject*, const string& Word, TSpellCheckResult& Res,
+                                           TSpellCheckHyphen&) {
+    bool ok = false;
+    Spell->CheckWord(Word, ok);
+    Res = ok ? 0 : 2;
+}
+
+void TWPToolsLiveInterface::MouseDownRight(TObject* Sender, TMouseButton, TShiftState, Integer X, Integer Y,
+                                           Integer Pos, Integer, string& Text, TAttr& Atr) {
+    if (!Atr.Has(afsMisSpelled)) return;
+    string word = Text.substr(0, 255);
+    Editor->SetSelStart(Pos);
+    Editor->SetSelLength(static_cast<Integer>(Text.size()));
+
+    TRect r{};
+    {
+        TWPCustomRtfEditParser parser(Editor);
+        parser.GetWordRect(r);
+    }
+    const TPoint at = r.Left != -1 ? Point(r.Left, r.Bottom) : Editor->ClientToScreen(Point(X, Y));
+
+    auto* owner = dynamic_cast<TComponent*>(Sender);
+    const Byte code = Spell->LiveMenu(owner, 246, at.X, at.Y, word) & 127;
+    switch (code) {
+    case 1:
+        // The interactive check of the selected word joins here once the component has its check entries;
+        // until then the choice re-checks every paragraph.
+        SetActive(true);
+        break;
+    case 2:
+    case 7:
+        Atr.Exclude(afsMisSpelled);
+        Text = word;
+        break;
+    case 4:
+    case 5: {
+        // The marks go only when the dictionaries now accept the word: an addition without a user dictionary
+        // that receives words records nothing.
+        bool ok = false;
+        Spell->CheckWord(Text, ok);
+        if (ok) {
+            Atr.Exclude(afsMisSpelled);
+            MarkWordCorrect(Text);
+        }
+        break;
+    }
+    case 6:
+        Atr.Exclude(afsMisSpelled);
+        break;
+    default:
+        break;
+    }
+}
+
+void TWPToolsLiveInterface::MarkWordCorrect(const string& Word) {
+    const auto length = static_cast<Integer>(Word.size());
+    TWPRTFTextPaint& t = *Editor->RtfText();
+    // Words longer than the 256 characters a word may have are left as they are.
+    if (length >= 1 && length <= 256) {
+        for (Integer par = 0; par < t.ParagraphCount(); ++par) {
+            TParagraph& p = t.Paragraph(par);
+            for (Integer line = 0; line < p.LineCount(); ++line) {
+                if (!p.LineHasAttrs(line)) continue;
+                const string text = p.LineText(line);
+                const auto n = static_cast<Integer>(text.size());
+                for (Integer i = 0; i < n - length + 1;) {
+                    const bool match = text.compare(static_cast<size_t>(i), static_cast<size_t>(length), Word) == 0 &&
+                                       (i + length == n || IsWordDelimiter(&text[static_cast<size_t>(i + length)])) &&
+                                       (i == 0 || IsWordDelimiter(&text[static_cast<size_t>(i - 1)]));
+                    if (!match) {
+                        ++i;
+                        continue;
+                    }
+                    for (Integer k = i; k < i + length; ++k) {
+                        TAttr& a = p.LineAttr(line, k);
+                        a.Exclude(afsMisSpelled);
+                        a.Include(afsWasChecked);
+                    }
+                    i += length + 1;
+                }
+            }
+        }
+    }
+    t.RefreshDisplay();
+}
+
+void TWPToolsLiveInterface::ClearMisspelledMarks() {
+    TWPRTFTextPaint& t = *Editor->RtfText();
+    for (Integer par = 0; par < t.ParagraphCount(); ++par) {
+        TParagraph& p = t.Paragraph(par);
+        for (Integer line = 0; line < p.LineCount(); ++line)
+            if (p.LineHasAttrs(line))
+                for (Integer i = 0; i < p.LineLength(line); ++i) p.LineAttr(line, i).Exclude(afsMisSpelled);
+    }
+    t.RefreshDisplay();
+}
