@@ -25,8 +25,7 @@ std::unique_ptr<TWinAPIEditorSpellParser> WalkerFor(TSyntaxMemo& Memo, TVelmicSp
 
 // A check of this very memo is running: its parser's positions must not move under it.
 bool CheckRunsOn(const TSyntaxMemo& Memo, const TVelmicSpell& Spell) {
-    return Spell.Checking && Spell.Parser &&
-           Spell.Parser->Source == static_cast<const TWinControl*>(&Memo);
+    return Spell.Checking && Spell.Parser && Spell.Parser->Source == static_cast<const TWinControl*>(&Memo);
 }
 
 struct Installer {
@@ -42,7 +41,8 @@ struct Installer {
 void TVelmicMemoSpelling::Relink(TSyntaxMemo& Memo, TComponent* Old, TComponent* New) {
     if (auto* old = dynamic_cast<TVelmicSpell*>(Old)) old->RemoveListener(&Memo);
     if (auto* spell = dynamic_cast<TVelmicSpell*>(New))
-        spell->AddListener(&Memo, [this, &Memo](TObject*, Integer Code, TUndo* Data) { Listen(Memo, Code, Data); });
+        spell->AddListener(&Memo,
+                           [this, &Memo](TObject*, Integer Code, TUndo* Data) { Listen(Memo, Code, Data); });
     if (Memo.LiveSpell()) Recheck(Memo);
 }
 
@@ -92,7 +92,8 @@ void TVelmicMemoSpelling::CheckLines(TSyntaxMemo& Memo, Integer First, Integer L
         spell.CheckWord(word, ok);
         if (ok) continue;
         string replacement;
-        if (Correct && !CheckRunsOn(Memo, spell) && spell.FindAutoCorrect(word, replacement) && replacement != word)
+        if (Correct && !CheckRunsOn(Memo, spell) && spell.FindAutoCorrect(word, replacement) &&
+            replacement != word)
             fixes.push_back({index, length, replacement});
         else
             Memo.AddMark(index, length);
@@ -114,13 +115,13 @@ void TVelmicMemoSpelling::RightClick(TSyntaxMemo& Memo, Integer X, Integer Y) {
     if (!spell) return;
     const Integer at = Memo.CharFromPoint(X, Y);
     const auto& marks = Memo.Marks();
-    auto mark = std::find_if(marks.begin(), marks.end(), [&](const TTextMark& k) {
-        return at >= k.Start && at <= k.Start + k.Length;
-    });
+    auto mark = std::find_if(marks.begin(), marks.end(),
+                             [&](const TTextMark& k) { return at >= k.Start && at <= k.Start + k.Length; });
     if (mark == marks.end()) return;
     const TTextMark target = *mark;
     TTextModel& m = Memo.Model();
-    const string original = m.Text().substr(static_cast<size_t>(target.Start), static_cast<size_t>(target.Length));
+    const string original =
+        m.Text().substr(static_cast<size_t>(target.Start), static_cast<size_t>(target.Length));
     string word = original.substr(0, 255);
     m.SetSel(target.Start, target.Start + target.Length);
 
@@ -134,7 +135,8 @@ void TVelmicMemoSpelling::RightClick(TSyntaxMemo& Memo, Integer X, Integer Y) {
     case 3:
     case 7:
         // The word is still where it was unless the person changed it meanwhile.
-        if (m.Text().compare(static_cast<size_t>(target.Start), static_cast<size_t>(target.Length), original) == 0) {
+        if (m.Text().compare(static_cast<size_t>(target.Start), static_cast<size_t>(target.Length),
+                             original) == 0) {
             m.SetSel(target.Start, target.Start + target.Length);
             m.ReplaceSel(word, true);
         }

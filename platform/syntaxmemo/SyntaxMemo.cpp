@@ -44,7 +44,8 @@ private:
     TSyntaxMemo& FMemo;
 };
 
-TSyntaxMemo::TSyntaxMemo(TComponent* AOwner) : TCustomTextPane(AOwner), FWatch(std::make_unique<TWatch>(*this)) {
+TSyntaxMemo::TSyntaxMemo(TComponent* AOwner)
+    : TCustomTextPane(AOwner), FWatch(std::make_unique<TWatch>(*this)) {
     FModel->PosForm = pfRichEdit;
 }
 
@@ -76,7 +77,8 @@ void TSyntaxMemo::Loaded() {
 
 void TSyntaxMemo::TextEdited(Integer Start, Integer Removed, Integer Inserted) {
     TCustomTextPane::TextEdited(Start, Removed, Inserted);
-    if (FLiveSpell && FSpellChecker && InstalledSpelling) InstalledSpelling->Edited(*this, Start, Removed, Inserted);
+    if (FLiveSpell && FSpellChecker && InstalledSpelling)
+        InstalledSpelling->Edited(*this, Start, Removed, Inserted);
 }
 
 void TSyntaxMemo::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {

@@ -138,11 +138,26 @@ TEST_F(MemoLiveTest, RightClickOnAMarkedWordShowsTheMenuAndAppliesTheChoice) {
     RightClickAt(9); // "helo"
     ASSERT_EQ(Script().Requests.size(), 1u);
     const TModalRequest& menu = Script().Requests[0];
-    EXPECT_EQ(menu.Items, (std::vector<string>{"held", "hell", "hello", "help", "-", "Ignore All", "Add", "-",
-                                               "Change All", "Change All > held", "Change All > hell",
-                                               "Change All > hello", "Change All > help", "Auto Correct",
-                                               "Auto Correct > held", "Auto Correct > hell", "Auto Correct > hello",
-                                               "Auto Correct > help", "-", "Spelling..."}));
+    EXPECT_EQ(menu.Items, (std::vector<string>{"held",
+                                               "hell",
+                                               "hello",
+                                               "help",
+                                               "-",
+                                               "Ignore All",
+                                               "Add",
+                                               "-",
+                                               "Change All",
+                                               "Change All > held",
+                                               "Change All > hell",
+                                               "Change All > hello",
+                                               "Change All > help",
+                                               "Auto Correct",
+                                               "Auto Correct > held",
+                                               "Auto Correct > hell",
+                                               "Auto Correct > hello",
+                                               "Auto Correct > help",
+                                               "-",
+                                               "Spelling..."}));
     EXPECT_EQ(menu.Pos, Point(word.Left, word.Bottom));
     EXPECT_EQ(word.Left, Memo->ClientToScreen(Memo->PosOf(8)).X);
     EXPECT_EQ(Memo->Text(), "the cat hello on\r\nthe mta sat");
