@@ -623,7 +623,9 @@ Integer QtWidgetIndex(const TControl& Control) {
     return peer && peer->Widget() ? peer->ShownIndex() : -1;
 }
 
-bool QtClick(TControl& Control, Integer X, Integer Y) {
+namespace {
+
+bool SendClick(TControl& Control, Integer X, Integer Y, Qt::MouseButton Button) {
     TQtPeer* peer = TQtPeer::Of(&Control);
     if (!peer || !peer->Widget()) return false;
     QWidget* base =
@@ -636,13 +638,21 @@ bool QtClick(TControl& Control, Integer X, Integer Y) {
     if (!target) target = base;
     const QPointF local = target->mapFrom(base, QPointF(X, Y));
     const QPointF global = base->mapToGlobal(QPointF(X, Y));
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Button, Button, Qt::NoModifier);
     QApplication::sendEvent(target, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Button, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(target, &release);
     return true;
+}
+
+} // namespace
+
+bool QtClick(TControl& Control, Integer X, Integer Y) {
+    return SendClick(Control, X, Y, Qt::LeftButton);
+}
+
+bool QtRightClick(TControl& Control, Integer X, Integer Y) {
+    return SendClick(Control, X, Y, Qt::RightButton);
 }
 
 void QtType(TControl& Control, const string& Text) {

@@ -77,6 +77,8 @@ Integer QtWidgetIndex(const TControl& Control);
 // under it as mouse press and release events; the model hears of it at the next ProcessMessages. False when
 // no widget lies there.
 bool QtClick(TControl& Control, Integer X = -1, Integer Y = -1);
+// The same with the right button.
+bool QtRightClick(TControl& Control, Integer X = -1, Integer Y = -1);
 // Key presses on the control's widget as Qt delivers typing (one key event per character; CR is Enter).
 void QtType(TControl& Control, const string& Text);
 // One key (a virtual key: VK_ESCAPE, VK_F1, 'A' ...) with modifiers pressed on the control's widget.
