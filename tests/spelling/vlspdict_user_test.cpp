@@ -42,8 +42,7 @@ TEST_F(UserDictionaryTest, ReadsWordsAndSplitsPairs) {
     EXPECT_EQ(Items(d.Words), (std::vector<string>{"Apple", "fig", "pear"}));
     EXPECT_EQ(PairsOf(d), (Pairs{{"teh", "the"},
                                  {"misspelled", "right@@@again"},
-                                 {"", "1234"},    // no separator: the replacement loses two characters
-                                 {"teh", "then"}, // duplicates kept
+                                 {"teh", "then"}, // duplicates kept; "ab1234" is no pair
                                  {"", ""}}));
 }
 
@@ -217,12 +216,36 @@ TEST_F(UserDictionaryTest, PlainListIsReadOnly) {
     d.Close();
     EXPECT_EQ(Folder.Read("Words.DIC"), text);
 
-    // Read again at every load.
+    // Read once until closed, like a user dictionary file.
     Folder.Write("Words.DIC", "one\ntwo\n");
     d.Load();
+    EXPECT_TRUE(d.Loaded);
     EXPECT_EQ(Items(d.Words), (std::vector<string>{"one", "two"}));
+    Folder.Write("Words.DIC", "three\n");
     d.Load();
-    EXPECT_EQ(d.Words.Count(), 2);
+    EXPECT_EQ(Items(d.Words), (std::vector<string>{"one", "two"}));
+    d.Close();
+    EXPECT_FALSE(d.Loaded);
+    d.Load();
+    EXPECT_EQ(Items(d.Words), (std::vector<string>{"three"}));
+    EXPECT_EQ(Folder.Read("Words.DIC"), "three\n");
+}
+
+TEST_F(UserDictionaryTest, ItemWithoutSeparatorIsWrittenBackUnchanged) {
+    Folder.Write("u.udt", "[Auto Correct]\nAC_ListCount=3\nAC_0=teh@@@the\nAC_1=ab1234\nAC_2=adn@@@and\n");
+    {
+        TUserDictionary d(Folder.Path("u.udt"));
+        EXPECT_EQ(PairsOf(d), (Pairs{{"teh", "the"}, {"adn", "and"}})); // corrects nothing
+        d.AddAutoCorrect("recieve", "receive");
+        d.Close();
+    }
+    TIniFile ini(Folder.Path("u.udt"));
+    EXPECT_EQ(ini.ReadInteger("Auto Correct", "AC_ListCount", 0), 4);
+    TStringList values;
+    ini.ReadSectionValues("Auto Correct", values);
+    EXPECT_NE(values.IndexOf("AC_3=ab1234"), -1) << values.Text();
+    TUserDictionary back(Folder.Path("u.udt"));
+    EXPECT_EQ(PairsOf(back), (Pairs{{"teh", "the"}, {"adn", "and"}, {"recieve", "receive"}}));
 }
 
 TEST_F(UserDictionaryTest, ShorterSaveLeavesOldKeysUnread) {
