@@ -55,11 +55,13 @@ void TConfiguration::Assign(const TConfiguration& Source) {
         auto copy = std::make_unique<TMain>(m->FileName);
         copy->Title = m->Title;
         copy->Active = m->Active;
+        copy->KeptActive = m->KeptActive;
         Mains.push_back(std::move(copy));
     }
     for (const auto& u : Source.Users) {
         auto copy = std::make_unique<TUser>(u->FileName);
         copy->Active = u->Active;
+        copy->KeptActive = u->KeptActive;
         Users.push_back(std::move(copy));
     }
 }

@@ -147,7 +147,17 @@ void TLanguages::DefineProperties(TFiler& Filer) {
         "Lang", [this](TReader& r) { ReadModules(r); }, [this](TWriter& w) { WriteModules(w); }, true);
 }
 
+void TLanguages::CheckWritable() const {
+    for (const auto& module : Modules)
+        for (Integer i = 0; i < module->Strings.Count(); ++i)
+            if (module->Strings.GetRef(i) == ModuleEnd)
+                throw EFilerError("Language string " + IntToStr(i) + " of module \"" + module->Name +
+                                  "\" is \"" + ModuleEnd + "\", which ends a module and cannot be stored");
+}
+
 void TLanguages::WriteModuleCount(TWriter& Writer) {
+    // Refused before anything is written: the stored form has no escape for the terminator.
+    CheckWritable();
     Writer.WriteInteger(static_cast<Integer>(Modules.size()));
 }
 
@@ -156,6 +166,7 @@ void TLanguages::ReadModuleCount(TReader& Reader) {
 }
 
 void TLanguages::WriteModules(TWriter& Writer) {
+    CheckWritable();
     Writer.WriteListBegin();
     for (const auto& module : Modules) module->WriteData(Writer);
     Writer.WriteListEnd();

@@ -43,6 +43,8 @@ public:
     // "LangCount" then "Lang", both always written.
     void DefineProperties(TFiler& Filer) override;
 
+    // Both raise EFilerError when a string equals the module terminator "@@@", which the stored form cannot
+    // hold: read back, it would end its module early and shift the rest of the table.
     void WriteModuleCount(TWriter& Writer);
     void ReadModuleCount(TReader& Reader);
     void WriteModules(TWriter& Writer);
@@ -53,4 +55,7 @@ public:
 
     Integer LangCount = 0; // announced by the form being read; used only to read the modules
     std::vector<std::unique_ptr<TLanguageModule>> Modules;
+
+private:
+    void CheckWritable() const;
 };

@@ -123,7 +123,7 @@ void TWinAPIEditorSpellParser::GetNextWord(string& Word) {
     NoRepeatCheck = false;
     Word.clear();
     const Integer count = LineCount();
-    if (count == 0 || Line > count) {
+    if (count == 0 || Line >= count) {
         Finished = true;
         lines.WalkEnded();
         return;

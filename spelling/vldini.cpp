@@ -48,7 +48,9 @@ bool TMain::ReadTitle() {
         file.SetPosition(TitleOffset);
         string title(TitleLength, '\0');
         if (file.Read(title.data(), TitleLength) != TitleLength) return false;
-        Title = title;
+        // A stored value ends at these characters and is read back trimmed; so must the title from the file.
+        title.resize(std::min(title.find('\0'), std::min(title.find('\r'), title.find('\n'))));
+        Title = Trim(title);
         return true;
     } catch (const EStreamError&) {
         return false;
@@ -116,7 +118,7 @@ void TEnhancedINI::ReadUserList(const string& Section, const string& Name, TUser
 void TEnhancedINI::WriteEntryList(const string& Section, const string& Name,
                                   const std::vector<const TUser*>& Entries) {
     TStringList items;
-    for (const TUser* e : Entries) items.Add((e->Active ? "T" : "F") + e->FileName);
+    for (const TUser* e : Entries) items.Add((e->Active || e->KeptActive ? "T" : "F") + e->FileName);
     WriteList(Section, "U_" + Name, items);
 }
 
@@ -133,7 +135,15 @@ void TEnhancedINI::ReadMainList(const string& Section, const string& Name, TMain
         const bool exists = FileExists(main->FileName);
         main->Active = users[i]->Active && exists;
         if (const auto title = titles.find(stored[i]); title != titles.end()) main->Title = title->second;
-        if (main->Title.empty() && exists && !main->ReadTitle()) main->Active = false;
+        // A file that is there but cannot be read makes the entry inactive whether or not a title is stored;
+        // the stored flag is written back as it was.
+        TMain probe(main->FileName);
+        if (exists && !probe.ReadTitle()) {
+            main->KeptActive = main->Active;
+            main->Active = false;
+        } else if (main->Title.empty() && exists) {
+            main->Title = probe.Title;
+        }
         users[i].reset();
         Entries.push_back(std::move(main));
     }

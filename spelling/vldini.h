@@ -19,6 +19,10 @@ public:
 
     string FileName;
     bool Active = false;
+    // Stored active, but its file could not be read when the configuration was loaded: the entry is inactive
+    // for this run only and is written back active, so a passing read failure does not undo the user's
+    // choice. Whoever sets Active by the user's wish clears it.
+    bool KeptActive = false;
 };
 
 // A main-dictionary entry with the display title kept in the dictionary file.
@@ -26,8 +30,9 @@ class TMain : public TUser {
 public:
     using TUser::TUser;
 
-    // Reads the 25 title bytes at offset 88 of the file, every byte kept. Answers False, leaving Title as it
-    // was, when the file cannot be opened or is too short to hold a title.
+    // Reads the 25 title bytes at offset 88 of the file, up to the first NUL or line break, blanks around
+    // trimmed: the title as the configuration file gives it back after a save. Answers False, leaving Title
+    // as it was, when the file cannot be opened or is too short to hold a title.
     bool ReadTitle();
 
     string Title;

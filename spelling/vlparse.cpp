@@ -103,6 +103,17 @@ void TParser::InsertSpace() {
     Undoing = true;
     SelectWord();
     string selected = WordLength > 0 ? GetSelectedText() : string();
+    if (selected == "\n") {
+        // The LF of a CR LF pair: the space goes before the pair, never between its halves.
+        --Position;
+        SelectWord();
+        if (GetSelectedText() == "\r") {
+            selected = "\r";
+        } else {
+            ++Position;
+            SelectWord();
+        }
+    }
     if (selected == "\r" || selected == "\n") {
         // A control takes a CR or LF typed alone for a whole line break: the space goes in before the
         // break without retyping it.
@@ -274,6 +285,10 @@ bool TParser::DeleteSpaceIn(const char* Text, Integer Length, Integer First) {
 void TParser::InsertSpaceIn(const char* Text, Integer Length, Integer First) {
     // Neither flat source has a selection: the inserted text is made from the text itself.
     Position = std::max(Position, First);
+    // The LF of a CR LF pair: the space goes before the pair, never between its halves.
+    if (Position > First && Position < First + Length && Text[Position - First] == '\n' &&
+        Text[Position - First - 1] == '\r')
+        --Position;
     const bool past = Position >= First + Length;
     WordLength = past ? 0 : 1;
     Undoing = true;
@@ -340,6 +355,8 @@ void TParser::WalkLines(TLineSource& Lines, Integer Count, string& Word) {
             continue;
         }
         if (IgnoreQuoted && QuoteChars.find((*text)[0]) != string::npos) {
+            // Hidden text, as a tag is: a word before it and one after it are no repetition.
+            NoRepeatCheck = true;
             Column = static_cast<Integer>(text->size()) + 1;
             continue;
         }

@@ -125,4 +125,5 @@ private:
     // The latest unremoved addition of Text (exact spelling preferred), or -1.
     Integer FindChange(bool Pair, const string& Text) const;
     std::vector<TChange> FChanges;
+    std::vector<string> FUnpaired; // "Auto Correct" items without a separator, kept to be written back
 };

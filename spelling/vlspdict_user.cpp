@@ -135,6 +135,9 @@ void TUserDictionary::Load() {
         lines.LoadFromFile(FileName);
         Words.Clear();
         AddSorted(Words, lines);
+        // Read once until closed, like a user dictionary file: a load of a list already held reads nothing.
+        Loaded = true;
+        Modified = false;
         return;
     }
     TEnhancedINI ini(FileName);
@@ -149,8 +152,12 @@ void TUserDictionary::Load() {
     AutoCorrectTo.BeginUpdate();
     for (Integer i = 0; i < pairs.Count(); ++i) {
         const string& item = pairs.GetRef(i);
-        // Without a separator Pos gives 0: the misspelling is empty and the replacement loses two characters.
         const Integer at = Pos(PairSeparator, item);
+        // A hand-edited item without a separator is no pair: it corrects nothing and is written back as read.
+        if (at == 0) {
+            FUnpaired.push_back(item);
+            continue;
+        }
         AutoCorrectFrom.Add(Copy(item, 1, at - 1));
         AutoCorrectTo.Add(Copy(item, at + static_cast<Integer>(PairSeparator.size()), INT_MAX));
     }
@@ -166,6 +173,7 @@ void TUserDictionary::Empty() {
     AutoCorrectFrom.Clear();
     AutoCorrectTo.Clear();
     FChanges.clear();
+    FUnpaired.clear();
 }
 
 void TUserDictionary::Close() {
@@ -182,6 +190,7 @@ void TUserDictionary::Save() {
     const Integer count = std::min(AutoCorrectFrom.Count(), AutoCorrectTo.Count());
     for (Integer i = 0; i < count; ++i)
         pairs.Add(AutoCorrectFrom.GetRef(i) + PairSeparator + AutoCorrectTo.GetRef(i));
+    for (const string& item : FUnpaired) pairs.Add(item);
 
     TEnhancedINI ini(FileName);
     TIniBatch batch(ini);

@@ -4,8 +4,11 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -401,37 +404,106 @@ namespace {
 
 std::atomic<unsigned> TempCounter{0};
 
-// Writes text to a new file beside target and renames it over target, so that target is either the old file
-// or the new one, never a mix. False, with nothing left behind, when any step fails.
-bool ReplaceFile(const string& target, const string& text) {
+// 0, or the errno of the write that failed.
+int WriteAt(int fd, const string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = pwrite(fd, text.data() + done, text.size() - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return n < 0 ? errno : EIO;
+        done += static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+// Temporary files of the same target left by a save that was killed before its rename: named
+// ".<name>.<pid>.<n>.tmp" by a process that no longer runs. A live process's file is its save in progress.
+void RemoveStaleTemporaries(const string& folder, const string& name) {
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return;
+    const string prefix = "." + name + ".";
+    const string suffix = ".tmp";
+    while (const dirent* entry = readdir(dir)) {
+        const string file = entry->d_name;
+        if (file.size() <= prefix.size() + suffix.size() || file.compare(0, prefix.size(), prefix) != 0 ||
+            file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        const string middle = file.substr(prefix.size(), file.size() - prefix.size() - suffix.size());
+        const size_t dot = middle.find('.');
+        if (dot == 0 || dot == string::npos || dot > 9 ||
+            middle.find_first_not_of("0123456789.") != string::npos ||
+            middle.find('.', dot + 1) != string::npos)
+            continue;
+        const auto pid = static_cast<pid_t>(std::stol(middle.substr(0, dot)));
+        if (pid <= 0 || pid == getpid() || kill(pid, 0) == 0 || errno != ESRCH) continue;
+        struct stat st;
+        const string path = folder + file;
+        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(path.c_str());
+    }
+    closedir(dir);
+}
+
+// Rewrites target where it stands, for a file whose folder takes no new file. Not all-or-nothing, so the old
+// bytes are put back when the new ones cannot all be written.
+int RewriteInPlace(const string& target, const string& text) {
+    const int fd = open(target.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return errno;
+    string old;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int reason = errno;
+            close(fd);
+            return reason;
+        }
+        if (n == 0) break;
+        old.append(buffer, static_cast<size_t>(n));
+    }
+    int reason = WriteAt(fd, text);
+    if (reason == 0 && ftruncate(fd, static_cast<off_t>(text.size())) != 0) reason = errno;
+    if (reason != 0 && WriteAt(fd, old) == 0 && ftruncate(fd, static_cast<off_t>(old.size())) != 0) errno = 0;
+    if (close(fd) != 0 && reason == 0) reason = errno;
+    return reason;
+}
+
+// Saves text as target. Where the folder allows, through a new file beside target renamed over it, so that
+// target is either the old file or the new one, never a mix; the new file takes the old one's permissions,
+// and its owner where this process may set it. Where no file can be made beside it, an existing target is
+// rewritten in place. A target this process may not write is left alone. 0, or the errno of the failure,
+// with nothing left behind.
+int SaveFile(const string& target, const string& text) {
     struct stat st;
     const bool existed = stat(target.c_str(), &st) == 0;
+    // The rename needs only the folder's permission: without this a read-only file would be replaced.
+    if (existed && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return errno;
     const string folder = ExtractFilePath(target);
+    const string name = ExtractFileName(target);
+    RemoveStaleTemporaries(folder, name);
     string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = folder + "." + ExtractFileName(target) + "." + std::to_string(getpid()) + "." +
+        temp = folder + "." + name + "." + std::to_string(getpid()) + "." +
                std::to_string(TempCounter.fetch_add(1)) + ".tmp";
         fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return false;
+        if (fd < 0 && errno != EEXIST) {
+            const int reason = errno;
+            return existed ? RewriteInPlace(target, text) : reason;
+        }
     }
-    if (fd < 0) return false;
-    // The new file keeps the old one's permissions; a file we cannot chmod is still worth writing.
-    if (existed && S_ISREG(st.st_mode) && fchmod(fd, st.st_mode & 07777) != 0) errno = 0;
-    bool ok = true;
-    size_t done = 0;
-    while (ok && done < text.size()) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0)
-            ok = false;
-        else
-            done += static_cast<size_t>(n);
+    if (fd < 0) return EEXIST;
+    if (existed && S_ISREG(st.st_mode)) {
+        // Failures here are no reason not to save: a file we cannot chown is still worth writing.
+        if (fchown(fd, st.st_uid, st.st_gid) != 0 && fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0)
+            errno = 0;
+        if (fchmod(fd, st.st_mode & 07777) != 0) errno = 0;
     }
-    ok = close(fd) == 0 && ok;
-    ok = ok && rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) unlink(temp.c_str());
-    return ok;
+    int reason = WriteAt(fd, text);
+    if (close(fd) != 0 && reason == 0) reason = errno;
+    if (reason == 0 && rename(temp.c_str(), target.c_str()) != 0) reason = errno;
+    if (reason != 0) unlink(temp.c_str());
+    return reason;
 }
 
 } // namespace
@@ -449,10 +521,11 @@ void TIniFile::Flush() {
         }
     }
     string text = content.Serialize();
-    if (target.empty() || content.Unreadable || !ReplaceFile(target, text)) {
+    const int reason = target.empty() || content.Unreadable ? 0 : SaveFile(target, text);
+    if (target.empty() || content.Unreadable || reason != 0) {
         // What was not written is dropped: the next read shows the file as it is.
         FContent.reset();
-        throw EIniFileException(FFileName);
+        throw EIniFileException(FFileName, reason != 0 ? std::strerror(reason) : "");
     }
     content.Identity = stat(target.c_str(), &st) == 0 ? IdentityOf(st) : TFileIdentity();
     content.Text = std::move(text);

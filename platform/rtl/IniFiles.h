@@ -1,6 +1,6 @@
 // INI files of "[section]" and "key=value" lines. Sections and keys match without regard to case; every write
 // is on disk when the call returns (or at the outermost EndUpdate), through a temporary file renamed over the
-// old.
+// old, or rewritten in place where the folder takes no new file.
 #pragma once
 
 #include "platform/rtl/Classes.h"

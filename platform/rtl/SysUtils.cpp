@@ -19,6 +19,8 @@ EWriteError::EWriteError() : EStreamError("Stream write error") {}
 EFOpenError::EFOpenError(const string& fileName) : EStreamError("Cannot open file " + fileName) {}
 EFCreateError::EFCreateError(const string& fileName) : EStreamError("Cannot create file " + fileName) {}
 EIniFileException::EIniFileException(const string& fileName) : Exception("Unable to write to " + fileName) {}
+EIniFileException::EIniFileException(const string& fileName, const string& reason)
+    : Exception("Unable to write to " + fileName + (reason.empty() ? "" : ": " + reason)) {}
 EListError::EListError(Integer index)
     : Exception("List index out of bounds (" + std::to_string(index) + ")") {}
 EListError::EListError(const string& msg) : Exception(msg) {}

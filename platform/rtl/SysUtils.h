@@ -49,6 +49,7 @@ public:
 class EIniFileException : public Exception {
 public:
     explicit EIniFileException(const string& fileName);
+    EIniFileException(const string& fileName, const string& reason); // "Unable to write to %s: reason"
 };
 
 class EListError : public Exception {

@@ -207,7 +207,7 @@ TEST_F(ConfigTest, TitlesSurviveByIndexAndAreCutAtLineBreaks) {
     auto config = Make();
     ASSERT_EQ(config->Mains.size(), 3u);
     EXPECT_EQ(config->Mains[0]->Title, "First");
-    EXPECT_EQ(config->Mains[1]->Title, string(25, '\0')); // none stored: read from the file
+    EXPECT_EQ(config->Mains[1]->Title, ""); // none stored: read from the file, NUL padding dropped
     EXPECT_EQ(config->Mains[2]->Title, "Third");
     TIniFile ini(Folder.Path("velmic.cfg"));
     EXPECT_FALSE(ini.SectionExists("evil"));

@@ -257,6 +257,22 @@ TEST(LanguageTable, DamagedListLeavesModulesAndRaises) {
     EXPECT_EQ(ModulesOf(holder.FLanguages), (std::vector<Module>{{"Kept", {"k"}}}));
 }
 
+TEST(LanguageTable, TerminatorAsAStringIsRefusedWhenWritten) {
+    TLangHolder holder(nullptr);
+    holder.SetName("Holder");
+    SetModules(holder.FLanguages, {{"One", {"a", "@@@", "b"}}, {"Two", {"c"}}});
+    TStringStream stream;
+    try {
+        WriteComponent(stream, holder);
+        ADD_FAILURE() << "written: " << ObjectBinaryToText(stream.DataString());
+    } catch (const EFilerError& e) {
+        EXPECT_NE(string(e.what()).find("Language string 1 of module \"One\""), string::npos) << e.what();
+    }
+    // Near misses are ordinary strings.
+    const std::vector<Module> modules{{"One", {"@@", "@@@@", " @@@"}}, {"Two", {"c"}}};
+    EXPECT_EQ(ReadForm(WriteForm(modules)), modules);
+}
+
 TEST(LanguageTable, NoCopyBetweenTables) {
     TLanguages a, b;
     EXPECT_THROW(a.Assign(b), EConvertError);

@@ -83,6 +83,18 @@ TEST_F(MessageParser, PrivateMessagesInOrder) {
     EXPECT_THAT(Memo->Notes, ElementsAre(WordAt(1, 0), WordAt(5, 0), Left(0), WordAt(1, 1), Left(1), End));
 }
 
+TEST_F(MessageParser, ACallAfterTheEndLeavesNoLineThatDoesNotExist) {
+    Memo->SetText("one\r\ntwo");
+    TWinAPIEditorSpellParser p(Memo);
+    EXPECT_EQ(Words(p), (std::vector<string>{"one", "two"}));
+    Memo->Notes.clear();
+    string w;
+    p.GetNextWord(w);
+    EXPECT_TRUE(p.Finished);
+    EXPECT_EQ(w, "");
+    EXPECT_THAT(Memo->Notes, ElementsAre(End));
+}
+
 TEST_F(MessageParser, LinesLeftByEmptyQuotedAndTaggedLines) {
     Memo->SetText("a\r\n\r\n> q\r\n<i\r\nx>b");
     TWinAPIEditorSpellParser p(Memo);
@@ -199,8 +211,10 @@ TEST_F(MessageParser, InsertSpaceBeforeACharacterOrAtTheEnd) {
         Integer Position;
         string After;
     };
-    // One-based positions: 2 inside the first line, 4 its CR, 7 inside the last line, 9 past the end.
-    const Case cases[] = {{2, "a bc\r\ndef"}, {4, "abc \r\ndef"}, {7, "abc\r\nd ef"}, {9, "abc\r\ndef "}};
+    // One-based positions: 2 inside the first line, 4 its CR, 5 its LF, 7 inside the last line, 9 past the
+    // end.
+    const Case cases[] = {
+        {2, "a bc\r\ndef"}, {4, "abc \r\ndef"}, {5, "abc \r\ndef"}, {7, "abc\r\nd ef"}, {9, "abc\r\ndef "}};
     for (const Case& c : cases) {
         Memo->SetText("abc\r\ndef");
         TWinAPIEditorSpellParser p(Memo);

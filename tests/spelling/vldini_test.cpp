@@ -129,15 +129,15 @@ TEST_F(IniListTest, ReadTitleNeedsAFileOfAtLeast113Bytes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.size >= 0)
-            WriteDictionary(c.name, c.size, string("Title\0 with NUL", 15));
+            WriteDictionary(c.name, c.size, string("  Title \0 with NUL", 18));
         else if (c.size == -2)
             fs::create_directory(Folder.Path(c.name));
         TMain main(Folder.Path(c.name));
         main.Title = "before";
         EXPECT_EQ(main.ReadTitle(), c.read);
         if (c.read) {
-            EXPECT_EQ(main.Title.size(), 25u);
-            EXPECT_EQ(main.Title, string("Title\0 with NUL", 15) + string(10, '\0'));
+            // As a save and load through the configuration file gives it back.
+            EXPECT_EQ(main.Title, "Title");
         } else {
             EXPECT_EQ(main.Title, "before");
         }
@@ -148,15 +148,17 @@ TEST_F(IniListTest, MainListPairsTitlesAndChecksFiles) {
     WriteDictionary("has.dct", 200, "From the file");
     WriteDictionary("short.dct", 100);
     WriteDictionary("stored.dct", 200, "From the file");
+    WriteDictionary("titled.dct", 100);
     std::ostringstream ini;
-    ini << "[S]\nID=1\nU_MU_DCT_ListCount=5\n"
+    ini << "[S]\nID=1\nU_MU_DCT_ListCount=6\n"
         << "U_MU_DCT_0=T" << Folder.Path("stored.dct") << "\n"
         << "U_MU_DCT_1=T" << Folder.Path("missing.dct") << "\n"
         << "U_MU_DCT_2=\n"
         << "U_MU_DCT_3=T" << Folder.Path("has.dct") << "\n"
         << "U_MU_DCT_4=T" << Folder.Path("short.dct") << "\n"
-        << "M_DCT_ListCount=5\nM_DCT_0=Stored title\nM_DCT_1=Gone\nM_DCT_2=Of the empty item\nM_DCT_3=\n"
-        << "M_DCT_4=\n";
+        << "U_MU_DCT_5=T" << Folder.Path("titled.dct") << "\n"
+        << "M_DCT_ListCount=6\nM_DCT_0=Stored title\nM_DCT_1=Gone\nM_DCT_2=Of the empty item\nM_DCT_3=\n"
+        << "M_DCT_4=\nM_DCT_5=Stored for an unreadable file\n";
     Folder.Write("c.ini", ini.str());
 
     TEnhancedINI file(Folder.Path("c.ini"));
@@ -169,9 +171,10 @@ TEST_F(IniListTest, MainListPairsTitlesAndChecksFiles) {
     };
     const std::vector<Expected> expected{
         {"stored.dct", "Stored title", true},
-        {"missing.dct", "Gone", false},                                // kept, inactive
-        {"has.dct", string("From the file") + string(12, '\0'), true}, // read from the file
-        {"short.dct", "", false},                                      // title unreadable
+        {"missing.dct", "Gone", false},                         // kept, inactive
+        {"has.dct", "From the file", true},                     // read from the file
+        {"short.dct", "", false},                               // title unreadable
+        {"titled.dct", "Stored for an unreadable file", false}, // as unreadable, title or not
     };
     ASSERT_EQ(mains.size(), expected.size());
     for (size_t i = 0; i < mains.size(); ++i) {
@@ -180,6 +183,15 @@ TEST_F(IniListTest, MainListPairsTitlesAndChecksFiles) {
         EXPECT_EQ(mains[i]->Title, expected[i].title);
         EXPECT_EQ(mains[i]->Active, expected[i].active);
     }
+
+    // Unreadable now is inactive for this run only: the stored flags are written back as they were.
+    file.WriteMainList("S", "DCT", mains);
+    TUserList back;
+    file.ReadUserList("S", "MU_DCT", back);
+    ASSERT_EQ(back.size(), 5u);
+    EXPECT_FALSE(back[1]->Active); // a missing file is made inactive for good
+    EXPECT_TRUE(back[3]->Active);
+    EXPECT_TRUE(back[4]->Active);
 }
 
 TEST_F(IniListTest, TitlesBeyondTheirCountAreNotRead) {

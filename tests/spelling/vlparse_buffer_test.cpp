@@ -428,7 +428,10 @@ TEST(FlatParsers, InsertSpace) {
         string After;
         Integer WordLength; // of the inserted text
     };
-    const Case cases[] = {{"the cat", 4, "the  cat", 2}, {"the", 3, "the ", 1}};
+    const Case cases[] = {{"the cat", 4, "the  cat", 2},
+                          {"the", 3, "the ", 1},
+                          {"the\r\ncat", 4, "the \r\ncat", 2}, // before the pair, not inside it
+                          {"\ncat", 0, " \ncat", 2}};
     for (const Case& c : cases) {
         for (auto& rig : FlatRigs(c.Text)) {
             SCOPED_TRACE(string(rig->Name()) + " on " + c.Text);

@@ -33,7 +33,7 @@ const LineCase lineCases[] = {
      "a b\r\n> c d\r\ne",
      false,
      true,
-     {{"a", 1, 0, 1}, {"b", 3, 0, 3}, {"e", 13, 2, 1}}},
+     {{"a", 1, 0, 1}, {"b", 3, 0, 3}, {"e", 13, 2, 1, false, true}}}, // no repeat across hidden text
     {"quoted line read",
      "a b\r\n> c d\r\ne",
      false,

@@ -5,9 +5,17 @@
 #include "tests/support/StringItems.h"
 #include "tests/support/TempFolder.h"
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <optional>
+#include <random>
 #include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -42,8 +50,7 @@ TEST_F(UserDictionaryTest, ReadsWordsAndSplitsPairs) {
     EXPECT_EQ(Items(d.Words), (std::vector<string>{"Apple", "fig", "pear"}));
     EXPECT_EQ(PairsOf(d), (Pairs{{"teh", "the"},
                                  {"misspelled", "right@@@again"},
-                                 {"", "1234"},    // no separator: the replacement loses two characters
-                                 {"teh", "then"}, // duplicates kept
+                                 {"teh", "then"}, // duplicates kept; "ab1234" is no pair
                                  {"", ""}}));
 }
 
@@ -217,12 +224,36 @@ TEST_F(UserDictionaryTest, PlainListIsReadOnly) {
     d.Close();
     EXPECT_EQ(Folder.Read("Words.DIC"), text);
 
-    // Read again at every load.
+    // Read once until closed, like a user dictionary file.
     Folder.Write("Words.DIC", "one\ntwo\n");
     d.Load();
+    EXPECT_TRUE(d.Loaded);
     EXPECT_EQ(Items(d.Words), (std::vector<string>{"one", "two"}));
+    Folder.Write("Words.DIC", "three\n");
     d.Load();
-    EXPECT_EQ(d.Words.Count(), 2);
+    EXPECT_EQ(Items(d.Words), (std::vector<string>{"one", "two"}));
+    d.Close();
+    EXPECT_FALSE(d.Loaded);
+    d.Load();
+    EXPECT_EQ(Items(d.Words), (std::vector<string>{"three"}));
+    EXPECT_EQ(Folder.Read("Words.DIC"), "three\n");
+}
+
+TEST_F(UserDictionaryTest, ItemWithoutSeparatorIsWrittenBackUnchanged) {
+    Folder.Write("u.udt", "[Auto Correct]\nAC_ListCount=3\nAC_0=teh@@@the\nAC_1=ab1234\nAC_2=adn@@@and\n");
+    {
+        TUserDictionary d(Folder.Path("u.udt"));
+        EXPECT_EQ(PairsOf(d), (Pairs{{"teh", "the"}, {"adn", "and"}})); // corrects nothing
+        d.AddAutoCorrect("recieve", "receive");
+        d.Close();
+    }
+    TIniFile ini(Folder.Path("u.udt"));
+    EXPECT_EQ(ini.ReadInteger("Auto Correct", "AC_ListCount", 0), 4);
+    TStringList values;
+    ini.ReadSectionValues("Auto Correct", values);
+    EXPECT_NE(values.IndexOf("AC_3=ab1234"), -1) << values.Text();
+    TUserDictionary back(Folder.Path("u.udt"));
+    EXPECT_EQ(PairsOf(back), (Pairs{{"teh", "the"}, {"adn", "and"}, {"recieve", "receive"}}));
 }
 
 TEST_F(UserDictionaryTest, ShorterSaveLeavesOldKeysUnread) {
@@ -281,6 +312,115 @@ TEST_F(UserDictionaryTest, FailedSaveLosesNothing) {
     TUserDictionary after(Folder.Path("u.udt"));
     EXPECT_EQ(after.Words.Count(), 2003);
     EXPECT_EQ(PairsOf(after), (Pairs{{"teh", "the"}}));
+}
+
+// A save killed at any moment leaves the old file or the new one, whole. Children load a 50,000-word
+// dictionary, add or take away one word and save it; each is killed at a random moment of its save. Loading
+// costs a child more than saving, so several children, each on a file of its own, run side by side.
+TEST_F(UserDictionaryTest, AKilledSaveLeavesTheOldOrTheNewFile) {
+    using Clock = std::chrono::steady_clock;
+    constexpr int Files = 5;
+    constexpr int Kills = 50;
+    auto fileName = [this](int i) { return Folder.Path("big" + std::to_string(i) + ".udt"); };
+
+    // Loads, tells the parent through Ready that the save begins, adds the word the file lacks or takes away
+    // the one it has, and saves.
+    auto toggle = [](const string& File, int Ready) {
+        TUserDictionary d(File);
+        if (Ready >= 0 && write(Ready, "s", 1) != 1) _exit(2);
+        Integer index;
+        if (d.Words.Find("zzextra", index))
+            d.RemoveWord("zzextra");
+        else
+            d.AddWord("zzextra");
+        d.Save();
+        d.Modified = false;
+    };
+    {
+        TUserDictionary d(fileName(0));
+        for (int i = 0; i < 50000; ++i) d.AddWord("word" + std::to_string(100000 + i));
+        d.Close();
+    }
+    // From here a file alternates between two contents: with the word, and without it (the longer list's
+    // last key left unread behind the count).
+    toggle(fileName(0), -1);
+    toggle(fileName(0), -1);
+    const string without = Folder.Read("big0.udt");
+    for (int i = 1; i < Files; ++i) Folder.Write("big" + std::to_string(i) + ".udt", without);
+    toggle(fileName(0), -1);
+    const string with = Folder.Read("big0.udt");
+    toggle(fileName(0), -1);
+    ASSERT_NE(with, without);
+
+    // One child per file; with kill times, each is killed that long after its save began. Answers the
+    // longest time a save ran.
+    auto toggleInChildren = [&](const std::vector<Clock::duration>* killAfter) {
+        struct Child {
+            pid_t Pid;
+            int Ready;
+        };
+        std::vector<Child> children;
+        for (int i = 0; i < Files; ++i) {
+            int ready[2];
+            EXPECT_EQ(pipe(ready), 0);
+            const pid_t pid = fork();
+            if (pid == 0) {
+                close(ready[0]);
+                try {
+                    toggle(fileName(i), ready[1]);
+                } catch (...) {
+                    _exit(1);
+                }
+                _exit(0);
+            }
+            close(ready[1]);
+            children.push_back({pid, ready[0]});
+        }
+        Clock::duration longest{};
+        for (int i = 0; i < Files; ++i) {
+            char byte = 0;
+            EXPECT_EQ(read(children[i].Ready, &byte, 1), 1);
+            close(children[i].Ready);
+            const auto start = Clock::now();
+            if (killAfter) {
+                std::this_thread::sleep_for((*killAfter)[i]);
+                kill(children[i].Pid, SIGKILL);
+            }
+            int status = 0;
+            waitpid(children[i].Pid, &status, 0);
+            if (!killAfter) {
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            }
+            longest = std::max(longest, Clock::now() - start);
+        }
+        return longest;
+    };
+    const Clock::duration longest = toggleInChildren(nullptr);
+
+    std::mt19937 rng(20261214);
+    std::uniform_int_distribution<int64_t> moment(0, std::chrono::nanoseconds(longest).count() * 11 / 10);
+    int olds = 0, news = 0;
+    for (int round = 0; round < Kills / Files; ++round) {
+        std::vector<string> before;
+        std::vector<Clock::duration> killAfter;
+        for (int i = 0; i < Files; ++i) {
+            before.push_back(Folder.Read("big" + std::to_string(i) + ".udt"));
+            killAfter.push_back(std::chrono::nanoseconds(moment(rng)));
+        }
+        toggleInChildren(&killAfter);
+        for (int i = 0; i < Files; ++i) {
+            const string after = Folder.Read("big" + std::to_string(i) + ".udt");
+            ASSERT_TRUE(after == with || after == without)
+                << "round " << round << " file " << i << ": " << after.size() << " bytes";
+            (after == before[i] ? olds : news) += 1;
+        }
+    }
+    std::cout << "kills that left the old file: " << olds << ", the new one: " << news << "; a save takes "
+              << std::chrono::duration<double, std::milli>(longest).count() << " ms\n";
+
+    // What the killed saves left behind goes with the next save.
+    toggleInChildren(nullptr);
+    EXPECT_EQ(Folder.Count(), static_cast<size_t>(Files));
 }
 
 } // namespace

@@ -4,8 +4,13 @@
 #include "tests/support/TempFolder.h"
 
 #include <filesystem>
+#include <functional>
 #include <gmock/gmock.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using ::testing::ElementsAre;
 
@@ -214,7 +219,7 @@ TEST_F(RtlIniFile, AWriteThatCannotBeDoneRaisesAndLeavesTheOldFile) {
         onFolder.WriteString("s", "k", "v");
         FAIL() << "no exception";
     } catch (const EIniFileException& e) {
-        EXPECT_EQ(e.Message(), "Unable to write to " + Path("folder.ini"));
+        EXPECT_EQ(e.Message(), "Unable to write to " + Path("folder.ini") + ": Is a directory");
     }
     EXPECT_THROW(TIniFile(Path("no/such/folder.ini")).WriteString("s", "k", "v"), EIniFileException);
 
@@ -269,6 +274,114 @@ TEST_F(RtlIniFile, AFailedBatchRaisesAtEndUpdateAndLeavesTheOldFile) {
     EXPECT_EQ(ini.ReadString("s", "k5", "none"), "none");
     ini.WriteString("s", "k", "new"); // the object is usable afterwards
     EXPECT_EQ(Dir.Read("test.ini"), "[s]\r\nk=new\r\n");
+}
+
+// Runs Job in a child process as a user without privileges (nobody, when the test runs as root), so that file
+// permissions apply; answers the child's exit code, or -1 when it did not exit normally.
+int RunUnprivileged(const std::function<int()>& Job) {
+    const pid_t child = fork();
+    if (child == 0) {
+        constexpr uid_t Nobody = 65534;
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(Nobody) != 0 || setuid(Nobody) != 0))
+            _exit(100);
+        _exit(Job());
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+// Writes through a fresh TIniFile; 0 when written, 1 when refused with Message, 2 when refused otherwise.
+int Write(const string& File, const string& Value, const string& Message = "") {
+    try {
+        TIniFile(File).WriteString("s", "k", Value);
+        return 0;
+    } catch (const EIniFileException& e) {
+        return e.Message() == Message ? 1 : 2;
+    }
+}
+
+TEST_F(RtlIniFile, PermissionsDecideWhetherAndHowAFileIsSaved) {
+    namespace fs = std::filesystem;
+    fs::permissions(Dir.Dir(), fs::perms(0755));
+    fs::create_directory(Path("shut")); // the folder takes no new file: the file is rewritten in place
+    fs::create_directory(Path("open")); // the folder does, but the file itself is read-only
+    Dir.Write("shut/a.ini", "[s]\nk=old\n");
+    Dir.Write("open/b.ini", "[s]\nk=old\n");
+    fs::permissions(Path("shut/a.ini"), fs::perms(0666));
+    fs::permissions(Path("open/b.ini"), fs::perms(0444));
+    fs::permissions(Path("shut"), fs::perms(0555));
+    fs::permissions(Path("open"), fs::perms(0777));
+    const auto inode = fs::hard_link_count(Path("shut/a.ini"));
+    struct stat before {};
+    ASSERT_EQ(stat(Path("shut/a.ini").c_str(), &before), 0);
+
+    EXPECT_EQ(RunUnprivileged([&] { return Write(Path("shut/a.ini"), "new"); }), 0);
+    EXPECT_EQ(Dir.Read("shut/a.ini"), "[s]\nk=new\n");
+    EXPECT_EQ(RunUnprivileged([&] { return Write(Path("shut/a.ini"), "x"); }), 0); // shorter: cut to size
+    EXPECT_EQ(Dir.Read("shut/a.ini"), "[s]\nk=x\n");
+    // A rewrite in place that cannot be finished puts the old bytes back.
+    EXPECT_EQ(RunUnprivileged([&] {
+                  FileSizeLimit limit(16);
+                  return Write(Path("shut/a.ini"), string(100, 'y'),
+                               "Unable to write to " + Path("shut/a.ini") + ": File too large");
+              }),
+              1);
+    EXPECT_EQ(Dir.Read("shut/a.ini"), "[s]\nk=x\n");
+    struct stat after {};
+    ASSERT_EQ(stat(Path("shut/a.ini").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(fs::hard_link_count(Path("shut/a.ini")), inode);
+
+    const string denied = ": Permission denied";
+    EXPECT_EQ(RunUnprivileged([&] {
+                  return Write(Path("open/b.ini"), "new",
+                               "Unable to write to " + Path("open/b.ini") + denied);
+              }),
+              1);
+    EXPECT_EQ(Dir.Read("open/b.ini"), "[s]\nk=old\n");
+    EXPECT_EQ(RunUnprivileged([&] {
+                  return Write(Path("shut/c.ini"), "new",
+                               "Unable to write to " + Path("shut/c.ini") + denied);
+              }),
+              1);
+    EXPECT_FALSE(fs::exists(Path("shut/c.ini")));
+    EXPECT_EQ(Dir.Count(), 2u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(Path("shut")), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(Path("open")), fs::directory_iterator()), 1);
+    fs::permissions(Path("shut"), fs::perms(0755)); // so that a test run without root can clean up
+}
+
+TEST_F(RtlIniFile, ASaveKeepsModeAndOwnerAndClearsWhatKilledSavesLeft) {
+    namespace fs = std::filesystem;
+    Dir.Write("test.ini", "[s]\nk=old\n");
+    fs::permissions(Path(), fs::perms(0640));
+    struct stat st {};
+    ASSERT_EQ(stat(Path().c_str(), &st), 0);
+    // Another owner where this process may give one (root may).
+    uid_t owner = st.st_uid;
+    gid_t group = st.st_gid;
+    if (geteuid() == 0 && chown(Path().c_str(), 65534, 65534) == 0) owner = group = 65534;
+
+    // A save in progress of a process that has ended, a save of a live one, another file's.
+    pid_t ended = fork();
+    if (ended == 0) _exit(0);
+    ASSERT_GT(ended, 0);
+    waitpid(ended, nullptr, 0);
+    const string stale = ".test.ini." + std::to_string(ended) + ".3.tmp";
+    const string live = ".test.ini." + std::to_string(getppid()) + ".0.tmp";
+    const string other = ".other.ini." + std::to_string(ended) + ".0.tmp";
+    for (const string& f : {stale, live, other}) Dir.Write(f, "partial");
+
+    TIniFile(Path()).WriteString("s", "k", "new");
+    EXPECT_EQ(Dir.Read("test.ini"), "[s]\nk=new\n");
+    ASSERT_EQ(stat(Path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(st.st_uid, owner);
+    EXPECT_EQ(st.st_gid, group);
+    EXPECT_FALSE(fs::exists(Path(stale)));
+    EXPECT_TRUE(fs::exists(Path(live)));
+    EXPECT_TRUE(fs::exists(Path(other)));
 }
 
 } // namespace

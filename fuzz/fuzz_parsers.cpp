@@ -1,0 +1,115 @@
+// Every kind of parser over random text, driven by random calls: walks, replacements, undo records and
+// undos, space deletions and insertions, ranges and selections.
+#include "FuzzFiles.h"
+#include "platform/forms/Edits.h"
+#include "platform/forms/Forms.h"
+#include "spelling/vlctrl.h"
+#include "spelling/vlparse.h"
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+const Integer Actions[] = {acNothing, 4, 5, 6, 7, 8, 9, 105};
+
+void Drive(TParser& Parser, FuzzBytes& In) {
+    const Byte options = In.Byte();
+    Parser.SetIgnoreHTML(options & 1);
+    Parser.IgnoreQuoted = options & 2;
+    Parser.IgnoreInternet = options & 4;
+    if (options & 8) Parser.SetWordChars(In.Text(8));
+    Parser.BeginCheck();
+    string word;
+    TRect rect;
+    for (int step = 0; step < 300 && !In.Empty(); ++step) {
+        switch (In.Int(10)) {
+        case 0:
+        case 1:
+            Parser.GetNextWord(word);
+            break;
+        case 2:
+            Parser.PushUndo();
+            Parser.SelectWord();
+            Parser.ReplaceWord(In.Text(12));
+            Parser.SetUndoAction(Actions[In.Int(std::size(Actions))]);
+            break;
+        case 3:
+            Parser.PopUndo();
+            break;
+        case 4:
+            Parser.DeleteSpace();
+            break;
+        case 5:
+            Parser.InsertSpace();
+            break;
+        case 6:
+            Parser.MoveToWordStart();
+            break;
+        case 7:
+            if (In.Byte() & 1)
+                Parser.StartAtCursor();
+            else
+                Parser.StopAtSelectionEnd();
+            break;
+        case 8:
+            Parser.SetRange(In.Int(600) - 10, In.Int(600) - 10);
+            break;
+        default:
+            Parser.SelectWord();
+            Parser.GetSelectedText();
+            Parser.GetWordRect(rect);
+            Parser.GetControlRect(rect);
+            Parser.ScrollToWord();
+            break;
+        }
+    }
+}
+
+template <class C> void OnControl(Integer Kind, const string& Text, FuzzBytes& In) {
+    TForm form(nullptr);
+    form.SetBounds(100, 50, 500, 400);
+    auto* control = new C(&form);
+    control->SetParent(&form);
+    control->SetBounds(10, 20, 300, 200);
+    control->SetText(Text);
+    control->SetSelStart(In.Int(static_cast<int>(Text.size()) + 2));
+    control->SetSelLength(In.Int(16));
+    if (auto parser = CreateParserOfKind(Kind, static_cast<TControl*>(control))) Drive(*parser, In);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+    FuzzBytes in(Data, Size);
+    const int kind = in.Int(6);
+    const string text = in.Text(400);
+    switch (kind) {
+    case 0: {
+        std::vector<char> buffer(text.begin(), text.end());
+        buffer.resize(text.size() + 1 + in.Int(64), '\0');
+        TBufferParser parser(buffer.data(), static_cast<Integer>(buffer.size()));
+        Drive(parser, in);
+        break;
+    }
+    case 1: {
+        string s = text;
+        TStringParser parser(s);
+        Drive(parser, in);
+        break;
+    }
+    case 2:
+        OnControl<TRichEdit>(2, text, in);
+        break;
+    case 3:
+        OnControl<TMemo>(3, text, in);
+        break;
+    case 4:
+        OnControl<TEdit>(4, text, in);
+        break;
+    default:
+        OnControl<TMemo>(5, text, in);
+        break;
+    }
+    return 0;
+}
