@@ -84,11 +84,12 @@ bool TSubDictionary::TablesHold() const {
     const size_t nodeCount = Nodes.size() / 4;
     const size_t listSize = ChildLists.size();
     const Byte* lists = ChildLists.data();
+    // With more than 65,536 nodes every 16-bit child index names one; only the lists' extents need checking.
+    const bool everyIndexHolds = nodeCount > 0xFFFF;
     auto holds = [&](Cardinal e) {
         const Cardinal kind = NodeKind(e);
         const size_t link = NodeLink(e);
-        if (kind == 0) return true;
-        if (kind == 1) return link < nodeCount;
+        if (kind <= 1) return kind == 0 || link < nodeCount;
         size_t offset = link;
         size_t children = kind;
         if (kind == 7) {
@@ -96,15 +97,15 @@ bool TSubDictionary::TablesHold() const {
             children = lists[offset++];
         }
         if (offset + 2 * children > listSize) return false;
-        for (size_t c = 0; c < children; ++c, offset += 2)
-            if ((lists[offset] | size_t(lists[offset + 1]) << 8) >= nodeCount) return false;
+        if (!everyIndexHolds)
+            for (size_t c = 0; c < children; ++c, offset += 2)
+                if ((lists[offset] | size_t(lists[offset + 1]) << 8) >= nodeCount) return false;
         return true;
     };
-    for (size_t i = 0; i < nodeCount; ++i)
-        if (!holds(NodeAt(i))) return false;
-    for (size_t k = 1; k <= FirstLetters.size(); ++k)
-        if (!holds(Roots[k])) return false;
-    return true;
+    bool all = true;
+    for (size_t i = 0; i < nodeCount; ++i) all &= holds(NodeAt(i));
+    for (size_t k = 1; k <= FirstLetters.size(); ++k) all &= holds(Roots[k]);
+    return all;
 }
 
 void TSubDictionary::BuildPairs() {
