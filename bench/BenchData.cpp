@@ -61,7 +61,7 @@ bool Exists(const std::string& name) {
 
 TOptions ParseOptions(int argc, char** argv) {
     TOptions o;
-    o.SharedDir = Option(argc, argv, "shared", "VL_SHARED_DIR", VL_SOURCE_DIR "/../shared");
+    o.SharedDir = Option(argc, argv, "shared", "VL_SHARED_DIR", VL_SOURCE_DIR "/tests/data");
     const std::string& shared = o.SharedDir;
     o.CorpusDir = Option(argc, argv, "corpus", "VL_CORPUS_DIR", VL_BINARY_DIR "/bench/corpus");
     o.Misspellings = Option(argc, argv, "misspellings", "VL_MISSPELLINGS", shared + "/data/misspellings.tab");
@@ -78,17 +78,22 @@ std::string ReadFile(const std::string& name) {
     return s.str();
 }
 
-TDictionaries PrepareDictionaries(const TOptions& options) {
-    ForceDirectories(options.WorkDir);
+TDictionaries DictionaryFiles(const TOptions& options) {
     TDictionaries d;
-    dct::TWordListStats stats;
-    d.Words = dct::ReadWordList(ReadFile(options.WordList), stats);
     const std::string dir = IncludeTrailingPathDelimiter(options.WorkDir);
     d.Dct = dir + "words.dct";
     d.Aff = dir + "words.aff";
     d.Dic = dir + "words.dic";
     d.AspellMaster = dir + "words.rws";
     d.PlainList = dir + "words.txt";
+    return d;
+}
+
+TDictionaries PrepareDictionaries(const TOptions& options) {
+    ForceDirectories(options.WorkDir);
+    TDictionaries d = DictionaryFiles(options);
+    dct::TWordListStats stats;
+    d.Words = dct::ReadWordList(ReadFile(options.WordList), stats);
 
     WriteFile(d.Dct, dct::BuildDct(d.Words, "Benchmark", dct::FrequencyAlphabet(d.Words)));
     // The same words for the peers, one a line, as single-byte text (Latin-1 and Windows-1252 agree on

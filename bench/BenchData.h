@@ -10,7 +10,8 @@
 
 namespace bench {
 
-// Options the benchmarks take after Google Benchmark's own: --shared=DIR (the team's shared data folder),
+// Options the benchmarks take after Google Benchmark's own: --shared=DIR (a folder whose data/ holds
+// make-corpus.sh and misspellings.tab; the copies in tests/data by default),
 // --corpus=DIR, --misspellings=FILE, --words=FILE, --work=DIR; or the environment variables VL_SHARED_DIR,
 // VL_CORPUS_DIR, VL_MISSPELLINGS, VL_BENCH_WORDS, VL_BENCH_WORK.
 struct TOptions {
@@ -29,6 +30,8 @@ struct TDictionaries {
     std::string Dct, Aff, Dic, AspellMaster, PlainList;
 };
 TDictionaries PrepareDictionaries(const TOptions& options);
+// The same files' names, without making them (Words stays empty): for a run that uses files made earlier.
+TDictionaries DictionaryFiles(const TOptions& options);
 
 // The corpus's tokens in text order, built by the shared corpus script when missing.
 std::vector<std::string> LoadCorpusTokens(const TOptions& options);

@@ -1,14 +1,18 @@
 // bench_lookup: load time, lookups per second and memory held of our main dictionary against Hunspell,
-// GNU Aspell and a hash-set floor, all on the same word list and the same stream of words of real text.
+// GNU Aspell and a hash-set floor, all on the same word list and the same stream of words of real text; and
+// the first Open of the dictionary in a fresh process (this program started again with --first-open=FILE).
 #include "BenchData.h"
 #include "spelling/vlspdict.h"
 
+#include <algorithm>
 #include <aspell.h>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <hunspell/hunspell.h>
 #include <memory>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <unordered_set>
 
 namespace {
@@ -50,9 +54,73 @@ template <class Check> void Register(TPeer& peer, const std::vector<std::string>
     })->Unit(benchmark::kMillisecond);
 }
 
+size_t ResidentBytes() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<size_t>(resident) * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// The child's part: one Open of the file, its time and the resident memory it added, on one line.
+int FirstOpen(const std::string& fileName) {
+    TDictionary dictionary(fileName);
+    const size_t before = ResidentBytes();
+    const auto start = std::chrono::steady_clock::now();
+    const bool opened = dictionary.Open();
+    const double seconds = bench::Seconds(start);
+    std::printf("%.6f %zu\n", seconds, ResidentBytes() - before);
+    return opened ? 0 : 1;
+}
+
+struct TFirstOpen {
+    double MedianSeconds = 0;
+    size_t MedianAdded = 0;
+};
+
+// Starts this program again for each run and takes the medians of what the children report.
+TFirstOpen MeasureFirstOpen(const std::string& fileName, int runs) {
+    std::vector<double> times;
+    std::vector<size_t> added;
+    for (int r = 0; r < runs; ++r) {
+        int pipeFds[2];
+        if (pipe(pipeFds) != 0) break;
+        const pid_t pid = fork();
+        if (pid == 0) {
+            dup2(pipeFds[1], 1);
+            close(pipeFds[0]);
+            const std::string arg = "--first-open=" + fileName;
+            execl("/proc/self/exe", "bench_lookup", arg.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(pipeFds[1]);
+        char line[128] = {};
+        const ssize_t got = read(pipeFds[0], line, sizeof line - 1);
+        close(pipeFds[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        double t = 0;
+        size_t a = 0;
+        if (got > 0 && std::sscanf(line, "%lf %zu", &t, &a) == 2) {
+            times.push_back(t);
+            added.push_back(a);
+        }
+    }
+    TFirstOpen result;
+    if (times.empty()) return result;
+    std::sort(times.begin(), times.end());
+    std::sort(added.begin(), added.end());
+    result.MedianSeconds = times[times.size() / 2];
+    result.MedianAdded = added[added.size() / 2];
+    return result;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]).rfind("--first-open=", 0) == 0) return FirstOpen(argv[i] + 13);
     benchmark::Initialize(&argc, argv);
     const bench::TOptions options = bench::ParseOptions(argc, argv);
     const bench::TDictionaries files = bench::PrepareDictionaries(options);
@@ -100,6 +168,9 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     // Aspell maps its master dictionary rather than reading it: the pages the lookups touched count too.
     aspell.Mapped = bench::MappedResident(files.AspellMaster);
+    // So does ours: its tables are read in place from the mapped file.
+    ours.Mapped = bench::MappedResident(files.Dct);
+    const TFirstOpen first = MeasureFirstOpen(files.Dct, 21);
 
     auto held = [](const TPeer& p) { return static_cast<double>(p.Heap + p.Mapped); };
     std::printf("\n%-14s %10s %14s %12s %12s %12s\n", "peer", "load ms", "lookups/s", "heap KiB",
@@ -113,6 +184,11 @@ int main(int argc, char** argv) {
         std::printf("  vs %-14s speed x%.2f   load x%.2f   memory x%.2f\n", p->Name.c_str(),
                     ours.LookupsPerSecond / p->LookupsPerSecond, ours.LoadSeconds / p->LoadSeconds,
                     held(ours) / held(*p));
+    std::printf("\ngoals: speed x%.2f of Aspell (at least x3), x%.2f of the unordered_set floor (at least x1.3);\n"
+                "       first Open in a fresh process %.3f ms (at most 0.5), memory added %.2f MB (at most 0.6;\n"
+                "       median of 21 runs), memory held after the lookups %.2f MB\n",
+                ours.LookupsPerSecond / aspell.LookupsPerSecond, ours.LookupsPerSecond / floor.LookupsPerSecond,
+                1000 * first.MedianSeconds, static_cast<double>(first.MedianAdded) / 1e6, held(ours) / 1e6);
     std::printf("(\"accepted\" differs by design: TDictionary matches case exactly, the peers also accept a\n"
                 " capitalised or all-capitals form of a listed word; the check tries those forms itself.)\n");
 

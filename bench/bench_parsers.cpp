@@ -1,11 +1,16 @@
 // Walks a 5 MB text with each parser and reports words per second. The floor is a bare loop that splits the
-// same text at non-word characters, so the figures show what the parsers' bookkeeping costs.
+// same text at non-word characters, so the figures show what the parsers' bookkeeping costs. Then a 1 MB text
+// on one line, where a parser that read its line once per word would take quadratic time: the memo and the
+// message-driven parser against the string parser, with their ratios printed at the end.
 #include "platform/forms/Edits.h"
 #include "platform/forms/Forms.h"
 #include "spelling/vlWinAPI.h"
 #include "spelling/vlparse.h"
 
+#include <algorithm>
 #include <array>
+#include <chrono>
+#include <cstdio>
 #include <benchmark/benchmark.h>
 #include <cstdint>
 #include <string>
@@ -128,6 +133,60 @@ void BM_MessageDrivenParser(benchmark::State& state) {
 }
 BENCHMARK(BM_MessageDrivenParser)->Unit(benchmark::kMillisecond);
 
+// ---- One line of 1 MB ----
+
+const string& LongLine() {
+    static const string text = [] {
+        string s;
+        const string& sample = SampleText();
+        for (char c : sample) {
+            if (s.size() >= (1u << 20)) break;
+            if (c != '\r' && c != '\n') s += c;
+        }
+        return s;
+    }();
+    return text;
+}
+
+double WalkSeconds(TParser& parser) {
+    const auto start = std::chrono::steady_clock::now();
+    string word;
+    for (parser.GetNextWord(word); !parser.Finished; parser.GetNextWord(word)) benchmark::DoNotOptimize(word);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Median of runs walks of the long line with parsers made by make.
+template <class Make> double MedianWalk(int runs, Make make) {
+    std::vector<double> times;
+    for (int r = 0; r < runs; ++r) {
+        auto parser = make();
+        times.push_back(WalkSeconds(*parser));
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void ReportLongLine() {
+    auto form = std::make_unique<TForm>(nullptr);
+    auto* memo = new TMemo(form.get());
+    memo->SetParent(form.get());
+    memo->SetBounds(0, 0, 400, 300);
+    memo->SetText(LongLine());
+    string text = LongLine();
+    const double flat = MedianWalk(5, [&] { return std::make_unique<TStringParser>(text); });
+    const double memoTime = MedianWalk(5, [&] { return CreateParserOfKind(5, memo); });
+    const double messages = MedianWalk(5, [&] { return CreateParserOfKind(3, memo); });
+    std::printf("\none line of %zu bytes (median of 5 walks): string parser %.1f ms, memo parser %.1f ms (x%.2f), "
+                "message-driven parser %.1f ms (x%.2f); goal: at most x3\n",
+                LongLine().size(), 1000 * flat, 1000 * memoTime, memoTime / flat, 1000 * messages, messages / flat);
+}
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    ReportLongLine();
+    benchmark::Shutdown();
+    return 0;
+}

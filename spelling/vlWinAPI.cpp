@@ -8,11 +8,10 @@
 #include <climits>
 #include <cstring>
 
-// The control's lines, read through messages; a fresh one forgets the line kept by an earlier operation. It
-// tells the control of the walk's progress.
+// The control's lines, read through messages; it tells the control of the walk's progress.
 class TWinAPILines : public TLineSource {
 public:
-    explicit TWinAPILines(TWinAPIEditorSpellParser& Parser) : FParser(Parser) { Parser.ForgetLine(); }
+    explicit TWinAPILines(TWinAPIEditorSpellParser& Parser) : FParser(Parser) {}
     Integer LineCount() override { return FParser.LineCount(); }
     const string& LineText(Integer Line) override { return FParser.ReadLine(Line); }
     Integer LineStart(Integer Line) override {
@@ -63,15 +62,22 @@ Integer TWinAPIEditorSpellParser::LineCount() {
 }
 
 const string& TWinAPIEditorSpellParser::ReadLine(Integer Index) {
-    if (Index == FKeptLine) return FKeptText;
-    FKeptLine = Index;
-    FKeptText.clear();
-    if (Index < 0) // -1 would name the caret's line
+    if (Index < 0) { // -1 would name the caret's line
+        ForgetLine();
+        FKeptText.clear();
         return FKeptText;
+    }
     const auto start = static_cast<Integer>(Send(EM_LINEINDEX, static_cast<WPARAM>(Index)));
-    if (start < 0) return FKeptText;
-    const auto length = static_cast<Integer>(Send(EM_LINELENGTH, static_cast<WPARAM>(start)));
-    if (length <= 0) return FKeptText;
+    const auto length = start < 0 ? 0 : static_cast<Integer>(Send(EM_LINELENGTH, static_cast<WPARAM>(start)));
+    const auto textLength = static_cast<Integer>(Perform(WM_GETTEXTLENGTH));
+    if (Index == FKeptLine && start == FKeptStart && length == FKeptLength && textLength == FKeptTextLength)
+        return FKeptText;
+    FKeptLine = Index;
+    FKeptStart = start;
+    FKeptLength = length;
+    FKeptTextLength = textLength;
+    FKeptText.clear();
+    if (start < 0 || length <= 0) return FKeptText;
     if (length <= 0xFFFF) {
         // The buffer's first Word tells the control its size; at least two bytes hold that Word.
         LineBuffer.assign(std::max<size_t>(static_cast<size_t>(length), sizeof(Word)), '\0');
@@ -81,7 +87,8 @@ const string& TWinAPIEditorSpellParser::ReadLine(Integer Index) {
             Send(EM_GETLINE, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(LineBuffer.data()));
         FKeptText.assign(LineBuffer.data(), static_cast<size_t>(std::clamp<LRESULT>(copied, 0, length)));
     } else {
-        // Too long for the Word that sizes an EM_GETLINE buffer: read the text up to the end of this line.
+        // Too long for the Word that sizes an EM_GETLINE buffer, and no edit-control message reads from a
+        // given index: the text up to the end of this line, once for the whole walk over the line.
         const size_t size = static_cast<size_t>(start) + static_cast<size_t>(length) + 1;
         LineBuffer.assign(size, '\0');
         const LRESULT copied = Perform(WM_GETTEXT, size, reinterpret_cast<LPARAM>(LineBuffer.data()));
@@ -89,6 +96,8 @@ const string& TWinAPIEditorSpellParser::ReadLine(Integer Index) {
         if (got > start)
             FKeptText.assign(LineBuffer.data() + start,
                              static_cast<size_t>(std::min<LRESULT>(got - start, length)));
+        // The buffer held the text before the line too; it is not kept.
+        std::vector<char>().swap(LineBuffer);
     }
     return FKeptText;
 }
@@ -101,6 +110,7 @@ void TWinAPIEditorSpellParser::Selection(Integer& Start, Integer& End) {
 }
 
 void TWinAPIEditorSpellParser::SetRange(Integer Start, Integer Stop) {
+    ForgetLine();
     TWinAPILines lines(*this);
     SetRangeInLines(lines, Start, Stop);
 }

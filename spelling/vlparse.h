@@ -7,6 +7,7 @@
 #include "spelling/vlctrl.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -251,8 +252,19 @@ public:
     bool DeleteSpace() override;
     string GetSelectedText() override;
 
+    // The line the walk last read, kept from one call to the next while the control's text stays as it was:
+    // a walk reads each line once, not once per word.
+    struct TKeptLine {
+        Integer Line = -1;
+        uint64_t Revision = 0;
+        string Text;
+    };
+
 protected:
     bool PositionPastText() override;
+
+private:
+    TKeptLine FKept;
 };
 
 // A rich edit: the memo parser with the rich edit's way of locating characters.

@@ -66,14 +66,20 @@ bool SelectionPoints(TCustomEdit* Control, const TPoint* NoEnd, TPoint& First, T
     return hasFirst;
 }
 
-// The lines of a memo, as its Lines and the line messages give them.
+// The lines of a memo, as its Lines and the line messages give them; the line read last is kept in Kept.
 class TMemoLines : public TLineSource {
 public:
-    explicit TMemoLines(TCustomMemo* Control) : FControl(Control), FLines(*Control->Lines()) {}
+    TMemoLines(TCustomMemo* Control, TCustomMemoParser::TKeptLine& Kept)
+        : FControl(Control), FLines(*Control->Lines()), FKept(Kept) {}
     Integer LineCount() override { return FLines.Count(); }
     const string& LineText(Integer Line) override {
-        FText = Line >= 0 && Line < FLines.Count() ? FLines[Line] : string();
-        return FText;
+        const uint64_t revision = FControl->Model().Revision();
+        if (Line != FKept.Line || revision != FKept.Revision) {
+            FKept.Text = Line >= 0 && Line < FLines.Count() ? FLines[Line] : string();
+            FKept.Line = Line;
+            FKept.Revision = revision;
+        }
+        return FKept.Text;
     }
     Integer LineStart(Integer Line) override {
         return static_cast<Integer>(Send(FControl, EM_LINEINDEX, static_cast<WPARAM>(Line)));
@@ -85,7 +91,7 @@ public:
 private:
     TCustomMemo* FControl;
     TStrings& FLines;
-    string FText;
+    TCustomMemoParser::TKeptLine& FKept;
 };
 
 } // namespace
@@ -186,7 +192,7 @@ TCustomMemoParser::TCustomMemoParser(TCustomMemo* Control) : TParser(Control), C
 }
 
 void TCustomMemoParser::SetRange(Integer Start, Integer Stop) {
-    TMemoLines lines(Control);
+    TMemoLines lines(Control, FKept);
     SetRangeInLines(lines, Start, Stop);
 }
 
@@ -201,7 +207,7 @@ void TCustomMemoParser::StopAtSelectionEnd() {
 void TCustomMemoParser::GetNextWord(string& Word) {
     SpecialWord = false;
     NoRepeatCheck = false;
-    TMemoLines lines(Control);
+    TMemoLines lines(Control, FKept);
     const Integer count = lines.LineCount();
     if (count == 0 || Line >= count) {
         Finished = true;
@@ -241,12 +247,12 @@ void TCustomMemoParser::ScrollToWord() {
 }
 
 void TCustomMemoParser::MoveToWordStart() {
-    TMemoLines lines(Control);
+    TMemoLines lines(Control, FKept);
     MoveToWordStartInLine(lines);
 }
 
 bool TCustomMemoParser::DeleteSpace() {
-    TMemoLines lines(Control);
+    TMemoLines lines(Control, FKept);
     return DeleteSpaceInLine(lines);
 }
 

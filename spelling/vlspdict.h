@@ -1,5 +1,5 @@
 // Main and user dictionaries. A main dictionary (TDictionary) is a read-only file of packed letter graphs
-// (.dct), held wholly in memory, that answers lookups and proposes suggestions by fixed edit strategies.
+// (.dct), mapped into memory, that answers lookups and proposes suggestions by fixed edit strategies.
 // A user dictionary holds the words and auto-correct pairs the user has accepted.
 #pragma once
 
@@ -7,7 +7,10 @@
 #include "platform/rtl/System.h"
 
 #include <array>
+#include <bitset>
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 // ---- Main dictionaries ----
@@ -28,26 +31,65 @@ using TSuggestMethods = TSet<TSuggestMethod>;
 // One packed letter graph of a main dictionary file. A node entry is 32 bits: letter (bits 31-24), word end
 // (bit 23), kind (bits 22-20: 0 no children, 1 one child by node index, 2-6 that many children in a child
 // list, 7 a child list behind a count byte) and link (bits 19-0).
+//
+// The tables are read in place from the file's read-only mapping. Load checks every link and child list once;
+// a block whose tables all hold is then read without further checks, while a damaged one is read with a check
+// at every step, so that its damage raises EReadError at the first lookup that reaches it, as far as the
+// lookup gets and no further.
 class TSubDictionary : public TObject {
 public:
     TSubDictionary();
     ~TSubDictionary() override;
 
-    // Reads one block from the stream's position and leaves the stream behind it. A block cut short raises
-    // EReadError and leaves this object as it was.
-    void LoadFromStream(TStream& Stream);
+    // Takes the block that starts at Offset of File and moves Offset behind it. A block cut short raises
+    // EReadError and leaves this object and Offset as they were.
+    void Load(const std::shared_ptr<const TMappedFile>& File, size_t& Offset);
     // Exact, case-sensitive lookup. A link or child index past its table raises EReadError.
     bool Contains(const string& Word) const;
 
-    std::vector<Byte> Nodes;           // the node table, 4 bytes per entry, little-endian
-    std::vector<Byte> ChildLists;      // the child-list table, addressed by byte offset
+    std::span<const Byte> Nodes;       // the node table, 4 bytes per entry, little-endian
+    std::span<const Byte> ChildLists;  // the child-list table, addressed by byte offset
     string FirstLetters;               // at most 255 letters
     std::array<Cardinal, 256> Roots{}; // Roots[k] is the root of letter k of FirstLetters (1-based)
 
+    // ---- The step-by-step walk the suggestions use ----
+
+    // Where a walk stands: before the first letter, on a node, fallen out of the graph, or stopped by a
+    // damaged table (a lookup that got there raises EReadError).
+    enum TWalkState : Byte { wsStart, wsNode, wsOut, wsDamaged };
+    struct TWalk {
+        Cardinal Entry = 0;
+        TWalkState State = wsStart;
+    };
+    TWalk Step(TWalk Walk, Byte Letter) const;
+    TWalk Walk(TWalk Walk, const char* Letters, size_t Count) const;
+    static bool IsWord(TWalk Walk) { return Walk.State == wsNode && ((Walk.Entry >> 23) & 1); }
+    // Adds the letters a step from Walk can take to Letters; false when that cannot be told, because a table
+    // it would read is damaged.
+    bool NextLetters(TWalk Walk, std::bitset<256>& Letters) const;
+    // The length of the longest word the graph can hold; SIZE_MAX when it has no bound (a cycle) or a damaged
+    // table makes a lookup of any length able to raise. Worked out on first use.
+    size_t LongestWord() const;
+
 private:
+    template <bool Checked> Cardinal Child(Cardinal Entry, Cardinal Letter, bool& Damaged) const;
+    template <bool Checked> bool Find(const Byte* Word, size_t Length) const;
+    Cardinal NodeAt(size_t Index) const;
+    // True when every link and child list of the block stays inside its table.
+    bool TablesHold() const;
     void IndexFirstLetters();
+    void BuildPairs();
+
+    std::shared_ptr<const TMappedFile> FFile;
+    bool FChecked = false; // the tables do not all hold: every read is checked
     // FirstIndex[c]: position of the first occurrence of byte c in FirstLetters, 0 when absent.
     std::array<Byte, 256> FirstIndex{};
+    // The node after a word's first two letters, when the tables hold: FPairs[k * FPairWidth + FPairCode[c]]
+    // for root k and second letter c, 0 when there is none (an entry of 0 leads nowhere either).
+    std::vector<Cardinal> FPairs;
+    std::array<Byte, 256> FPairCode{};
+    size_t FPairWidth = 0;
+    mutable size_t FLongestWord = 0; // 0: not worked out yet
 };
 
 class TDictionary : public TObject {

@@ -4,12 +4,13 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cstring>
 #include <utility>
 
 namespace {
 
-constexpr Int64 HeaderSize = 278; // the block counts follow the title and the uninterpreted bytes
+constexpr size_t HeaderSize = 278; // the block counts follow the title and the uninterpreted bytes
 
 inline Cardinal LoadLE32(const Byte* p) {
     Cardinal v;
@@ -21,9 +22,6 @@ inline Cardinal LoadLE32(const Byte* p) {
 inline Cardinal NodeLetter(Cardinal e) {
     return e >> 24;
 }
-inline bool NodeIsWord(Cardinal e) {
-    return (e >> 23) & 1;
-}
 inline Cardinal NodeKind(Cardinal e) {
     return (e >> 20) & 7;
 }
@@ -31,19 +29,12 @@ inline Cardinal NodeLink(Cardinal e) {
     return e & 0xFFFFF;
 }
 
-// Reads exactly count bytes; a stream that holds fewer raises EReadError before anything is allocated, so a
-// damaged count cannot make us reserve gigabytes.
-std::vector<Byte> ReadTable(TStream& Stream, uint64_t count) {
-    const Int64 remaining = Stream.Size() - Stream.Position();
-    if (remaining < 0 || count > static_cast<uint64_t>(remaining)) throw EReadError();
-    std::vector<Byte> table(count);
-    uint64_t done = 0;
-    while (done < count) {
-        const auto chunk = static_cast<Integer>(std::min<uint64_t>(count - done, 1u << 30));
-        Stream.ReadBuffer(table.data() + done, chunk);
-        done += static_cast<uint64_t>(chunk);
-    }
-    return table;
+// The next count bytes of the mapping at offset, or EReadError when the file ends first.
+const Byte* Take(const TMappedFile& file, size_t& offset, uint64_t count) {
+    if (offset > file.Size() || count > file.Size() - offset) throw EReadError();
+    const Byte* p = file.Memory() + offset;
+    offset += static_cast<size_t>(count);
+    return p;
 }
 
 } // namespace
@@ -61,73 +52,283 @@ void TSubDictionary::IndexFirstLetters() {
         FirstIndex[static_cast<Byte>(FirstLetters[k - 1])] = static_cast<Byte>(k);
 }
 
-void TSubDictionary::LoadFromStream(TStream& Stream) {
-    Byte counts[8];
-    Stream.ReadBuffer(counts, sizeof counts);
-    std::vector<Byte> nodes = ReadTable(Stream, 4 * uint64_t(LoadLE32(counts)));
-    std::vector<Byte> childLists = ReadTable(Stream, LoadLE32(counts + 4));
-    Byte letterCount;
-    Stream.ReadBuffer(&letterCount, 1);
-    string letters(letterCount, '\0');
-    std::vector<Byte> roots(4 * size_t(letterCount));
-    if (letterCount > 0) {
-        Stream.ReadBuffer(letters.data(), letterCount);
-        Stream.ReadBuffer(roots.data(), static_cast<Integer>(roots.size()));
-    }
+void TSubDictionary::Load(const std::shared_ptr<const TMappedFile>& File, size_t& Offset) {
+    size_t at = Offset;
+    const Byte* counts = Take(*File, at, 8);
+    const uint64_t nodeBytes = 4 * uint64_t(LoadLE32(counts));
+    const Byte* nodes = Take(*File, at, nodeBytes);
+    const uint64_t listBytes = LoadLE32(counts + 4);
+    const Byte* lists = Take(*File, at, listBytes);
+    const Byte letterCount = *Take(*File, at, 1);
+    const Byte* letters = Take(*File, at, letterCount);
+    const Byte* roots = Take(*File, at, 4 * uint64_t(letterCount));
 
-    Nodes = std::move(nodes);
-    ChildLists = std::move(childLists);
-    FirstLetters = std::move(letters);
-    for (size_t k = 1; k <= letterCount; ++k) Roots[k] = LoadLE32(&roots[4 * (k - 1)]);
+    FFile = File;
+    Nodes = {nodes, static_cast<size_t>(nodeBytes)};
+    ChildLists = {lists, static_cast<size_t>(listBytes)};
+    FirstLetters.assign(reinterpret_cast<const char*>(letters), letterCount);
+    Roots.fill(0);
+    for (size_t k = 1; k <= letterCount; ++k) Roots[k] = LoadLE32(roots + 4 * (k - 1));
     IndexFirstLetters();
+    FChecked = !TablesHold();
+    BuildPairs();
+    FLongestWord = 0;
+    Offset = at;
+}
+
+Cardinal TSubDictionary::NodeAt(size_t Index) const {
+    return LoadLE32(Nodes.data() + 4 * Index);
+}
+
+bool TSubDictionary::TablesHold() const {
+    const size_t nodeCount = Nodes.size() / 4;
+    const size_t listSize = ChildLists.size();
+    const Byte* lists = ChildLists.data();
+    // With more than 65,536 nodes every 16-bit child index names one; only the lists' extents need checking.
+    const bool everyIndexHolds = nodeCount > 0xFFFF;
+    auto holds = [&](Cardinal e) {
+        const Cardinal kind = NodeKind(e);
+        const size_t link = NodeLink(e);
+        if (kind <= 1) return kind == 0 || link < nodeCount;
+        size_t offset = link;
+        size_t children = kind;
+        if (kind == 7) {
+            if (offset >= listSize) return false;
+            children = lists[offset++];
+        }
+        if (offset + 2 * children > listSize) return false;
+        if (!everyIndexHolds)
+            for (size_t c = 0; c < children; ++c, offset += 2)
+                if ((lists[offset] | size_t(lists[offset + 1]) << 8) >= nodeCount) return false;
+        return true;
+    };
+    bool all = true;
+    for (size_t i = 0; i < nodeCount; ++i) all &= holds(NodeAt(i));
+    for (size_t k = 1; k <= FirstLetters.size(); ++k) all &= holds(Roots[k]);
+    return all;
+}
+
+void TSubDictionary::BuildPairs() {
+    FPairs.clear();
+    FPairCode.fill(0);
+    FPairWidth = 0;
+    if (FChecked) return;
+    // Codes only for the letters that follow a first letter, so that the table stays small.
+    const size_t rootCount = FirstLetters.size();
+    std::vector<Cardinal> children;
+    auto childrenOf = [&](Cardinal e) {
+        children.clear();
+        const Cardinal kind = NodeKind(e);
+        const size_t link = NodeLink(e);
+        if (kind == 1) children.push_back(NodeAt(link));
+        if (kind < 2) return;
+        size_t offset = link;
+        size_t count = kind;
+        if (kind == 7) count = ChildLists[offset++];
+        for (size_t c = 0; c < count; ++c, offset += 2)
+            children.push_back(NodeAt(ChildLists[offset] | size_t(ChildLists[offset + 1]) << 8));
+    };
+    size_t codes = 0;
+    for (size_t k = 1; k <= rootCount; ++k) {
+        childrenOf(Roots[k]);
+        for (Cardinal child : children)
+            if (FPairCode[NodeLetter(child)] == 0) FPairCode[NodeLetter(child)] = static_cast<Byte>(++codes);
+    }
+    FPairWidth = codes + 1; // code 0: a letter that follows no first letter
+    FPairs.assign((rootCount + 1) * FPairWidth, 0);
+    for (size_t k = 1; k <= rootCount; ++k) {
+        childrenOf(Roots[k]);
+        std::bitset<256> seen;
+        // The first child with a letter is the one a search finds.
+        for (Cardinal child : children)
+            if (!seen.test(NodeLetter(child))) {
+                seen.set(NodeLetter(child));
+                FPairs[k * FPairWidth + FPairCode[NodeLetter(child)]] = child;
+            }
+    }
+}
+
+// The child of Entry with the letter, or 0 when there is none. Unchecked, the tables are known to hold;
+// checked, a read past a table sets Damaged and gives 0. A child whose entry is 0 also gives 0: it ends no
+// word and has no children, so it is as good as none.
+template <bool Checked> Cardinal TSubDictionary::Child(Cardinal Entry, Cardinal Letter, bool& Damaged) const {
+    const Cardinal kind = NodeKind(Entry);
+    const size_t link = NodeLink(Entry);
+    const size_t nodeCount = Nodes.size() / 4;
+    const size_t listSize = ChildLists.size();
+    const Byte* lists = ChildLists.data();
+    if (kind == 1) {
+        if (Checked && link >= nodeCount) {
+            Damaged = true;
+            return 0;
+        }
+        const Cardinal child = NodeAt(link);
+        return NodeLetter(child) == Letter ? child : 0;
+    }
+    if (kind == 0) return 0;
+    size_t offset = link;
+    Cardinal children = kind;
+    if (kind == 7) {
+        if (Checked && offset >= listSize) {
+            Damaged = true;
+            return 0;
+        }
+        children = lists[offset++];
+    }
+    // In the checked reading each index is checked as it is read: a list that runs past its table fails only
+    // if the search gets that far.
+    for (; children > 0; --children, offset += 2) {
+        if (Checked && offset + 2 > listSize) {
+            Damaged = true;
+            return 0;
+        }
+        const size_t index = lists[offset] | size_t(lists[offset + 1]) << 8;
+        if (Checked && index >= nodeCount) {
+            Damaged = true;
+            return 0;
+        }
+        const Cardinal child = NodeAt(index);
+        if (NodeLetter(child) == Letter) return child;
+    }
+    return 0;
+}
+
+template <bool Checked> bool TSubDictionary::Find(const Byte* Word, size_t Length) const {
+    if (Length == 0) return false;
+    const Byte k = FirstIndex[Word[0]];
+    if (k == 0) return false;
+    Cardinal e = Roots[k];
+    size_t i = 1;
+    if constexpr (!Checked) {
+        if (Length == 1) return (e >> 23) & 1;
+        e = FPairs[k * FPairWidth + FPairCode[Word[1]]];
+        i = 2;
+    }
+    bool damaged = false;
+    for (; i < Length; ++i) {
+        if (e == 0) return false;
+        e = Child<Checked>(e, Word[i], damaged);
+        if (Checked && damaged) throw EReadError();
+    }
+    return (e >> 23) & 1;
 }
 
 bool TSubDictionary::Contains(const string& Word) const {
-    const size_t length = Word.size();
-    if (length == 0) return false;
     const auto* w = reinterpret_cast<const Byte*>(Word.data());
-    const Byte k = FirstIndex[w[0]];
-    if (k == 0) return false;
+    return FChecked ? Find<true>(w, Word.size()) : Find<false>(w, Word.size());
+}
 
-    const uint64_t nodeCount = Nodes.size() / 4;
-    const uint64_t listSize = ChildLists.size();
-    const Byte* nodes = Nodes.data();
-    const Byte* lists = ChildLists.data();
-    Cardinal e = Roots[k];
-    for (size_t i = 1;; ++i) {
-        if (i == length) return NodeIsWord(e);
-        const Cardinal wanted = w[i];
-        const Cardinal kind = NodeKind(e);
-        const uint64_t link = NodeLink(e);
-        if (kind == 0) return false;
-        if (kind == 1) {
-            if (link >= nodeCount) throw EReadError();
-            e = LoadLE32(nodes + 4 * link);
-            if (NodeLetter(e) != wanted) return false;
-            continue;
-        }
-        uint64_t offset = link;
-        Cardinal children = kind;
-        if (kind == 7) {
-            if (offset >= listSize) throw EReadError();
-            children = lists[offset++];
-        }
-        bool found = false;
-        // Each index is checked as it is read: a list that runs past its table fails only if the search
-        // gets that far.
-        for (Cardinal c = 0; c < children; ++c, offset += 2) {
-            if (offset + 2 > listSize) throw EReadError();
-            const uint64_t index = lists[offset] | (Cardinal(lists[offset + 1]) << 8);
-            if (index >= nodeCount) throw EReadError();
-            const Cardinal child = LoadLE32(nodes + 4 * index);
-            if (NodeLetter(child) == wanted) {
-                e = child;
-                found = true;
-                break;
-            }
-        }
-        if (!found) return false;
+TSubDictionary::TWalk TSubDictionary::Step(TWalk Walk, Byte Letter) const {
+    switch (Walk.State) {
+    case wsStart: {
+        const Byte k = FirstIndex[Letter];
+        return k ? TWalk{Roots[k], wsNode} : TWalk{0, wsOut};
     }
+    case wsNode: {
+        bool damaged = false;
+        const Cardinal e =
+            FChecked ? Child<true>(Walk.Entry, Letter, damaged) : Child<false>(Walk.Entry, Letter, damaged);
+        return TWalk{e, e ? wsNode : damaged ? wsDamaged : wsOut};
+    }
+    default:
+        return Walk;
+    }
+}
+
+TSubDictionary::TWalk TSubDictionary::Walk(TWalk Walk, const char* Letters, size_t Count) const {
+    for (size_t i = 0; i < Count && Walk.State <= wsNode; ++i) Walk = Step(Walk, static_cast<Byte>(Letters[i]));
+    return Walk;
+}
+
+bool TSubDictionary::NextLetters(TWalk Walk, std::bitset<256>& Letters) const {
+    switch (Walk.State) {
+    case wsStart:
+        for (char c : FirstLetters) Letters.set(static_cast<Byte>(c));
+        return true;
+    case wsOut:
+        return true;
+    case wsDamaged:
+        return false;
+    case wsNode:
+        break;
+    }
+    if (FChecked) return false;
+    const Cardinal kind = NodeKind(Walk.Entry);
+    const size_t link = NodeLink(Walk.Entry);
+    if (kind == 1) Letters.set(NodeLetter(NodeAt(link)));
+    if (kind < 2) return true;
+    size_t offset = link;
+    size_t children = kind;
+    if (kind == 7) children = ChildLists[offset++];
+    for (; children > 0; --children, offset += 2)
+        Letters.set(NodeLetter(NodeAt(ChildLists[offset] | size_t(ChildLists[offset + 1]) << 8)));
+    return true;
+}
+
+size_t TSubDictionary::LongestWord() const {
+    if (FLongestWord != 0) return FLongestWord;
+    if (FChecked) return FLongestWord = SIZE_MAX;
+    // Longest path below each node, by a depth-first walk with an explicit stack; a node met again while it
+    // is still on the stack closes a cycle.
+    const size_t nodeCount = Nodes.size() / 4;
+    constexpr uint32_t Unknown = 0, OnStack = UINT32_MAX;
+    std::vector<uint32_t> below(nodeCount, Unknown); // 1 + the longest path below, once known
+    struct TFrame {
+        size_t Node;
+        size_t Next; // the next child to visit
+        uint32_t Best;
+    };
+    std::vector<TFrame> stack;
+    auto childIndex = [&](Cardinal e, size_t c) -> size_t {
+        const Cardinal kind = NodeKind(e);
+        const size_t link = NodeLink(e);
+        if (kind == 1) return link;
+        return kind == 7 ? ChildLists[link + 1 + 2 * c] | size_t(ChildLists[link + 2 + 2 * c]) << 8
+                         : ChildLists[link + 2 * c] | size_t(ChildLists[link + 1 + 2 * c]) << 8;
+    };
+    auto childCount = [&](Cardinal e) -> size_t {
+        const Cardinal kind = NodeKind(e);
+        return kind <= 1 ? kind : kind == 7 ? ChildLists[NodeLink(e)] : kind;
+    };
+    // The longest path below an entry, in letters after its own, or SIZE_MAX on a cycle.
+    auto depthBelow = [&](Cardinal root) -> size_t {
+        size_t best = 0;
+        for (size_t c = 0, n = childCount(root); c < n; ++c) {
+            const size_t start = childIndex(root, c);
+            if (below[start] == Unknown) {
+                stack.push_back({start, 0, 1});
+                below[start] = OnStack;
+                while (!stack.empty()) {
+                    TFrame& top = stack.back();
+                    const Cardinal e = NodeAt(top.Node);
+                    if (top.Next < childCount(e)) {
+                        const size_t child = childIndex(e, top.Next++);
+                        if (below[child] == OnStack) return SIZE_MAX;
+                        if (below[child] == Unknown) {
+                            below[child] = OnStack;
+                            stack.push_back({child, 0, 1});
+                        } else {
+                            top.Best = std::max(top.Best, below[child] + 1);
+                        }
+                        continue;
+                    }
+                    below[top.Node] = top.Best;
+                    const uint32_t done = top.Best;
+                    stack.pop_back();
+                    if (!stack.empty()) stack.back().Best = std::max(stack.back().Best, done + 1);
+                }
+            }
+            best = std::max<size_t>(best, below[start]);
+        }
+        return best;
+    };
+    size_t longest = 0;
+    for (size_t k = 1; k <= FirstLetters.size(); ++k) {
+        const size_t depth = depthBelow(Roots[k]);
+        if (depth == SIZE_MAX) return FLongestWord = SIZE_MAX;
+        longest = std::max(longest, 1 + depth);
+    }
+    return FLongestWord = std::max<size_t>(longest, 1);
 }
 
 // ---- TDictionary ----
@@ -141,20 +342,18 @@ TDictionary::~TDictionary() {
 bool TDictionary::Open() {
     if (Opened) return true;
     if (!FileExists(FileName)) return false;
-    TFileStream stream(FileName, fmOpenRead);
-    stream.SetPosition(HeaderSize);
-    Byte counts[2];
-    stream.ReadBuffer(counts, 2);
-    string alphabet(counts[1], '\0');
-    if (counts[1] > 0) stream.ReadBuffer(alphabet.data(), counts[1]);
+    const auto file = std::make_shared<const TMappedFile>(FileName);
+    size_t at = HeaderSize;
+    const Byte* counts = Take(*file, at, 2);
+    const Byte* alphabet = Take(*file, at, counts[1]);
     // Everything is read before anything is kept: a file that ends early changes nothing.
     std::vector<std::unique_ptr<TSubDictionary>> blocks;
     for (Integer b = 0; b < counts[0]; ++b) {
         auto block = std::make_unique<TSubDictionary>();
-        block->LoadFromStream(stream);
+        block->Load(file, at);
         blocks.push_back(std::move(block));
     }
-    Alphabet = std::move(alphabet);
+    Alphabet.assign(reinterpret_cast<const char*>(alphabet), counts[1]);
     for (auto& block : blocks) SubDictionaries.push_back(std::move(block));
     Opened = true;
     return true;
@@ -173,6 +372,63 @@ void TDictionary::Close() {
     Opened = false;
 }
 
+namespace {
+
+// Tries the candidates of one Suggest run. Every candidate agrees with the word in some first letters; the
+// walk of each block along the word is made once, so a candidate is looked up only from where it departs
+// from the word, and not at all when no block holds a word that begins like it. Answers and read errors are
+// those of a full lookup of the candidate.
+class TCandidates {
+public:
+    TCandidates(const std::vector<std::unique_ptr<TSubDictionary>>& Blocks, const string& Word) : FBlocks(Blocks) {
+        for (const auto& block : Blocks) {
+            TPrefix prefix;
+            TSubDictionary::TWalk walk;
+            prefix.Steps.push_back(walk);
+            for (size_t i = 0; i < Word.size() && walk.State <= TSubDictionary::wsNode; ++i) {
+                walk = block->Step(walk, static_cast<Byte>(Word[i]));
+                if (walk.State <= TSubDictionary::wsNode) prefix.Steps.push_back(walk);
+            }
+            prefix.End = walk;
+            FPrefixes.push_back(std::move(prefix));
+        }
+    }
+
+    // Whether the dictionary holds Candidate, whose first Same letters are the word's.
+    bool Holds(const string& Candidate, size_t Same) const {
+        for (size_t b = 0; b < FBlocks.size(); ++b) {
+            const auto walk = FBlocks[b]->Walk(At(b, Same), Candidate.data() + Same, Candidate.size() - Same);
+            if (walk.State == TSubDictionary::wsDamaged) throw EReadError();
+            if (TSubDictionary::IsWord(walk)) return true;
+        }
+        return false;
+    }
+
+    // The letters that can follow the word's first Same letters in some block; false when every letter has
+    // to be tried, because a damaged table decides.
+    bool NextLetters(size_t Same, std::bitset<256>& Letters) const {
+        Letters.reset();
+        for (size_t b = 0; b < FBlocks.size(); ++b)
+            if (!FBlocks[b]->NextLetters(At(b, Same), Letters)) return false;
+        return true;
+    }
+
+private:
+    struct TPrefix {
+        std::vector<TSubDictionary::TWalk> Steps; // after 0, 1, ... letters of the word, while in the graph
+        TSubDictionary::TWalk End;                // where the walk left the graph, or the last step
+    };
+    TSubDictionary::TWalk At(size_t Block, size_t Letters) const {
+        const TPrefix& p = FPrefixes[Block];
+        return Letters < p.Steps.size() ? p.Steps[Letters] : p.End;
+    }
+
+    const std::vector<std::unique_ptr<TSubDictionary>>& FBlocks;
+    std::vector<TPrefix> FPrefixes;
+};
+
+} // namespace
+
 void TDictionary::Suggest(const string& Word, TStrings& List) const {
     // Adds an accepted candidate; true when the run must stop.
     auto accept = [&](const string& candidate) {
@@ -180,72 +436,92 @@ void TDictionary::Suggest(const string& Word, TStrings& List) const {
         List.Add(candidate);
         return List.Count() > MaxSuggestions;
     };
-    auto tryWord = [&](const string& candidate) { return Contains(candidate) && accept(candidate); };
-
     const size_t n = Word.size();
+    // No block holds a word longer than this, so longer candidates are never looked up.
+    size_t longest = 0;
+    for (const auto& sub : SubDictionaries) longest = std::max(longest, sub->LongestWord());
+    auto fits = [&](size_t length) { return length <= longest; };
+
+    const TCandidates candidates(SubDictionaries, Word);
+    auto tryWord = [&](const string& candidate, size_t same) {
+        return candidates.Holds(candidate, same) && accept(candidate);
+    };
     string c;
 
-    if (SuggestMethods.Contains(smCaseFlip))
+    if (SuggestMethods.Contains(smCaseFlip) && fits(n))
         for (size_t i = 0; i < n; ++i) {
             const char ch = Word[i];
             if (!((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'))) continue;
             c = Word;
             c[i] = static_cast<char>(ch ^ 0x20);
-            if (tryWord(c)) return;
+            if (tryWord(c, i)) return;
         }
 
-    if (SuggestMethods.Contains(smSwapNeighbours))
+    if (SuggestMethods.Contains(smSwapNeighbours) && fits(n))
         for (size_t i = 0; i + 1 < n; ++i) {
             c = Word;
             std::swap(c[i], c[i + 1]);
-            if (tryWord(c)) return;
+            if (tryWord(c, i)) return;
         }
 
-    if (SuggestMethods.Contains(smDropOne))
+    if (SuggestMethods.Contains(smDropOne) && fits(n - 1))
         for (size_t i = 0; i < n; ++i) {
             c = Word;
             c.erase(i, 1);
-            if (tryWord(c)) return;
+            if (tryWord(c, i)) return;
         }
 
-    if (SuggestMethods.Contains(smInsertLetter))
-        for (size_t i = 1; i <= n; ++i)
+    // Inserting or replacing a letter: only the letters with which some block goes on after the word's first
+    // letters can give a word; the others are passed over in their place in the alphabet's order.
+    std::bitset<256> next;
+    if (SuggestMethods.Contains(smInsertLetter) && fits(n + 1))
+        for (size_t i = 1; i <= n; ++i) {
+            const bool known = candidates.NextLetters(i, next);
+            if (known && next.none()) continue;
             for (const char letter : Alphabet) {
+                if (known && !next.test(static_cast<Byte>(letter))) continue;
                 c = Word;
                 c.insert(c.begin() + static_cast<std::ptrdiff_t>(i), letter);
-                if (tryWord(c)) return;
+                if (tryWord(c, i)) return;
             }
+        }
 
-    if (SuggestMethods.Contains(smReplaceLetter))
-        for (size_t i = 0; i < n; ++i)
+    if (SuggestMethods.Contains(smReplaceLetter) && fits(n))
+        for (size_t i = 0; i < n; ++i) {
+            const bool known = candidates.NextLetters(i, next);
+            if (known && next.none()) continue;
             for (const char letter : Alphabet) {
+                if (known && !next.test(static_cast<Byte>(letter))) continue;
                 c = Word;
                 c[i] = letter;
-                if (tryWord(c)) return;
+                if (tryWord(c, i)) return;
             }
+        }
 
-    if (SuggestMethods.Contains(smSwapApart) && n > 2)
+    if (SuggestMethods.Contains(smSwapApart) && n > 2 && fits(n))
         for (size_t i = 0; i + 2 < n; ++i) {
             c = Word;
             std::swap(c[i], c[i + 2]);
-            if (tryWord(c)) return;
+            if (tryWord(c, i)) return;
         }
 
-    if (SuggestMethods.Contains(smDropTwo) && n > 4)
+    if (SuggestMethods.Contains(smDropTwo) && n > 4 && fits(n - 2))
         for (size_t i = 0; i < n; ++i) {
             string once = Word;
             once.erase(i, 1);
             for (size_t j = 0; j + 1 < n; ++j) {
                 c = once;
                 c.erase(j, 1);
-                if (tryWord(c)) return;
+                if (tryWord(c, std::min(i, j))) return;
             }
         }
 
+    // Both parts must fit: the first at most longest letters, the second too.
     if (SuggestMethods.Contains(smSplitWord) && n > 3)
-        for (size_t i = 2; i + 2 <= n; ++i) {
+        for (size_t i = std::max<size_t>(2, n > longest ? n - longest : 0); i + 2 <= n && fits(i); ++i) {
             const string first = Word.substr(0, i);
             const string second = Word.substr(i);
-            if (Contains(first) && Contains(second) && accept(first + " " + second)) return;
+            if (candidates.Holds(first, i) && candidates.Holds(second, 0) && accept(first + " " + second))
+                return;
         }
 }

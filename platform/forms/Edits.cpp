@@ -65,7 +65,10 @@ Integer TTextModel::Clamp(Integer Index) const {
 }
 
 void TTextModel::Changed(bool TextChanged, bool SelChanged) {
-    if (TextChanged) FStartsValid = false;
+    if (TextChanged) {
+        FStartsValid = false;
+        ++FRevision;
+    }
     if (SelChanged) FHost.SelectionModelChanged();
     if (TextChanged) FHost.TextModelChanged();
 }

@@ -12,6 +12,7 @@
 #include "platform/forms/Controls.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -41,6 +42,8 @@ public:
 
     const string& Text() const { return FText; }
     Integer Length() const { return static_cast<Integer>(FText.size()); }
+    // Goes up with every change of the text, so that a reader can tell whether what it read still holds.
+    uint64_t Revision() const { return FRevision; }
     // Replaces the whole text; in a multi-line model a lone CR or LF becomes CR LF. The selection goes to
     // the start. Returns whether the text changed.
     bool SetText(const string& Value);
@@ -99,6 +102,7 @@ private:
     Integer FUndoAnchor = 0, FUndoCaret = 0;
     mutable std::vector<Integer> FStarts; // start of each line
     mutable bool FStartsValid = false;
+    uint64_t FRevision = 0;
 };
 
 // The editing keys of an edit-like control on its model: Backspace, Delete, the arrows, Home and End (Shift

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -594,6 +595,30 @@ Int64 SeekTarget(Int64 offset, TSeekOrigin origin, Int64 position, Int64 size) {
 }
 
 } // namespace
+
+// ---- TMappedFile ----
+
+TMappedFile::TMappedFile(const string& fileName) {
+    const string path = ResolveFileName(fileName);
+    const int handle = path.empty() ? -1 : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (handle < 0) throw EFOpenError(fileName);
+    struct stat st;
+    const bool regular = fstat(handle, &st) == 0 && !S_ISDIR(st.st_mode) && st.st_size >= 0;
+    void* memory = MAP_FAILED;
+    if (regular && st.st_size > 0)
+        // Populated at once: one call brings in every page the caller is about to read anyway.
+        memory = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, handle, 0);
+    close(handle);
+    if (!regular || (st.st_size > 0 && memory == MAP_FAILED)) throw EFOpenError(fileName);
+    if (st.st_size > 0) {
+        FMemory = static_cast<const Byte*>(memory);
+        FSize = static_cast<size_t>(st.st_size);
+    }
+}
+
+TMappedFile::~TMappedFile() {
+    if (FMemory) munmap(const_cast<Byte*>(FMemory), FSize);
+}
 
 // ---- TFileStream ----
 

@@ -210,6 +210,24 @@ private:
     int FHandle = -1;
 };
 
+// A file's bytes mapped read-only into memory, its name matched without regard to case (EFOpenError). The
+// bytes stay valid, and are read from the page cache, as long as the object lives; the file handle itself is
+// closed at once. An empty file gives an empty mapping.
+class TMappedFile : public TObject {
+public:
+    explicit TMappedFile(const string& fileName);
+    ~TMappedFile() override;
+    TMappedFile(const TMappedFile&) = delete;
+    TMappedFile& operator=(const TMappedFile&) = delete;
+
+    const Byte* Memory() const { return FMemory; }
+    size_t Size() const { return FSize; }
+
+private:
+    const Byte* FMemory = nullptr;
+    size_t FSize = 0;
+};
+
 class TMemoryStream : public TStream {
 public:
     Integer Read(void* buffer, Integer count) override;

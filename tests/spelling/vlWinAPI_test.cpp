@@ -3,6 +3,7 @@
 #include "ParserTestKit.h"
 
 #include <cstring>
+#include <functional>
 #include <gmock/gmock.h>
 #include <tuple>
 
@@ -20,6 +21,7 @@ public:
     std::vector<Note> Notes;
     Integer ShortBy = 0;
     Integer GetLineCalls = 0;
+    Integer GetTextCalls = 0;
 
     void WndProc(TMessage& M) override {
         if (M.Msg == SPM_WORDFOUND || M.Msg == SPM_LINEDONE) {
@@ -27,6 +29,7 @@ public:
             return;
         }
         Base::WndProc(M);
+        if (M.Msg == WM_GETTEXT) ++GetTextCalls;
         if (M.Msg == EM_GETLINE) {
             ++GetLineCalls;
             if (ShortBy > 0 && M.Result > 0) {
@@ -147,14 +150,50 @@ TEST_F(MessageParser, LongLinesAreReadInFull) {
     }
 }
 
-TEST_F(MessageParser, EachLineIsReadOncePerCall) {
-    Memo->SetText("a b c d e f g h");
+TEST_F(MessageParser, EachLineIsReadOncePerWalkOverIt) {
+    Memo->SetText("a b c d e f g h\r\ni j k");
     TWinAPIEditorSpellParser p(Memo);
-    string w;
-    p.GetNextWord(w);
-    Memo->GetLineCalls = 0;
-    p.GetNextWord(w);
-    EXPECT_EQ(Memo->GetLineCalls, 1);
+    EXPECT_EQ(Words(p), (std::vector<string>{"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k"}));
+    EXPECT_EQ(Memo->GetLineCalls, 2);
+}
+
+TEST_F(MessageParser, TextChangedBetweenCallsIsReadAnew) {
+    struct Case {
+        const char* name;
+        std::function<void()> change; // made after the first word, outside the parser
+        std::vector<string> rest;     // the words the walk then finds
+    };
+    const Case cases[] = {
+        {"longer line", [&] { Memo->SetText("alpha betax gamma"); }, {"betax", "gamma"}},
+        {"shorter text", [&] { Memo->SetText("alpha bet"); }, {"bet"}},
+        {"line shortened", [&] { Memo->SetText("x\r\nalpha beta gamma"); }, {"alpha", "beta", "gamma"}},
+    };
+    for (const Case& c : cases) {
+        Memo->SetText("alpha beta gamma");
+        TWinAPIEditorSpellParser p(Memo);
+        string w;
+        p.GetNextWord(w);
+        ASSERT_EQ(w, "alpha");
+        c.change();
+        std::vector<string> rest;
+        for (p.GetNextWord(w); !p.Finished; p.GetNextWord(w)) rest.push_back(w);
+        EXPECT_EQ(rest, c.rest) << c.name;
+    }
+}
+
+TEST_F(MessageParser, ALineOverTheEmGetLineLimitIsReadOnceForTheWholeWalk) {
+    // 20,000 words on one line of about 100,000 characters, after a short first line.
+    string line;
+    for (int i = 0; i < 20000; ++i) line += "word ";
+    Memo->SetText("first\r\n" + line + "\r\nlast");
+    TWinAPIEditorSpellParser p(Memo);
+    const auto words = Words(p);
+    ASSERT_EQ(words.size(), 20002u);
+    EXPECT_EQ(words[1], "word");
+    EXPECT_EQ(words[20000], "word");
+    EXPECT_EQ(words.back(), "last");
+    EXPECT_EQ(Memo->GetTextCalls, 1); // not once per word
+    EXPECT_LT(p.LineBuffer.size(), 1000u) << "the text before the long line is not kept";
 }
 
 TEST_F(MessageParser, StartsAtTheCaretsWord) {

@@ -305,6 +305,31 @@ TEST_F(EditParsers, MemoScrollsTheWordHalfAPageDown) {
     EXPECT_EQ(SendMessage(Memo->Handle(), EM_GETFIRSTVISIBLELINE, 0, 0), 40 - p.HalfPage);
 }
 
+TEST_F(EditParsers, MemoSeesTextChangedBetweenCalls) {
+    // The memo parser keeps the line it walks from one call to the next; any change of the text, even one
+    // that keeps every length, is read anew.
+    const struct {
+        const char* name;
+        string changed;
+        std::vector<string> rest;
+    } cases[] = {
+        {"same length", "alpha bxta gamma", {"bxta", "gamma"}},
+        {"longer", "alpha betas gamma", {"betas", "gamma"}},
+        {"other line", "alpha\r\nzeta", {"zeta"}},
+    };
+    for (const auto& c : cases) {
+        Memo->SetText("alpha beta gamma");
+        TCustomMemoParser p(Memo);
+        string w;
+        p.GetNextWord(w);
+        ASSERT_EQ(w, "alpha");
+        Memo->SetText(c.changed);
+        std::vector<string> rest;
+        for (p.GetNextWord(w); !p.Finished; p.GetNextWord(w)) rest.push_back(w);
+        EXPECT_EQ(rest, c.rest) << c.name;
+    }
+}
+
 TEST_F(EditParsers, RichEditIsAMemoParser) {
     Rich->SetText("one\r\ntwo");
     TCustomRichEditParser p(Rich);

@@ -424,6 +424,33 @@ TEST(TDictionarySuggest, CandidateDifferingOnlyInCaseIsNotAdded) {
     EXPECT_EQ(list[0], "THE");
 }
 
+TEST(TDictionarySuggest, WordsLongerThanAnyDictionaryWordEndAtOnce) {
+    // Every candidate of a very long word is longer than the longest word, so none is looked up: a run that
+    // would otherwise take hours returns at once with nothing. Near the bound the strategies still work.
+    auto d = OpenWords({"the", "then", "hen", "ten"}, "the");
+    for (const size_t length : {size_t(100000), size_t(20000)}) {
+        TStringList list;
+        d->Suggest(std::string(length, 't'), list);
+        EXPECT_EQ(list.Count(), 0) << length;
+    }
+    TStringList list;
+    d->Suggest("thenn", list); // five letters: only dropping one or two letters can give a word
+    std::vector<std::string> got;
+    for (Integer i = 0; i < list.Count(); ++i) got.push_back(list[i]);
+    EXPECT_EQ(got, (std::vector<std::string>{"then", "hen", "ten", "the"}));
+}
+
+TEST(TDictionarySuggest, AGraphWithACycleHasNoLengthBound) {
+    // Node 0 is its own only child: the block holds a, aa, aaa and so on without end.
+    auto d = OpenBytes(File({Block({Entry('a', true, 1, 0)}, "", "a", {Entry('a', true, 1, 0)})}, "ab"));
+    EXPECT_TRUE(d->Contains(std::string(300, 'a')));
+    EXPECT_FALSE(d->Contains(std::string(300, 'a') + "b"));
+    TStringList list;
+    d->Suggest(std::string(299, 'a') + "b", list);
+    ASSERT_GE(list.Count(), 1);
+    EXPECT_EQ(list[0], std::string(299, 'a')); // dropping the b
+}
+
 TEST(TDictionarySuggest, AllStrategiesInOrder) {
     auto d = OpenWords({"Teh", "eth", "te", "th", "tech", "heh", "t", "eh"}, "ch");
     TStringList list;
