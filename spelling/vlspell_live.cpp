@@ -39,6 +39,9 @@ void TVelmicSpell::ParserUndo(TParser*, void*, Byte, TUndo* Undo) {
 }
 
 void TVelmicSpell::Notification(TComponent* AComponent, TOperation Operation) {
-    if (Operation == opRemove) RemoveListener(AComponent);
+    if (Operation == opRemove) {
+        RemoveListener(AComponent);
+        DialogRemoved(AComponent);
+    }
     TComponent::Notification(AComponent, Operation);
 }
