@@ -1,6 +1,5 @@
 // Offscreen pictures of a demonstration program: its main window with the sample text, and the same window
-// with the spelling dialog up at the first stop of a check (the check told not to wait, so that the pictures
-// can be taken while it stands there). Saved under build/screenshots/demos/.
+// with the spelling dialog up at the first stop of a check. Saved under build/screenshots/demos/.
 #pragma once
 
 #include "DemoTestKit.h"
@@ -45,17 +44,22 @@ void ShootProgram(const string& Program, TMainForm*& MainForm, TVelmicSpell* TMa
     Application->CreateForm(MainForm);
     MainForm->Show();
     Shoot(*MainForm, Program + "_main");
+    // The check waits for the person in its own loop, as in the program; the pictures are taken from there,
+    // once the walk has stopped and the dialog is up, and the check is cancelled then.
     TVelmicSpell& spell = *(MainForm->*Spell);
-    spell.WaitForCompletion = false;
+    bool shot = false;
+    Application->PostCall([&]() {
+        Pump();
+        TVelmicSpellDialog* dialog = SpellDialog();
+        ASSERT_TRUE(dialog && dialog->Visible());
+        EXPECT_EQ(dialog->NotFound->Text(), FirstStop);
+        Shoot(*MainForm, Program + "_first_stop_main");
+        Shoot(*dialog, Program + "_first_stop_dialog");
+        shot = true;
+        spell.DoAction(&spell, acCancel);
+    });
     Check(*MainForm);
-    Pump();
-    TVelmicSpellDialog* dialog = SpellDialog();
-    ASSERT_TRUE(dialog && dialog->Visible());
-    EXPECT_EQ(dialog->NotFound->Text(), FirstStop);
-    Shoot(*MainForm, Program + "_first_stop_main");
-    Shoot(*dialog, Program + "_first_stop_dialog");
-    spell.DoAction(&spell, acCancel);
-    Pump();
+    EXPECT_TRUE(shot);
     EXPECT_FALSE(spell.Checking);
     HeadlessReset();
     Backend().ProcessEvents();
