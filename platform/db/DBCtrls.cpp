@@ -1,0 +1,222 @@
+#include "platform/db/DBCtrls.h"
+
+#include "platform/forms/MsgDlg.h"
+
+// ---- TDBRichEdit ----
+
+TDBRichEdit::TDBRichEdit(TComponent* AOwner) : TCustomRichEdit(AOwner), FLink(*this) {}
+
+TDBRichEdit::~TDBRichEdit() {
+    // Unlinked before the edit's own parts go, so that no notification reaches a half-destroyed control.
+    FLink.SetDataSource(nullptr);
+}
+
+void TDBRichEdit::SetDataSource(TDataSource* Value) {
+    if (TDataSource* old = FLink.DataSource()) old->RemoveFreeNotification(this);
+    FLink.SetDataSource(Value);
+    if (Value) Value->FreeNotification(this);
+}
+
+void TDBRichEdit::SetDataField(const string& Value) {
+    FDataField = Value;
+    LoadField();
+}
+
+TField* TDBRichEdit::Field() const {
+    return FLink.Active() && !FDataField.empty() ? FLink.DataSet()->FindField(FDataField) : nullptr;
+}
+
+void TDBRichEdit::Notification(TComponent* AComponent, TOperation Operation) {
+    TCustomRichEdit::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FLink.DataSource()) FLink.SetDataSource(nullptr);
+}
+
+void TDBRichEdit::Loaded() {
+    TCustomRichEdit::Loaded();
+    LoadField();
+}
+
+void TDBRichEdit::LoadField() {
+    if (FStoring || Loading()) return;
+    const TField* f = Field();
+    FLoading = true;
+    SetText(f ? f->AsString() : string());
+    FLoading = false;
+    SetModified(false);
+}
+
+void TDBRichEdit::TLink::RecordChanged(TField* Field) {
+    if (!Field || SameText(Field->FieldName(), FEdit.FDataField)) FEdit.LoadField();
+}
+
+void TDBRichEdit::TextModelChanged() {
+    if (!FLoading && !Loading()) {
+        TField* f = Field();
+        if (f && FLink.Edit()) {
+            FStoring = true;
+            try {
+                f->SetAsString(Text());
+            } catch (...) {
+                FStoring = false;
+                throw;
+            }
+            FStoring = false;
+        } else {
+            // Nowhere to keep the change: show the field again.
+            LoadField();
+            return;
+        }
+    }
+    TCustomRichEdit::TextModelChanged();
+}
+
+VL_DEFINE_CLASS(TDBRichEdit, c) {
+    c.Property("DataSource", &TDBRichEdit::DataSource, &TDBRichEdit::SetDataSource);
+    c.Property("DataField", &TDBRichEdit::DataField, &TDBRichEdit::SetDataField);
+}
+
+// ---- TDBNavigator ----
+
+namespace {
+
+const char* const ButtonNames[10] = {"First", "Prior", "Next",   "Last",   "Insert",
+                                     "Delete", "Edit", "Post", "Cancel", "Refresh"};
+
+// The glyphs, 11 x 11 pixels each: '#' is drawn, '.' shows the button face.
+const char* const GlyphArt[10][11] = {
+    {"...........", "...........", ".##.....#..", ".##....##..", ".##...###..", ".##..####..", ".##...###..",
+     ".##....##..", ".##.....#..", "...........", "..........."},
+    {"...........", "...........", "......#....", ".....##....", "....###....", "...####....", "....###....",
+     ".....##....", "......#....", "...........", "..........."},
+    {"...........", "...........", "....#......", "....##.....", "....###....", "....####...", "....###....",
+     "....##.....", "....#......", "...........", "..........."},
+    {"...........", "...........", "..#.....##.", "..##....##.", "..###...##.", "..####..##.", "..###...##.",
+     "..##....##.", "..#.....##.", "...........", "..........."},
+    {"...........", "....##.....", "....##.....", "....##.....", ".##########", ".##########", "....##.....",
+     "....##.....", "....##.....", "....##.....", "..........."},
+    {"...........", "...........", "...........", "...........", ".########..", ".########..", "...........",
+     "...........", "...........", "...........", "..........."},
+    {"...........", "...........", ".....#.....", "....###....", "...#####...", "..#######..", ".#########.",
+     "...........", "...........", "...........", "..........."},
+    {"...........", "..........#", ".........##", "........##.", ".#.....##..", ".##...##...", "..##.##....",
+     "...###.....", "....#......", "...........", "..........."},
+    {"...........", ".##.....##.", "..##...##..", "...##.##...", "....###....", "....###....", "...##.##...",
+     "..##...##..", ".##.....##.", "...........", "..........."},
+    {"...........", "...#####...", "..##...##..", ".##.....#..", ".##........", ".##.....#..", ".##....###.",
+     "..##..#####", "...#####...", "...........", "..........."},
+};
+
+// Two glyphs side by side: enabled (black) and disabled (grey with a white shadow).
+TBitmap MakeGlyph(TNavigateBtn Button) {
+    const TColor face = clBtnFace;
+    TBitmap b;
+    b.SetSize(22, 11);
+    for (Integer y = 0; y < 11; ++y)
+        for (Integer x = 0; x < 22; ++x) b.SetPixel(x, y, face);
+    for (Integer y = 0; y < 11; ++y)
+        for (Integer x = 0; x < 11; ++x) {
+            if (GlyphArt[Button][y][x] != '#') continue;
+            b.SetPixel(x, y, clBlack);
+            if (x + 12 < 22 && y + 1 < 11) b.SetPixel(x + 12, y + 1, clWhite);
+        }
+    for (Integer y = 0; y < 11; ++y)
+        for (Integer x = 0; x < 11; ++x)
+            if (GlyphArt[Button][y][x] == '#') b.SetPixel(x + 11, y, clGray);
+    return b;
+}
+
+} // namespace
+
+TDBNavigator::TDBNavigator(TComponent* AOwner) : TCustomControl(AOwner), FLink(*this) {
+    for (Integer i = 0; i < 10; ++i) {
+        const auto which = static_cast<TNavigateBtn>(i);
+        auto* b = new TSpeedButton(this);
+        b->SetName(ButtonNames[i]);
+        const TBitmap glyph = MakeGlyph(which);
+        b->SetGlyph(&glyph);
+        b->SetParent(this);
+        b->OnClick = [this, which](TObject*) { BtnClick(which); };
+        FButtons[static_cast<size_t>(i)] = b;
+    }
+    SetBounds(0, 0, 240, 25);
+    UpdateButtons();
+}
+
+TDBNavigator::~TDBNavigator() {
+    FLink.SetDataSource(nullptr);
+}
+
+void TDBNavigator::SetDataSource(TDataSource* Value) {
+    if (TDataSource* old = FLink.DataSource()) old->RemoveFreeNotification(this);
+    FLink.SetDataSource(Value);
+    if (Value) Value->FreeNotification(this);
+    UpdateButtons();
+}
+
+void TDBNavigator::Notification(TComponent* AComponent, TOperation Operation) {
+    TCustomControl::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FLink.DataSource()) FLink.SetDataSource(nullptr);
+}
+
+void TDBNavigator::BoundsChanged(bool Moved, bool Sized) {
+    TCustomControl::BoundsChanged(Moved, Sized);
+    if (Sized) LayoutButtons();
+}
+
+void TDBNavigator::LayoutButtons() {
+    if (!FButtons[0]) return;
+    // The width shared out evenly; what is left over goes to the first buttons, one pixel each.
+    const Integer w = ClientWidth() / 10;
+    Integer extra = ClientWidth() - w * 10;
+    Integer x = 0;
+    for (TSpeedButton* b : FButtons) {
+        const Integer bw = w + (extra > 0 ? 1 : 0);
+        if (extra > 0) --extra;
+        b->SetBounds(x, 0, bw, ClientHeight());
+        x += bw;
+    }
+}
+
+void TDBNavigator::UpdateButtons() {
+    if (!FButtons[0] || Destroying()) return;
+    const TDataSet* d = FLink.Active() ? FLink.DataSet() : nullptr;
+    const bool editing = FLink.Editing();
+    const bool canModify = d && d->CanModify();
+    const bool enabled[10] = {
+        d && !d->Bof(),
+        d && !d->Bof(),
+        d && !d->Eof(),
+        d && !d->Eof(),
+        canModify,
+        canModify && !d->IsEmpty(),
+        canModify && !editing,
+        canModify && editing,
+        canModify && editing,
+        d != nullptr,
+    };
+    for (size_t i = 0; i < 10; ++i) FButtons[i]->SetEnabled(enabled[i]);
+}
+
+void TDBNavigator::BtnClick(TNavigateBtn Button) {
+    TDataSet* d = FLink.DataSet();
+    if (!d || !d->Active()) return;
+    switch (Button) {
+    case nbFirst: d->First(); break;
+    case nbPrior: d->Prior(); break;
+    case nbNext: d->Next(); break;
+    case nbLast: d->Last(); break;
+    case nbInsert: d->Insert(); break;
+    case nbDelete:
+        if (!ConfirmDelete || MessageDlg("Delete record?", mtConfirmation, mbOKCancel, 0) == mrOk) d->Delete();
+        break;
+    case nbEdit: d->Edit(); break;
+    case nbPost: d->Post(); break;
+    case nbCancel: d->Cancel(); break;
+    case nbRefresh: d->Refresh(); break;
+    }
+}
+
+VL_DEFINE_CLASS(TDBNavigator, c) {
+    c.Property("DataSource", &TDBNavigator::DataSource, &TDBNavigator::SetDataSource);
+    c.Property("ConfirmDelete", &TDBNavigator::ConfirmDelete).Default(true);
+}

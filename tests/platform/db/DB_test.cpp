@@ -1,0 +1,343 @@
+// The database units on a real SQLite file: opening (aliases, names, missing files), moving, editing, posting
+// on moves and on closing, bound values, the two encodings, and the data-aware rich edit and navigator.
+#include "platform/backend/Headless.h"
+#include "platform/classes/FormText.h"
+#include "platform/db/DBCtrls.h"
+#include "platform/db/DBTables.h"
+#include "platform/forms/Forms.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace {
+
+// Runs SQL on a database file directly, as another program would; returns the first column of each row.
+std::vector<std::string> Sql(const std::string& File, const std::string& Statement) {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(File.c_str(), &db), SQLITE_OK);
+    std::vector<std::string> rows;
+    sqlite3_stmt* stmt = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, Statement.c_str(), -1, &stmt, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        rows.push_back(text ? text : "<null>");
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return rows;
+}
+
+class DbTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        HeadlessReset();
+        Dir = Temp.Dir();
+        File = Temp.Path("biolife.db");
+        Sql(File, "CREATE TABLE biolife(RecNo INTEGER PRIMARY KEY, Notes TEXT NOT NULL DEFAULT '')");
+        // The second note holds "café" in UTF-8, as any other program would store it.
+        Sql(File, "INSERT INTO biolife(RecNo, Notes) VALUES (1, 'first'), (2, 'caf\xC3\xA9'), (3, 'third')");
+    }
+    void TearDown() override {
+        Table.reset();
+        HeadlessReset();
+    }
+    TTable& Open() {
+        Table = std::make_unique<TTable>(nullptr);
+        Table->SetDatabaseName(Dir);
+        Table->SetTableName("biolife.db");
+        Table->Open();
+        return *Table;
+    }
+    string Notes() const { return Table->FieldByName("Notes")->AsString(); }
+    std::vector<std::string> Stored() const { return Sql(File, "SELECT Notes FROM biolife ORDER BY RecNo"); }
+
+    TempFolder Temp;
+    std::string Dir, File;
+    std::unique_ptr<TTable> Table;
+};
+
+TEST_F(DbTest, OpensAndMovesWithBofAndEofAsTheClassLibraryHasThem) {
+    TTable& t = Open();
+    EXPECT_EQ(t.State(), dsBrowse);
+    EXPECT_EQ(t.RecordCount(), 3);
+    EXPECT_EQ(t.FieldCount(), 2);
+    EXPECT_EQ(t.FieldByName("recno")->AsInteger(), 1) << "field names match without regard to case";
+    struct Step {
+        void (TDataSet::*Move)();
+        Integer RecNo;
+        bool Bof, Eof;
+        const char* Notes;
+    };
+    const Step steps[] = {
+        {&TDataSet::Next, 2, false, false, "caf\xE9"}, // Windows-1252 inside
+        {&TDataSet::Next, 3, false, false, "third"},   {&TDataSet::Next, 3, false, true, "third"},
+        {&TDataSet::Prior, 2, false, false, "caf\xE9"}, {&TDataSet::Prior, 1, false, false, "first"},
+        {&TDataSet::Prior, 1, true, false, "first"},   {&TDataSet::Last, 3, false, true, "third"},
+        {&TDataSet::First, 1, true, false, "first"},
+    };
+    for (const Step& s : steps) {
+        (t.*s.Move)();
+        EXPECT_EQ(t.RecNo(), s.RecNo);
+        EXPECT_EQ(t.Bof(), s.Bof) << "at " << s.RecNo;
+        EXPECT_EQ(t.Eof(), s.Eof) << "at " << s.RecNo;
+        EXPECT_EQ(Notes(), s.Notes);
+    }
+    EXPECT_THROW(t.FieldByName("Nothing"), EDatabaseError);
+}
+
+TEST_F(DbTest, AModifiedRecordIsPostedByAMoveAndByClosingInUtf8) {
+    TTable& t = Open();
+    t.Edit();
+    t.FieldByName("Notes")->SetAsString("receive \xE9t\xE9");
+    EXPECT_EQ(t.State(), dsEdit);
+    t.Next();
+    EXPECT_EQ(t.State(), dsBrowse);
+    EXPECT_EQ(Stored()[0], "receive \xC3\xA9t\xC3\xA9");
+
+    t.Edit();
+    t.FieldByName("Notes")->SetAsString("changed before closing");
+    t.Close();
+    EXPECT_EQ(Stored()[1], "changed before closing");
+
+    TTable& again = Open();
+    again.Last();
+    again.Edit();
+    again.FieldByName("Notes")->SetAsString("changed before the end");
+    Table.reset(); // the program ends with the table open
+    EXPECT_EQ(Stored()[2], "changed before the end");
+}
+
+TEST_F(DbTest, CancelEditWithoutChangesAndRefreshLeaveTheTableAsItWas) {
+    TTable& t = Open();
+    t.Edit();
+    t.FieldByName("Notes")->SetAsString("dropped");
+    t.Cancel();
+    EXPECT_EQ(Notes(), "first");
+    t.Edit();
+    t.Next(); // an edit without changes is dropped, not posted
+    EXPECT_EQ(t.State(), dsBrowse);
+    Sql(File, "UPDATE biolife SET Notes = 'from elsewhere' WHERE RecNo = 2");
+    t.Refresh();
+    EXPECT_EQ(t.RecNo(), 2);
+    EXPECT_EQ(Notes(), "from elsewhere");
+    EXPECT_EQ(Stored(), (std::vector<std::string>{"first", "from elsewhere", "third"}));
+    EXPECT_THROW(t.FieldByName("Notes")->SetAsString("x"), EDatabaseError) << "not in edit state";
+}
+
+TEST_F(DbTest, InsertAndDeleteStoreAndRemoveRecords) {
+    TTable& t = Open();
+    t.Last();
+    t.Insert();
+    EXPECT_EQ(t.State(), dsInsert);
+    EXPECT_EQ(t.RecordCount(), 4);
+    t.Cancel();
+    EXPECT_EQ(t.RecordCount(), 3);
+    t.Insert();
+    t.FieldByName("Notes")->SetAsString("new");
+    t.Post();
+    EXPECT_EQ(t.FieldByName("RecNo")->AsInteger(), 4) << "the key the table gave is read back";
+    EXPECT_EQ(Stored(), (std::vector<std::string>{"first", "caf\xC3\xA9", "third", "new"}));
+    t.First();
+    t.Delete();
+    EXPECT_EQ(t.RecordCount(), 3);
+    EXPECT_EQ(Notes(), "caf\xE9");
+    EXPECT_EQ(Stored(), (std::vector<std::string>{"caf\xC3\xA9", "third", "new"}));
+    t.Insert();
+    t.Post(); // nothing set: the column's default
+    EXPECT_EQ(Sql(File, "SELECT count(*) FROM biolife WHERE Notes = ''")[0], "1");
+}
+
+TEST_F(DbTest, ValuesAreBoundNeverSplicedIntoTheSql) {
+    TTable& t = Open();
+    const string hostile = "x'); DROP TABLE biolife; --\" ' ;";
+    t.Edit();
+    t.FieldByName("Notes")->SetAsString(hostile);
+    t.Post();
+    EXPECT_EQ(Stored()[0], hostile);
+    t.Insert();
+    t.FieldByName("Notes")->SetAsString(hostile);
+    t.Post();
+    EXPECT_EQ(Stored().size(), 4u);
+}
+
+TEST_F(DbTest, AnEngineErrorOnPostKeepsTheEditAndTheTable) {
+    TTable& t = Open();
+    t.Edit();
+    t.FieldByName("Notes")->Clear(); // NOT NULL
+    EXPECT_THROW(t.Post(), EDatabaseError);
+    EXPECT_EQ(t.State(), dsEdit);
+    EXPECT_THROW(t.Next(), EDatabaseError) << "a move that cannot post does not move";
+    EXPECT_EQ(t.RecNo(), 1);
+    t.Cancel();
+    EXPECT_EQ(Stored()[0], "first");
+}
+
+TEST_F(DbTest, BadNamesAndMissingFilesAreClearErrorsAndCreateNothing) {
+    struct Case {
+        std::string Database, TableName, Says;
+    };
+    const Case cases[] = {
+        {Dir, "missing.db", "does not exist"},
+        {Dir, "bio life.db", "is not an identifier"},
+        {Dir, "x;drop.db", "is not an identifier"},
+        {Dir, "1table.db", "is not an identifier"},
+        {Dir, "../biolife.db", "is not the name of a file"},
+        {Dir, "", "is not the name of a file"},
+        {Dir + "nowhere/", "biolife.db", "does not exist"},
+        {"NOSUCHALIAS", "biolife.db", "Unknown database alias \"NOSUCHALIAS\""},
+    };
+    for (const Case& c : cases) {
+        TTable t(nullptr);
+        t.SetDatabaseName(c.Database);
+        t.SetTableName(c.TableName);
+        try {
+            t.Open();
+            ADD_FAILURE() << c.TableName << " opened";
+        } catch (const EDatabaseError& e) {
+            EXPECT_NE(string(e.what()).find(c.Says), string::npos) << e.what();
+        }
+        EXPECT_FALSE(t.Active());
+    }
+    EXPECT_FALSE(FileExists(Temp.Path("missing.db")));
+    Temp.Write("notadb.db", "this is not a database file at all, just some text...");
+    TTable t(nullptr);
+    t.SetDatabaseName(Dir);
+    t.SetTableName("notadb.db");
+    EXPECT_THROW(t.Open(), EDatabaseError);
+}
+
+TEST(DatabaseAliases, ResolveThroughAliasesIniOrTheFolderOfTheName) {
+    TempFolder program;
+    ForceDirectories(program.Path("DBDEMOS"));
+    ForceDirectories(program.Path("data/demo"));
+    EXPECT_EQ(ResolveDatabaseFolder("DBDEMOS", program.Dir()), program.Path("DBDEMOS/"));
+    program.Write("aliases.ini", "[Aliases]\nDBDEMOS=data/demo\nABS=" + program.Path("data") + "\nGONE=nowhere\n");
+    EXPECT_EQ(ResolveDatabaseFolder("dbdemos", program.Dir()), program.Path("data/demo/"));
+    EXPECT_EQ(ResolveDatabaseFolder("ABS", program.Dir()), program.Path("data/"));
+    EXPECT_EQ(ResolveDatabaseFolder("data/demo", program.Dir()), program.Path("data/demo/"));
+    EXPECT_THROW(ResolveDatabaseFolder("GONE", program.Dir()), EDatabaseError);
+    EXPECT_THROW(ResolveDatabaseFolder("OTHER", program.Dir()), EDatabaseError);
+    EXPECT_TRUE(IsSqlIdentifier("biolife"));
+    EXPECT_TRUE(IsSqlIdentifier("_a1"));
+    EXPECT_FALSE(IsSqlIdentifier("a-b"));
+    EXPECT_FALSE(IsSqlIdentifier("\xE9t\xE9"));
+}
+
+// ---- the controls ----
+
+class DbControlsTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        Form = new TForm(Application);
+        Form->SetBounds(0, 0, 400, 300);
+        Source = new TDataSource(Form);
+        Edit = new TDBRichEdit(Form);
+        Edit->SetParent(Form);
+        Edit->SetBounds(0, 30, 400, 200);
+        Edit->SetDataSource(Source);
+        Edit->SetDataField("Notes");
+        Nav = new TDBNavigator(Form);
+        Nav->SetParent(Form);
+        Nav->SetBounds(0, 0, 240, 25);
+        Nav->SetDataSource(Source);
+        Form->Show();
+        Source->SetDataSet(&Open());
+    }
+    std::string Enabled() const {
+        std::string s;
+        for (Integer i = 0; i < 10; ++i) s += Nav->Buttons(static_cast<TNavigateBtn>(i))->Enabled() ? '1' : '0';
+        return s;
+    }
+    TForm* Form = nullptr;
+    TDataSource* Source = nullptr;
+    TDBRichEdit* Edit = nullptr;
+    TDBNavigator* Nav = nullptr;
+};
+
+TEST_F(DbControlsTest, TheEditShowsTheFieldAndTheNavigatorMovesAndEnablesItsButtons) {
+    EXPECT_EQ(Edit->Text(), "first");
+    //                     F P N L I D E P C R
+    EXPECT_EQ(Enabled(), "0011111001");
+    Nav->Buttons(nbNext)->UserClick();
+    EXPECT_EQ(Edit->Text(), "caf\xE9");
+    EXPECT_EQ(Enabled(), "1111111001");
+    Nav->Buttons(nbLast)->UserClick();
+    EXPECT_EQ(Edit->Text(), "third");
+    EXPECT_EQ(Enabled(), "1100111001");
+    Nav->Buttons(nbEdit)->UserClick();
+    EXPECT_EQ(Enabled(), "1100110111");
+    Nav->Buttons(nbCancel)->UserClick();
+    Table->Close();
+    EXPECT_EQ(Edit->Text(), "");
+    EXPECT_EQ(Enabled(), "0000000000");
+    EXPECT_EQ(Nav->Buttons(nbFirst)->Width() * 10, 240);
+}
+
+TEST_F(DbControlsTest, TypingAndMessagesPutTheRecordInEditStateAndAMovePostsThem) {
+    Script().Type(Edit, "X");
+    Application->ProcessMessages();
+    EXPECT_EQ(Table->State(), dsEdit);
+    EXPECT_EQ(Notes(), "Xfirst");
+    Nav->Buttons(nbNext)->UserClick();
+    EXPECT_EQ(Stored()[0], "Xfirst");
+
+    // A spell check replaces through the edit-control messages.
+    SendMessage(Edit->Handle(), EM_SETSEL, 0, 3);
+    SendMessage(Edit->Handle(), EM_REPLACESEL, 1, reinterpret_cast<LPARAM>("caf\xE9s"));
+    EXPECT_EQ(Table->State(), dsEdit);
+    EXPECT_EQ(Edit->SelStart(), 5) << "storing the field does not reload the edit under the caret";
+    Nav->Buttons(nbPrior)->UserClick();
+    EXPECT_EQ(Stored()[1], "caf\xC3\xA9s\xC3\xA9");
+    EXPECT_EQ(Edit->Text(), "Xfirst");
+}
+
+TEST_F(DbControlsTest, WithoutAutoEditAChangeIsTakenBack) {
+    Source->AutoEdit = false;
+    Script().Type(Edit, "X");
+    Application->ProcessMessages();
+    EXPECT_EQ(Edit->Text(), "first");
+    EXPECT_EQ(Table->State(), dsBrowse);
+    Nav->Buttons(nbEdit)->UserClick();
+    Script().Type(Edit, "Y");
+    Application->ProcessMessages();
+    Nav->Buttons(nbPost)->UserClick();
+    EXPECT_EQ(Stored()[0], "Yfirst");
+}
+
+TEST_F(DbControlsTest, DeleteAsksFirst) {
+    Script().Answer(mrCancel);
+    Nav->Buttons(nbDelete)->UserClick();
+    EXPECT_EQ(Table->RecordCount(), 3);
+    ASSERT_EQ(Script().Requests.size(), 1u);
+    EXPECT_EQ(Script().Requests[0].Text, "Delete record?");
+    Script().Answer(mrOk);
+    Nav->Buttons(nbDelete)->UserClick();
+    EXPECT_EQ(Stored().size(), 2u);
+    EXPECT_EQ(Edit->Text(), "caf\xE9");
+}
+
+TEST_F(DbControlsTest, TheTableOpensWhenTheFormIsReadAndAFailureStopsTheReading) {
+    auto read = [](const string& Database) {
+        const string text = "object DataForm: TForm\n"
+                            "  object Table1: TTable\n"
+                            "    Active = True\n"
+                            "    DatabaseName = '" + Database + "'\n"
+                            "    TableName = 'biolife.db'\n"
+                            "  end\n"
+                            "end\n";
+        TStringStream stream(ObjectTextToBinary(text));
+        auto* form = new TForm(Application);
+        ReadComponentFromStream(stream, *form);
+        return form;
+    };
+    TForm* good = read(Dir);
+    auto* table = dynamic_cast<TTable*>(good->FindComponent("Table1"));
+    ASSERT_TRUE(table);
+    EXPECT_TRUE(table->Active());
+    EXPECT_EQ(table->RecordCount(), 3);
+    EXPECT_THROW(read(Dir + "gone/"), EDatabaseError);
+}
+
+} // namespace
