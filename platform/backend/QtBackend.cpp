@@ -518,6 +518,17 @@ bool QtSaveFormImage(TCustomForm& Form, const string& FileName) {
     return FormImage(Form).save(QFile::decodeName(FileName.c_str()), "PNG");
 }
 
+bool QtSaveScreenImage(const string& FileName) {
+    QImage screen(std::max(1, Screen->Width), std::max(1, Screen->Height), QImage::Format_RGB32);
+    screen.fill(QColor(0, 128, 128));
+    QPainter painter(&screen);
+    const std::vector<TCustomForm*> order = Screen->ZOrder(); // front first: painted last
+    for (auto form = order.rbegin(); form != order.rend(); ++form)
+        painter.drawImage((*form)->Left(), (*form)->Top(), FormImage(**form));
+    painter.end();
+    return screen.save(QFile::decodeName(FileName.c_str()), "PNG");
+}
+
 TPoint QtImageFileSize(const string& FileName) {
     QImageReader reader(QFile::decodeName(FileName.c_str()));
     const QSize size = reader.size();
