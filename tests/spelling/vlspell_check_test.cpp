@@ -593,6 +593,32 @@ TEST_F(CheckTest, HelpDisabledAndHelpSeparate) {
     EXPECT_EQ(Application->HelpRequests[0].Context, 100);
 }
 
+// Options runs the configuration dialog over the waiting check; afterwards the parser takes the word
+// characters of the dictionaries in use, and the check goes on.
+TEST_F(CheckTest, OptionsRunsTheConfigurationDialogDuringTheCheck) {
+    TVelmicSpell& spell = Make({}, "  EndShowMessage = emNever\n");
+    TComponent listener(nullptr);
+    std::vector<Integer> codes;
+    spell.AddListener(&listener, [&](TObject*, Integer Code, TUndo*) { codes.push_back(Code); });
+    string text = "zork one";
+    bool startEnabled = false;
+    Script()
+        .Do("spoil the word characters", [&] { spell.Parser->SetWordChars("xyz"); })
+        .Click(In("Options"))
+        .Click("ConfigDialog.CancelButton")
+        .Do("look at the dialog", [&] { startEnabled = StockDialog()->Start->Enabled(); })
+        .Click(In("Start"))
+        .Click(In("Ignore"));
+    spell.OnCheckComplete = [&](TObject*) {
+        EXPECT_EQ(spell.Parser->WordChars, spell.SuggestionAlphabet());
+    };
+    spell.CheckString(text);
+    EXPECT_EQ(codes, std::vector<Integer>{0});
+    EXPECT_TRUE(startEnabled) << "the modal run left the dialog: Start resumes";
+    EXPECT_THAT(Stops, ElementsAre("zork", "zork"));
+    spell.RemoveListener(&listener);
+}
+
 TEST_F(CheckTest, TheNextStockDialogHasItsNameAgain) {
     TVelmicSpell& spell = Make({}, "  EndShowMessage = emNever\n");
     for (int i = 0; i < 2; ++i) {
