@@ -8,6 +8,8 @@
 #include "tests/support/MainDictionaryBytes.h"
 #include "tests/support/TempFolder.h"
 
+#include "XvfbPerson.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -16,22 +18,6 @@
 #include <thread>
 
 namespace {
-
-bool Run(const string& Command, string* Output = nullptr) {
-    FILE* pipe = popen(Command.c_str(), "r");
-    if (!pipe) return false;
-    char buffer[256];
-    string out;
-    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-    const int status = pclose(pipe);
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-    if (Output) *Output = out;
-    return status == 0;
-}
-
-void Pause(int Milliseconds) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(Milliseconds));
-}
 
 // A point of Control's client area in the dialog's client coordinates, where xdotool's window origin lies.
 TPoint InDialog(const TConfigDialog& Dialog, const TControl& Control, TPoint At) {
