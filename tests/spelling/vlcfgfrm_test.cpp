@@ -77,6 +77,8 @@ TEST_F(DialogTest, LongCaptionsWidenButtonsAndDialog) {
     wide.Strings.Put(25, "&OK, keep these settings");
     wide.Strings.Put(15, "Help on this page, please");
     wide.Strings.Put(40, "Words written in &UPPERCASE letters only, such as NASA or HTML");
+    wide.Strings.Put(29, "&Remove this one");
+    wide.Strings.Put(34, "Add the words you teach me &to:");
     TConfigDialog& d = Build(DefaultVisible, &wide);
 
     TCanvas& canvas = d.Canvas();
@@ -89,6 +91,14 @@ TEST_F(DialogTest, LongCaptionsWidenButtonsAndDialog) {
     for (TButton* button : {static_cast<TButton*>(d.OKButton), static_cast<TButton*>(d.CancelButton), d.HelpButton})
         EXPECT_EQ(button->BoundsRect(), Rect(page + 15, button->Top(), page + 15 + b, button->Top() + 25));
     EXPECT_EQ(d.Width(), page + b + 28);
+
+    // The Dictionaries page widens its text buttons and moves the combo box right of the longer label.
+    TDictSheet& dict = *d.DictSheet;
+    EXPECT_EQ(dict.ButtonWidth, canvas.TextWidth(wide.Strings[29]) + 4);
+    EXPECT_EQ(dict.ComboLeft, canvas.TextWidth(wide.Strings[34]) + 8 + 3);
+    EXPECT_EQ(dict.MainRemove->Width(), dict.ButtonWidth);
+    EXPECT_EQ(dict.UserNew->Width(), dict.ButtonWidth);
+    EXPECT_EQ(dict.AddToCombo->Left(), dict.ComboLeft);
 }
 
 TEST_F(DialogTest, OKWritesTheFileBeforeExecuteReturns) {
