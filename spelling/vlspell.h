@@ -1,0 +1,258 @@
+// The spell-check component an application places on a form: its published properties and events, the
+// configuration it reads when loaded, the main and user dictionaries that follow that configuration, the word
+// tests of the check, and the suggestions (the dictionaries' own and the background near-miss generator).
+#pragma once
+
+#include "platform/classes/Component.h"
+#include "platform/forms/Forms.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/System.h"
+#include "spelling/vlConfig.h"
+#include "spelling/vlLang.h"
+#include "spelling/vlTrie.h"
+#include "spelling/vlctrl.h"
+#include "spelling/vlparse.h"
+#include "spelling/vlspdict.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TConfigDialog;
+class TPopupMenu;
+
+// How the spelling dialog keeps clear of the selected word.
+enum TSelBehavior : Byte { sbNone, sbAvoid, sbAvoidUpDown, sbMove, sbMoveUpDown };
+// Where the spelling dialog is first placed in a check.
+enum TInitialPos : Byte { ipScreenCenter, ipUnderSelection, ipAvoidControl, ipUserDefined, ipIgnore };
+// When the completion message is shown.
+enum TEndMessage : Byte { emNever, emAlways, emExceptCancel, emNoDialog };
+
+// Names of the enumerations and of the checking options, for the form reader and writer.
+extern const TIdentMap SelBehaviorIdents;
+extern const TIdentMap InitialPosIdents;
+extern const TIdentMap EndMessageIdents;
+extern const TIdentMap SpellOptionIdents;
+
+// The handler may supply or replace the form.
+using TDialogEvent = std::function<void(TObject* Sender, TForm*& F)>;
+// Match is the text to adjust (it comes in holding the text itself); Original is the word as found.
+using TCaseEvent = std::function<void(TObject* Sender, string& Match, const string& Original)>;
+// Code 0 after the configuration dialog (Data nil), 1 an action recorded, 2 an action undone (Data the
+// record, valid during the call only).
+using TSpellNotifyEvent = std::function<void(TObject* Sender, Integer Code, TUndo* Data)>;
+
+class TVelmicSpell : public TComponent {
+    VL_CLASS(TVelmicSpell, TComponent)
+public:
+    explicit TVelmicSpell(TComponent* AOwner);
+    // Ends a running check silently and lets go of its dialog before anything else is torn down; then the
+    // configuration and the user dictionaries write themselves when modified (a failed write cannot be
+    // reported from a destructor: callers that must know close the dictionaries first).
+    ~TVelmicSpell() override;
+
+    void Loaded() override;
+
+    // ---- published properties (stored with the form in this order) ----
+    bool ImmediateChangeAll = false;
+    bool ConfigInAppDir() const { return FConfigInAppDir; }
+    void SetConfigInAppDir(bool Value);
+    const string& ConfigFileName() const { return FConfigFileName; }
+    void SetConfigFileName(const string& Value);
+    const string& ConfigKey() const { return FConfigKey; }
+    void SetConfigKey(const string& Value);
+    bool ConfigAvailable() const { return FConfigAvailable; }
+    void SetConfigAvailable(bool Value);
+    bool AlwaysActive() const { return FAlwaysActive; }
+    void SetAlwaysActive(bool Value);
+    Integer MaxSuggestions() const { return FMaxSuggestions; }
+    void SetMaxSuggestions(Integer Value);
+    Integer MaxUndo() const { return FMaxUndo; }
+    void SetMaxUndo(Integer Value);
+    bool AutoSelectFirst = false;
+    TSelBehavior SelectionBehavior = sbAvoid;
+    TInitialPos InitialPosition = ipAvoidControl;
+    bool WaitForCompletion = true;
+    string IgnorePrefix = "'";
+    string IgnoreSuffix = "';'s";
+    bool HelpEnabled = true;
+    bool HelpSeparate = true;
+    string HelpFile = "vlspell.hlp";
+    Integer HelpContextDialog = 100;
+    Integer HelpContextConfig1 = 101;
+    Integer HelpContextConfig2 = 102;
+    bool BackgroundSuggestions = true;
+    bool DialogHourGlass = false;
+    const string& DefaultMain() const { return FDefaultMain; }
+    void SetDefaultMain(const string& Value);
+    const string& DefaultUser() const { return FDefaultUser; }
+    void SetDefaultUser(const string& Value);
+    TSpellOptions DefaultOptions() const { return FDefaultOptions; }
+    void SetDefaultOptions(TSpellOptions Value);
+    TSpellOptions VisibleOptions{soUpcase, soNumbers, soHTML, soInternet, soRecheck};
+    bool WordCountVisible = true;
+    string QuoteCharacters;
+    TLanguages* Languages() const { return FLanguages.get(); }
+    Integer LanguageIndex() const { return FLanguageIndex; }
+    void SetLanguageIndex(Integer Value);
+    TEndMessage EndShowMessage = emExceptCancel;
+
+    TDialogEvent OnCreateDialog;
+    TDialogEvent OnFreeDialog;
+    TDialogEvent OnAfterCreate;
+    TCaseEvent OnMatchCase;
+    TCaseEvent OnGetLowerCase;
+    TCaseEvent OnGetUpperCase;
+    TNotifyEvent OnCheckComplete;
+    TNotifyEvent OnCheckCanceled;
+    TNotifyEvent OnMisspelledWord;
+    TNotifyEvent OnDeactivate;
+    TDialogEvent OnSetupCreate;
+    TDialogEvent OnPositionDialog;
+
+    // ---- configuration ----
+
+    // Builds the configuration from its file and everything that hangs off it: the affixes, the dictionary
+    // set and the lookups; forgets Ignore All and Change All. When the new configuration cannot be read the
+    // component keeps an empty one without a file, and the error propagates.
+    virtual void InitConfiguration();
+    // Runs InitConfiguration unless a configuration exists already, so that a component made in code works
+    // like one read from a form.
+    void EnsureConfiguration();
+    // The user-interface string Index of the language module in use; EListError outside the strings or the
+    // modules.
+    string GetString(Integer Index) const;
+    // The configuration dialog, modal. The dictionary set follows the result, OK or Cancel; a refused write
+    // of the configuration propagates after the dialog has been freed and the set synchronised.
+    void Setup();
+
+    // ---- dictionary set ----
+
+    void SyncDictionaries();
+    void RebuildLookups();
+    virtual void OpenDictionaries();
+    // Not while a check runs (the check closes them when it ends) nor while AlwaysActive is set.
+    virtual void CloseDictionaries();
+    void ResetIgnoreAndChangeAll();
+    void SetDictionariesOpen(bool Value);
+
+    // ---- word tests ----
+
+    void ParseAffixes();
+    string StripAffixes(const string& Word) const;
+    bool IsKnownWord(const string& Word);
+    // Empty when the word has no auto-correct or Change All replacement.
+    string GetAutoReplacement(const string& Word);
+    string GetLowerCase(const string& Word);
+    string GetUpperCase(const string& Word);
+    static bool IsNumber(const string& Word);
+    static bool HasDigit(const string& Word);
+    // The single-word test of editors that check as the user types; no dialog, no counting, no replacement.
+    // Without a configuration the word is not OK.
+    void CheckWord(const string& Word, bool& OK);
+    // Auto-correct pairs only; Replacement is left alone when there is none.
+    bool FindAutoCorrect(const string& Word, string& Replacement);
+
+    // ---- list updates ----
+
+    void AddIgnoreAll(const string& Word);
+    void AddToUserDictionary(const string& Word);
+    void AddAutoCorrect(const string& Word, const string& Replacement);
+    void AddChangeAll(const string& Word, const string& Replacement);
+    // Take back the latest Ignore All or Change All of exactly this word, from the list and the lookup alike.
+    // Answer whether there was one.
+    bool RemoveIgnoreAll(const string& Word);
+    bool RemoveChangeAll(const string& Word);
+
+    // ---- suggestions ----
+
+    // Raises letters of Match to capitals where Original has them (ASCII letters only).
+    static void MatchCase(string& Match, const string& Original);
+    // Case-matches the entries without capitals (through OnMatchCase when assigned) and sorts the list anew.
+    void MatchCaseList(TStringList& List, const string& Original);
+    // The main dictionaries' suggestions (only the first one's with soPrimaryOnly).
+    void Suggest(const string& Word, TStrings& List);
+    string SuggestionAlphabet() const;
+    // Adds to List the known words one or two edits away from Word while the application keeps processing
+    // messages; Full adds the one-edit strategies that the dictionaries' own suggestions otherwise cover.
+    void GenerateNearMisses(const string& Word, TStrings& List, bool Full);
+    // The near-miss run for the dialog: caption, mediator events, and afterwards the dialog action pressed
+    // during the run (the last one).
+    void BackgroundSuggest(const string& Word, TStrings& List, bool Full);
+
+    // ---- the spelling dialog's action entry ----
+    void DoAction(TObject* Sender, Integer Code);
+
+    // ---- listeners ----
+    void AddListener(TComponent* Component, const TSpellNotifyEvent& Method);
+    void RemoveListener(TComponent* Component);
+    void RemoveAllListeners();
+    virtual void NotifyListeners(Integer Code, TUndo* Data);
+    virtual void ParserAction(TParser* Sender, void* Source, Byte Kind, TUndo* Undo);
+    virtual void ParserUndo(TParser* Sender, void* Source, Byte Kind, TUndo* Undo);
+
+    // ---- state ----
+    bool DictionariesOpen = false;
+    std::unique_ptr<TConfiguration> Configuration;
+    TStringList IgnoreAllList;
+    TStringList ChangeAllFrom;
+    TStringList ChangeAllTo;
+    std::vector<std::unique_ptr<TDictionary>> MainDictionaries;
+    std::vector<std::unique_ptr<TUserDictionary>> UserDictionaries;
+    TUserDictionary* AddDictionary = nullptr; // one of UserDictionaries
+    Integer WordCount = 0;
+    bool Checking = false;
+    bool RepeatedWord = false;
+    bool ListClicked = false;
+    bool DialogPlaced = false;
+    std::unique_ptr<TParser> Parser;
+    TConfigDialog* ConfigDialog = nullptr; // owned as a component while Setup runs
+    bool DialogShown = false;
+    TForm* Dialog = nullptr;
+    TForm* OwnDialog = nullptr; // owned as a component
+    TDialogControl* DialogControl = nullptr;
+    bool Suggesting = false;
+    bool SuggestAbort = false;
+    Integer PendingAction = 0;
+    TStringList PrefixList;
+    TStringList SuffixList;
+    string SavedHelpFile;
+    string CurrentWord;
+    std::vector<TComponent*> Listeners;
+    std::vector<std::unique_ptr<TSpellNotifyEvent>> ListenerMethods; // parallel to Listeners
+    TPopupMenu* LivePopup = nullptr;
+    Integer LiveChoice = 0;
+    string LiveChoiceText;
+    TTrieLookupList AutoReplace;
+    TTrieStringList AcceptedWords;
+    TTrieLookupList AutoCorrectLookup;
+
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+    bool Designing() const { return ComponentState().Contains(csDesigning); }
+    bool Loading() const { return ComponentState().Contains(csLoading) || Designing(); }
+
+    // Cleared when the component is destroyed. Every loop that processes messages holds a copy and returns
+    // when it reads false, since the component may be gone by then.
+    std::shared_ptr<bool> Alive = std::make_shared<bool>(true);
+
+private:
+    // The not-found message of a main dictionary that did not open.
+    void ReportMissingDictionary(const TDictionary& Dictionary);
+    void UnhookDialogOnDestroy();
+
+    bool FAlwaysActive = false;
+    bool FConfigInAppDir = true;
+    string FConfigKey = "velmic";
+    string FConfigFileName = "VELMIC.CFG";
+    bool FConfigAvailable = true;
+    Integer FMaxSuggestions = 50;
+    Integer FMaxUndo = 20;
+    string FDefaultMain = "english.dct";
+    string FDefaultUser = "default.udt";
+    TSpellOptions FDefaultOptions{soInternet, soAutoSuggest, soPrimaryOnly, soRecheck, soRepeated};
+    std::unique_ptr<TLanguages> FLanguages;
+    Integer FLanguageIndex = 0;
+    bool FAsking = false; // the no-main-dictionary question is on screen
+};

@@ -1,0 +1,44 @@
+// The listener list: components that want to hear of the spelling dialog's recorded and undone actions and
+// of configuration changes.
+#include "spelling/vlspell.h"
+
+#include <algorithm>
+
+void TVelmicSpell::AddListener(TComponent* Component, const TSpellNotifyEvent& Method) {
+    if (std::find(Listeners.begin(), Listeners.end(), Component) != Listeners.end()) return;
+    Listeners.push_back(Component);
+    ListenerMethods.push_back(std::make_unique<TSpellNotifyEvent>(Method));
+}
+
+void TVelmicSpell::RemoveListener(TComponent* Component) {
+    const auto it = std::find(Listeners.begin(), Listeners.end(), Component);
+    if (it == Listeners.end()) return;
+    ListenerMethods.erase(ListenerMethods.begin() + (it - Listeners.begin()));
+    Listeners.erase(it);
+}
+
+void TVelmicSpell::RemoveAllListeners() {
+    while (!Listeners.empty()) RemoveListener(Listeners.front());
+}
+
+void TVelmicSpell::NotifyListeners(Integer Code, TUndo* Data) {
+    // The count is read anew at each step: a listener may remove registrations while it is called.
+    for (size_t i = 0; i < ListenerMethods.size(); ++i) {
+        // A copy, so that a listener removing itself does not free the handler it is running in.
+        const TSpellNotifyEvent method = ListenerMethods[i] ? *ListenerMethods[i] : TSpellNotifyEvent();
+        if (method) method(this, Code, Data);
+    }
+}
+
+void TVelmicSpell::ParserAction(TParser*, void*, Byte, TUndo* Undo) {
+    NotifyListeners(1, Undo);
+}
+
+void TVelmicSpell::ParserUndo(TParser*, void*, Byte, TUndo* Undo) {
+    NotifyListeners(2, Undo);
+}
+
+void TVelmicSpell::Notification(TComponent* AComponent, TOperation Operation) {
+    if (Operation == opRemove) RemoveListener(AComponent);
+    TComponent::Notification(AComponent, Operation);
+}

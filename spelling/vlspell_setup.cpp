@@ -1,0 +1,70 @@
+// The configuration dialog, run modally on the component's configuration.
+#include "spelling/vlcfgfrm.h"
+#include "spelling/vlspell.h"
+
+#include <exception>
+
+void TVelmicSpell::Setup() {
+    EnsureConfiguration();
+    // Kept here, not in SavedHelpFile: the spelling dialog's Options button runs Setup while that field holds
+    // the application's own help file, which must survive.
+    string savedHelpFile;
+    bool helpSwapped = false;
+    std::exception_ptr error;
+    bool accepted = false;
+    try {
+        ConfigDialog = new TConfigDialog(this, Configuration.get());
+        ConfigDialog->SetCaption(GetString(22));
+        ConfigDialog->BuildSheets(VisibleOptions, &IgnoreAllList, &ChangeAllFrom, &ChangeAllTo);
+        ConfigDialog->ApplyLanguage(FLanguages->Modules.at(static_cast<size_t>(FLanguageIndex)).get());
+        ConfigDialog->DictHelpContext = HelpContextConfig1;
+        ConfigDialog->OptionsHelpContext = HelpContextConfig2;
+        TBorderIcons icons = ConfigDialog->BorderIcons();
+        if (HelpEnabled) {
+            icons.Include(biHelp);
+            ConfigDialog->SetBorderIcons(icons);
+            if (HelpSeparate) {
+                savedHelpFile = Application->HelpFile;
+                Application->HelpFile = HelpFile;
+                helpSwapped = true;
+            }
+        } else {
+            icons.Exclude(biHelp);
+            ConfigDialog->SetBorderIcons(icons);
+            ConfigDialog->HelpButton->SetVisible(false);
+            for (Integer i = 0; i < ConfigDialog->ComponentCount(); ++i)
+                if (auto* w = dynamic_cast<TWinControl*>(ConfigDialog->Components(i))) w->HelpContext = 0;
+        }
+        if (OnSetupCreate) {
+            TForm* form = ConfigDialog;
+            OnSetupCreate(this, form);
+        }
+        accepted = ConfigDialog->Execute();
+        if (accepted && ConfigDialog->ResetIgnoreAllPressed()) IgnoreAllList.Clear();
+        if (accepted && ConfigDialog->ResetChangeAllPressed()) {
+            ChangeAllFrom.Clear();
+            ChangeAllTo.Clear();
+        }
+    } catch (...) {
+        error = std::current_exception();
+    }
+    // Whatever happened in the dialog (a refused write of the configuration included), the help file comes
+    // back, the dialog goes and the dictionary set follows the configuration; then the error is raised.
+    if (helpSwapped) Application->HelpFile = savedHelpFile;
+    delete ConfigDialog;
+    ConfigDialog = nullptr;
+    try {
+        SyncDictionaries();
+    } catch (...) {
+        if (!error) error = std::current_exception();
+    }
+    if (error) std::rethrow_exception(error);
+    if (Parser) {
+        const TSpellOptions options = Configuration->Options;
+        Parser->SetIgnoreHTML(options.Contains(soHTML));
+        Parser->IgnoreInternet = options.Contains(soInternet);
+        Parser->IgnoreQuoted = options.Contains(soQuoted);
+        Parser->QuoteChars = QuoteCharacters;
+    }
+    NotifyListeners(0, nullptr);
+}

@@ -1,0 +1,305 @@
+// Suggestions: the main dictionaries' own, case matching, and the near-miss generator that fills the
+// dialog's list after it is shown while the application keeps processing messages.
+#include "platform/forms/Forms.h"
+#include "spelling/vlspell.h"
+
+void TVelmicSpell::MatchCase(string& Match, const string& Original) {
+    const size_t n = Original.size();
+    for (size_t i = 0; i < n && i < Match.size(); ++i)
+        if (Original[i] >= 'A' && Original[i] <= 'Z' && Match[i] >= 'a' && Match[i] <= 'z') Match[i] -= 32;
+    if (n > 0 && Match.size() > n && Match[n - 1] >= 'A' && Match[n - 1] <= 'Z')
+        for (size_t i = n; i < Match.size(); ++i)
+            if (Match[i] >= 'a' && Match[i] <= 'z') Match[i] -= 32;
+}
+
+void TVelmicSpell::MatchCaseList(TStringList& List, const string& Original) {
+    List.SetSorted(false);
+    for (Integer i = 0; i < List.Count(); ++i) {
+        string s = List[i];
+        if (GetLowerCase(s) == s) {
+            if (OnMatchCase)
+                OnMatchCase(this, s, Original);
+            else
+                MatchCase(s, Original);
+        }
+        List.Put(i, s);
+    }
+    List.SetSorted(true);
+}
+
+void TVelmicSpell::Suggest(const string& Word, TStrings& List) {
+    const bool dialog = DialogShown && DialogControl;
+    if (dialog) {
+        DialogControl->DoSuggestStart(this);
+        if (DialogHourGlass && Dialog) Dialog->SetCursor(crHourGlass);
+    }
+    auto end = [&] {
+        if (!dialog) return;
+        DialogControl->DoSuggestEnd(this);
+        if (DialogHourGlass && Dialog) Dialog->SetCursor(crDefault);
+    };
+    try {
+        const bool primaryOnly = Configuration && Configuration->Options.Contains(soPrimaryOnly);
+        if (primaryOnly) {
+            if (!MainDictionaries.empty()) MainDictionaries.front()->Suggest(Word, List);
+        } else {
+            for (const auto& d : MainDictionaries) d->Suggest(Word, List);
+        }
+    } catch (...) {
+        try {
+            end();
+        } catch (...) {
+        }
+        throw;
+    }
+    end();
+}
+
+string TVelmicSpell::SuggestionAlphabet() const {
+    string result;
+    bool seen[256] = {};
+    for (const auto& d : MainDictionaries)
+        for (char c : d->Alphabet) {
+            const auto b = static_cast<unsigned char>(c);
+            if (seen[b]) continue;
+            seen[b] = true;
+            result += c;
+        }
+    return result + GetString(2);
+}
+
+namespace {
+
+// Thrown inside the generation to end it at once: the list is full, a dialog action arrived, or the
+// component went away while messages were processed.
+struct TEndGeneration {};
+
+class TNearMisses {
+public:
+    TNearMisses(TVelmicSpell& Spell, const string& Word, TStrings& List, const std::shared_ptr<bool>& Alive)
+        : FSpell(Spell), FWord(Word), FList(List), FAlive(Alive), FAlphabet(Spell.SuggestionAlphabet()),
+          FOriginal(Spell.CurrentWord), FMax(Spell.MaxSuggestions()) {}
+
+    void Run(bool Full) {
+        const Integer n = static_cast<Integer>(FWord.size());
+        const Integer a = static_cast<Integer>(FAlphabet.size());
+        const Integer h = a / 2;
+        if (Full) {
+            CaseFlips(n);
+            Pump();
+            for (Integer i = 0; i + 1 < n; ++i) {
+                Abort();
+                Try(Swapped(FWord, i, i + 1));
+            }
+            Pump();
+            for (Integer i = 0; i < n; ++i) {
+                Abort();
+                Try(Without(FWord, i));
+            }
+            Pump();
+            for (Integer i = 0; i < n; ++i) {
+                Pump();
+                for (Integer j = 0; j < a; ++j) {
+                    Abort();
+                    Try(Inserted(FWord, i + 1, FAlphabet[j]));
+                }
+            }
+            for (Integer i = 0; i < n; ++i)
+                for (Integer j = 0; j < a; ++j) {
+                    Abort();
+                    Try(Replaced(FWord, i, FAlphabet[j]));
+                }
+            Pump();
+            if (n > 2) {
+                for (Integer i = 0; i + 2 < n; ++i) {
+                    Abort();
+                    Try(Swapped(FWord, i, i + 2));
+                }
+                Pump();
+            }
+            if (n > 4) {
+                for (Integer i = 0; i < n; ++i) {
+                    const string x = Without(FWord, i);
+                    for (Integer k = 0; k < n - 1; ++k) {
+                        Abort();
+                        Try(Without(x, k));
+                    }
+                }
+                Pump();
+            }
+            if (n > 3)
+                for (Integer i = 2; i <= n - 2; ++i) {
+                    Abort();
+                    const string first = FWord.substr(0, static_cast<size_t>(i));
+                    const string second = FWord.substr(static_cast<size_t>(i));
+                    if (FSpell.IsKnownWord(first) && FSpell.IsKnownWord(second))
+                        Offer(first + " " + second, true);
+                }
+        }
+        // Two edits, the first inserting one of the first half of the alphabet.
+        if (n > 2)
+            for (Integer i = 0; i <= n; ++i)
+                for (Integer j = 0; j < h; ++j) {
+                    Pump();
+                    Abort();
+                    const string x = Inserted(FWord, i, FAlphabet[j]);
+                    for (Integer k = 0; k <= n; ++k) Try(Without(x, k));
+                }
+        if (n > 1)
+            for (Integer i = 0; i <= n; ++i)
+                for (Integer j = 0; j < h; ++j) {
+                    Pump();
+                    Abort();
+                    const string x = Inserted(FWord, i, FAlphabet[j]);
+                    for (Integer k = 0; k <= n; ++k)
+                        for (Integer m = 0; m < h - 1; ++m) Try(Replaced(x, k, FAlphabet[m]));
+                }
+        if (n > 1)
+            for (Integer i = 0; i <= n; ++i)
+                for (Integer j = 0; j < h; ++j) {
+                    Pump();
+                    Abort();
+                    const string x = Inserted(FWord, i, FAlphabet[j]);
+                    for (Integer k = 0; k <= n + 1; ++k) {
+                        Pump();
+                        for (Integer m = 0; m < h - 1; ++m) {
+                            Abort();
+                            Try(Inserted(x, k, FAlphabet[m]));
+                        }
+                    }
+                }
+        if (n > 2)
+            for (Integer i = 0; i < n; ++i) {
+                const string x = Without(FWord, i);
+                for (Integer k = 0; k < n - 1; ++k) {
+                    Pump();
+                    for (Integer m = 0; m < h; ++m) {
+                        Abort();
+                        Try(Replaced(x, k, FAlphabet[m]));
+                    }
+                }
+            }
+        if (n > 2)
+            for (Integer i = 0; i < n; ++i)
+                for (Integer j = 0; j < h - 1; ++j) {
+                    const string x = Replaced(FWord, i, FAlphabet[j]);
+                    for (Integer k = 0; k < n; ++k) {
+                        Pump();
+                        if (k == i) continue;
+                        for (Integer m = 0; m < h - 1; ++m) {
+                            Abort();
+                            Try(Replaced(x, k, FAlphabet[m]));
+                        }
+                    }
+                }
+    }
+
+private:
+    void CaseFlips(Integer n) {
+        for (Integer i = 0; i < n; ++i) {
+            Abort();
+            string c = FWord;
+            char& ch = c[static_cast<size_t>(i)];
+            if (ch >= 'a' && ch <= 'z')
+                ch = static_cast<char>(ch - 32);
+            else if (ch >= 'A' && ch <= 'Z')
+                ch = static_cast<char>(ch + 32);
+            else
+                continue;
+            if (FSpell.IsKnownWord(c)) Offer(c, false);
+        }
+    }
+
+    static string Swapped(const string& W, Integer i, Integer k) {
+        string c = W;
+        std::swap(c[static_cast<size_t>(i)], c[static_cast<size_t>(k)]);
+        return c;
+    }
+    static string Without(const string& W, Integer i) {
+        string c = W;
+        c.erase(static_cast<size_t>(i), 1);
+        return c;
+    }
+    static string Inserted(const string& W, Integer i, char Letter) {
+        string c = W;
+        c.insert(c.begin() + i, Letter);
+        return c;
+    }
+    static string Replaced(const string& W, Integer i, char Letter) {
+        string c = W;
+        c[static_cast<size_t>(i)] = Letter;
+        return c;
+    }
+
+    void Try(const string& Candidate) {
+        if (FSpell.IsKnownWord(Candidate)) Offer(Candidate, true);
+    }
+
+    void Offer(string Candidate, bool Match) {
+        if (FList.IndexOf(Candidate) >= 0) return;
+        if (Match) TVelmicSpell::MatchCase(Candidate, FOriginal);
+        FList.Add(Candidate);
+        if (FList.Count() > FMax) throw TEndGeneration();
+    }
+
+    void Abort() {
+        if (!*FAlive || FSpell.SuggestAbort) throw TEndGeneration();
+    }
+
+    void Pump() {
+        Application->ProcessMessages();
+        if (!*FAlive) throw TEndGeneration();
+    }
+
+    TVelmicSpell& FSpell;
+    const string FWord;
+    TStrings& FList;
+    std::shared_ptr<bool> FAlive;
+    const string FAlphabet;
+    const string FOriginal;
+    const Integer FMax;
+};
+
+} // namespace
+
+void TVelmicSpell::GenerateNearMisses(const string& Word, TStrings& List, bool Full) {
+    TNearMisses generator(*this, Word, List, Alive);
+    try {
+        generator.Run(Full);
+    } catch (const TEndGeneration&) {
+    }
+}
+
+void TVelmicSpell::BackgroundSuggest(const string& Word, TStrings& List, bool Full) {
+    const std::shared_ptr<bool> alive = Alive;
+    SuggestAbort = false;
+    Suggesting = true;
+    bool captioned = false;
+    // Every way out of the run ends it alike; otherwise every dialog button would stay deferred for good.
+    auto end = [&] {
+        if (DialogControl) DialogControl->DoBackgroundEnd(this);
+        if (captioned && Dialog) Dialog->SetCaption(GetString(3));
+        Suggesting = false;
+    };
+    try {
+        const string busy = GetString(21);
+        if (!busy.empty() && Dialog) {
+            Dialog->SetCaption(GetString(3) + " " + busy);
+            captioned = true;
+        }
+        if (DialogControl) DialogControl->DoBackgroundStart(this);
+        GenerateNearMisses(Word, List, Full);
+    } catch (...) {
+        if (*alive) {
+            Suggesting = false;
+            try {
+                end();
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+    if (!*alive) return;
+    end();
+    if (SuggestAbort) DoAction(this, PendingAction);
+}
