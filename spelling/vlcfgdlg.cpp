@@ -55,6 +55,11 @@ string ShownName(const string& FileName) {
     return ExtractFileName(FileName);
 }
 
+// The text shown for a main entry: its title up to the first NUL byte, as a list box of C strings shows it.
+string ShownTitle(const string& Title) {
+    return Title.substr(0, Title.find('\0'));
+}
+
 bool OfferedForAdding(const TUser& Entry) {
     return Entry.Active && LowerCase(ExtractFileExt(ExtractFileName(Entry.FileName))) == ".udt";
 }
@@ -245,7 +250,7 @@ void TDictSheet::SetConfiguration(TConfiguration* Config) {
     Configuration = Config;
     MainList->Items()->BeginUpdate();
     MainList->Clear();
-    for (const auto& entry : Config->Mains) MainList->Items()->AddObject(entry->Title, entry.get());
+    for (const auto& entry : Config->Mains) MainList->Items()->AddObject(ShownTitle(entry->Title), entry.get());
     MainList->Items()->EndUpdate();
     UserList->Items()->BeginUpdate();
     UserList->Clear();
@@ -437,7 +442,7 @@ void TDictSheet::AddClick(TObject* Sender) {
         Configuration->Mains.push_back(std::move(entry));
         TMain* added = Configuration->Mains.back().get();
         if (Configuration->Mains.size() == 1) added->Active = true;
-        MainList->SetItemIndex(MainList->Items()->AddObject(added->Title, added));
+        MainList->SetItemIndex(MainList->Items()->AddObject(ShownTitle(added->Title), added));
     } else {
         Configuration->Users.push_back(std::make_unique<TUser>(fileName));
         TUser* added = Configuration->Users.back().get();

@@ -8,6 +8,8 @@
 #include "platform/forms/Edits.h"
 #include "platform/forms/StdCtrls.h"
 
+#include "XvfbPerson.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -18,23 +20,6 @@
 namespace {
 
 const char* const Title = "Velmic end to end";
-
-// Runs a shell command; its output (one line) when asked for.
-bool Run(const string& Command, string* Output = nullptr) {
-    FILE* pipe = popen(Command.c_str(), "r");
-    if (!pipe) return false;
-    char buffer[256];
-    string out;
-    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-    const int status = pclose(pipe);
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-    if (Output) *Output = out;
-    return status == 0;
-}
-
-void Pause(int Milliseconds) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(Milliseconds));
-}
 
 class TEndToEndForm {
 public:
