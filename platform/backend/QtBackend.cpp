@@ -509,6 +509,18 @@ bool QtSaveFormImage(TCustomForm& Form, const string& FileName) {
     return FormImage(Form).save(QFile::decodeName(FileName.c_str()), "PNG");
 }
 
+bool QtSaveScreenImage(const string& FileName) {
+    TScreen& screen = ScreenInstance();
+    QImage image(std::max(1, screen.Width), std::max(1, screen.Height), QImage::Format_RGB32);
+    image.fill(QColor(0x3a, 0x6e, 0xa5));
+    QPainter painter(&image);
+    const std::vector<TCustomForm*> forms = screen.ZOrder();
+    for (auto it = forms.rbegin(); it != forms.rend(); ++it)
+        painter.drawImage((*it)->Left(), (*it)->Top(), FormImage(**it));
+    painter.end();
+    return image.save(QFile::decodeName(FileName.c_str()), "PNG");
+}
+
 TPoint QtImageFileSize(const string& FileName) {
     QImageReader reader(QFile::decodeName(FileName.c_str()));
     const QSize size = reader.size();

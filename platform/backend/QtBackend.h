@@ -47,6 +47,9 @@ void QtPostFromAnyThread(std::function<void()> Call);
 TBitmap QtFormImage(TCustomForm& Form);
 // Saves QtFormImage as a PNG file; false when the file cannot be written.
 bool QtSaveFormImage(TCustomForm& Form, const string& FileName);
+// The screen as a person sees it: every visible form at its place, back to front, on a plain desktop of the
+// screen's size, saved as a PNG file; false when the file cannot be written.
+bool QtSaveScreenImage(const string& FileName);
 // Width and height of a picture file that Qt can read; (0, 0) when it cannot.
 TPoint QtImageFileSize(const string& FileName);
 
