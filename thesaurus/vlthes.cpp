@@ -21,29 +21,35 @@ namespace {
 
 const Integer HeaderSize = 165;
 
-// Reads Count bytes at Pos of a loaded section; anything outside it is a damaged file.
-void ReadAt(const TMemoryStream& S, Int64 Pos, void* Buffer, Integer Count) {
+// Count bytes at Pos of a loaded section; anything outside it is a damaged file.
+inline const Byte* Span(const TMemoryStream& S, Int64 Pos, Int64 Count) {
     if (Pos < 0 || Pos + Count > S.Size()) throw EReadError();
-    std::memcpy(Buffer, S.Memory() + Pos, static_cast<size_t>(Count));
+    return S.Memory() + Pos;
 }
 
-Byte ByteAt(const TMemoryStream& S, Int64 Pos) {
-    Byte b = 0;
-    ReadAt(S, Pos, &b, 1);
-    return b;
+inline Byte ByteAt(const TMemoryStream& S, Int64 Pos) {
+    return *Span(S, Pos, 1);
 }
 
-Word WordAt(const TMemoryStream& S, Int64 Pos) {
-    Byte b[2];
-    ReadAt(S, Pos, b, 2);
-    return static_cast<Word>(b[0] | (b[1] << 8));
+inline Word WordOf(const Byte* P) {
+    return static_cast<Word>(P[0] | (P[1] << 8));
 }
 
-Cardinal CardinalAt(const TMemoryStream& S, Int64 Pos) {
-    Byte b[4];
-    ReadAt(S, Pos, b, 4);
+inline Word WordAt(const TMemoryStream& S, Int64 Pos) {
+    return WordOf(Span(S, Pos, 2));
+}
+
+inline Cardinal CardinalAt(const TMemoryStream& S, Int64 Pos) {
+    const Byte* b = Span(S, Pos, 4);
     return static_cast<Cardinal>(b[0]) | (static_cast<Cardinal>(b[1]) << 8) |
            (static_cast<Cardinal>(b[2]) << 16) | (static_cast<Cardinal>(b[3]) << 24);
+}
+
+// Count 16-bit values at Pos into List, which is emptied first.
+inline void ReadWords(const TMemoryStream& S, Int64 Pos, Integer Count, std::vector<Word>& List) {
+    const Byte* p = Span(S, Pos, 2 * static_cast<Int64>(Count));
+    List.resize(static_cast<size_t>(Count));
+    for (Integer i = 0; i < Count; ++i, p += 2) List[static_cast<size_t>(i)] = WordOf(p);
 }
 
 // A section of Size bytes (Size counted in 64 bits) copied from the file into Target. A negative size, or
@@ -113,16 +119,18 @@ void TReverseNode::Load(Word Index, TMemoryStream& NodeStream, TMemoryStream& Li
 
 void TForwardNode::Load(Word Index, TMemoryStream& NodeStream, TMemoryStream& LinkStream) {
     TReverseNode::Load(Index, NodeStream, LinkStream);
-    Children.clear();
-    Links.clear();
     Int64 pos = LinkOffset;
     Integer count = 1;
     if (!SingleChild) count = ByteAt(LinkStream, pos++);
-    for (Integer i = 0; i < count; ++i, pos += 2) Children.push_back(WordAt(LinkStream, pos));
-    if (!WordEnd && !Tail) return;
+    ReadWords(LinkStream, pos, count, Children);
+    pos += 2 * count;
+    if (!WordEnd && !Tail) {
+        Links.clear();
+        return;
+    }
     if (HasParent) pos += 2;
     const Integer links = ByteAt(LinkStream, pos++);
-    for (Integer i = 0; i < links; ++i, pos += 2) Links.push_back(WordAt(LinkStream, pos));
+    ReadWords(LinkStream, pos, links, Links);
 }
 
 void TEntry::Load(Word Index, TMemoryStream& EntryStream, TMemoryStream& EntryWordStream) {
@@ -133,9 +141,8 @@ void TEntry::Load(Word Index, TMemoryStream& EntryStream, TMemoryStream& EntryWo
     Int64 pos = static_cast<Integer>(CardinalAt(EntryStream, at + 10));
     if (pos < 0) throw EReadError();
     for (Integer k = 0; k < 4; ++k) {
-        std::vector<Word>& list = FWordLists[static_cast<size_t>(k)];
-        list.clear();
-        for (Integer i = 0; i < counts[k]; ++i, pos += 2) list.push_back(WordAt(EntryWordStream, pos));
+        ReadWords(EntryWordStream, pos, counts[k], FWordLists[static_cast<size_t>(k)]);
+        pos += 2 * static_cast<Int64>(counts[k]);
     }
 }
 
@@ -227,16 +234,16 @@ bool TThesaurus::FindWord(const string& AWord, Word& Index) {
     bool found = false;
     Word current = 0;
     TForwardNode n;
-    TForwardNode k;
     n.Load(0, *FNodeStream, *FLinkStream);
     size_t at = 0; // the letters before it are matched
     while (at < AWord.size()) {
         if (n.Children.empty()) break;
+        // Only a child's letter decides; its record is read once it is chosen. The letter is the top byte of
+        // the node's entry.
         bool matched = false;
         for (Word child : n.Children) {
             current = child;
-            k.Load(child, *FNodeStream, *FLinkStream);
-            if (k.Letter == AWord[at]) {
+            if (static_cast<char>(ByteAt(*FNodeStream, 4 * static_cast<Int64>(child) + 3)) == AWord[at]) {
                 matched = true;
                 break;
             }

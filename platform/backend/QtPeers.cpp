@@ -484,6 +484,11 @@ public:
     void CloseRequested() {
         QueueInput(&Control(), [](TControl& c) { static_cast<TCustomForm&>(c).UserClose(); });
     }
+    // The person maximised the window: the model places it where its WM_GETMINMAXINFO says, and the window
+    // follows the model's bounds.
+    void MaximiseRequested() {
+        QueueInput(&Control(), [](TControl& c) { static_cast<TCustomForm&>(c).SetWindowState(wsMaximized); });
+    }
     // The person moved or sized the window.
     void Framed() {
         if (FPushing) return;
@@ -680,6 +685,11 @@ private:
 // A widget outlives its peer until Qt deletes it; only a widget that still has its peer passes events on.
 bool TFormWidget::event(QEvent* E) {
     if (E->type() == QEvent::WindowActivate && TQtPeer::Of(this) == &FPeer) FPeer.Activated();
+    if (E->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized) &&
+        TQtPeer::Of(this) == &FPeer) {
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+        FPeer.MaximiseRequested();
+    }
     return QWidget::event(E);
 }
 

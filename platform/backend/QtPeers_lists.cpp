@@ -214,6 +214,17 @@ protected:
                 c.PeerChanged(pcActivePage); // OnChanging may have refused
             });
         });
+        // Qt reports no change for a click on the tab it shows as current, yet the model's page in front may
+        // be one whose tab is hidden: that click brings the clicked page to front.
+        QObject::connect(FWidget->Tabs, &QTabBar::tabBarClicked, Guard(), [this](int Index) {
+            if (FPushing || Index < 0 || Index != FWidget->Tabs->currentIndex()) return;
+            QueueInput(&Control(), [Index](TControl& c) {
+                auto& pc = static_cast<TPageControl&>(c);
+                if (pc.ActivePage() && pc.ActivePage()->TabIndex() == Index) return;
+                pc.UserSelectTab(Index);
+                c.PeerChanged(pcActivePage);
+            });
+        });
         return FWidget;
     }
     void Update(TPeerChange What) override {

@@ -198,7 +198,19 @@ void TCustomForm::SetPosition(TPosition Value) {
 
 void TCustomForm::SetWindowState(TWindowState Value) {
     if (Value == FWindowState) return;
+    const TWindowState previous = FWindowState;
     FWindowState = Value;
+    // A maximised window takes the size and place WM_GETMINMAXINFO gives; restoring brings back the bounds
+    // it had before.
+    if (Value == wsMaximized && HandleAllocated()) {
+        FRestoreBounds = BoundsRect();
+        const TMinMaxInfo info = MinMaxInfo();
+        SetBounds(info.ptMaxPosition.X, info.ptMaxPosition.Y, info.ptMaxSize.X, info.ptMaxSize.Y);
+    } else if (previous == wsMaximized && FRestoreBounds != TRect()) {
+        const TRect r = FRestoreBounds;
+        FRestoreBounds = TRect();
+        SetBounds(r.Left, r.Top, r.Width(), r.Height());
+    }
     PeerChanged(pcStyle);
 }
 
@@ -251,8 +263,7 @@ void TCustomForm::CreateWnd() {
     ClampToMinMax();
 }
 
-bool TCustomForm::ClampToMinMax() {
-    if (FClamping || !HandleAllocated()) return false;
+TMinMaxInfo TCustomForm::MinMaxInfo() {
     const TRect n = NonClientInsets();
     TMinMaxInfo info;
     info.ptMaxSize = TPoint{ScreenInstance().Width + 2 * n.Left, ScreenInstance().Height + 2 * n.Left};
@@ -260,6 +271,12 @@ bool TCustomForm::ClampToMinMax() {
     info.ptMinTrackSize = TPoint{0, 0};
     info.ptMaxTrackSize = TPoint{ScreenInstance().Width + 2 * n.Left, ScreenInstance().Height + 2 * n.Left};
     Perform(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    return info;
+}
+
+bool TCustomForm::ClampToMinMax() {
+    if (FClamping || !HandleAllocated()) return false;
+    const TMinMaxInfo info = MinMaxInfo();
     const Integer w =
         std::clamp(FWidth, info.ptMinTrackSize.X, std::max(info.ptMinTrackSize.X, info.ptMaxTrackSize.X));
     const Integer h =

@@ -135,6 +135,7 @@ private:
     friend class TScreen;
     void ApplyPosition();
     bool ClampToMinMax(); // asks WM_GETMINMAXINFO and applies its track limits; true when the size changed
+    TMinMaxInfo MinMaxInfo(); // the window system's defaults, then the form's WM_GETMINMAXINFO answer
     void SetActiveState(bool Active);
 
     TBorderIcons FBorderIcons{biSystemMenu, biMinimize, biMaximize};
@@ -152,6 +153,7 @@ private:
     bool FDestroyFired = false;
     bool FClamping = false;
     bool FReleaseAfterModal = false; // Release came while the form's own modal run was up
+    TRect FRestoreBounds;            // the bounds before maximising
 };
 
 class TForm : public TCustomForm {

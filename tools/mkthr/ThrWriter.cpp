@@ -186,7 +186,13 @@ std::string BuildThesaurus(const std::vector<TTopic>& Topics, const string& Bann
         if (tail) {
             children.push_back(chainHead[static_cast<size_t>(order[q])]);
         } else {
-            for (const auto& [letter, child] : n.Children) children.push_back(number[static_cast<size_t>(child)]);
+            // Children with more words below them first: a search tries fewer siblings.
+            std::vector<int> byWords;
+            for (const auto& [letter, child] : n.Children) byWords.push_back(child);
+            std::stable_sort(byWords.begin(), byWords.end(), [&](int a, int b) {
+                return trie[static_cast<size_t>(a)].Ends > trie[static_cast<size_t>(b)].Ends;
+            });
+            for (int child : byWords) children.push_back(number[static_cast<size_t>(child)]);
         }
         const int parent = n.Depth >= 2 ? number[static_cast<size_t>(n.Parent)] : 0;
         const int word = tail ? tailOf[static_cast<size_t>(order[q])] : n.Word;
