@@ -323,9 +323,9 @@ TEST_F(UserDictionaryTest, AKilledSaveLeavesTheOldOrTheNewFile) {
     constexpr int Files = 5;
     constexpr int Kills = 50;
 #if defined(__SANITIZE_ADDRESS__)
-    // The sanitizer build looks for memory faults, which a smaller file shows as well, at a tenth of the
-    // time.
-    constexpr int WordCount = 5000;
+    // The sanitizer build looks for memory faults, which a small file shows as well, in a fraction of the
+    // time; the release build checks the full size.
+    constexpr int WordCount = 2000;
 #else
     constexpr int WordCount = 50000;
 #endif
