@@ -49,7 +49,8 @@ bool TMain::ReadTitle() {
         string title(TitleLength, '\0');
         if (file.Read(title.data(), TitleLength) != TitleLength) return false;
         // A stored value ends at these characters and is read back trimmed; so must the title from the file.
-        title.resize(std::min(title.find('\0'), std::min(title.find('\r'), title.find('\n'))));
+        const size_t end = title.find_first_of(string("\0\r\n", 3));
+        if (end != string::npos) title.resize(end);
         Title = Trim(title);
         return true;
     } catch (const EStreamError&) {

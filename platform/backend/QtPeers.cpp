@@ -154,11 +154,25 @@ QWidget* TQtPeer::ParentArea() const {
     return parent ? parent->ChildArea() : nullptr;
 }
 
+// Stacks the peers of Parent's controls in their order, graphic controls beneath every windowed one: a
+// graphic control is painted on its parent's own surface, so a windowed sibling covers it where they overlap.
+void TQtPeer::StackChildren(TWinControl* Parent) {
+    if (!Parent) return;
+    for (const bool windowed : {false, true})
+        for (Integer i = 0; i < Parent->ControlCount(); ++i) {
+            TControl* c = Parent->Controls(i);
+            if ((dynamic_cast<TWinControl*>(c) != nullptr) != windowed) continue;
+            if (TQtPeer* p = Of(c); p && p->Widget()) p->Widget()->raise();
+        }
+}
+
 void TQtPeer::Init() {
     FWidget = CreateWidget(ParentArea());
     WidgetPeers()[FWidget.data()] = this;
     FWidget->setAttribute(Qt::WA_DeleteOnClose, false);
     UpdateAll();
+    // A new widget lies on top of its siblings; a graphic control must not.
+    if (!dynamic_cast<TWinControl*>(&FControl)) StackChildren(FControl.Parent());
 }
 
 void TQtPeer::UpdateAll() {
@@ -216,6 +230,7 @@ void TQtPeer::Update(TPeerChange What) {
             w->setParent(area);
             Place();
             w->setVisible(FControl.Visible());
+            StackChildren(FControl.Parent());
         }
         break;
     case pcFocus:
@@ -225,9 +240,7 @@ void TQtPeer::Update(TPeerChange What) {
         w->update();
         break;
     case pcZOrder:
-        if (TWinControl* parent = FControl.Parent())
-            for (Integer i = 0; i < parent->ControlCount(); ++i)
-                if (TQtPeer* p = Of(parent->Controls(i)); p && p->Widget()) p->Widget()->raise();
+        StackChildren(FControl.Parent());
         break;
     case pcCursor: {
         // A cursor Qt has no shape for falls back to the parent's.

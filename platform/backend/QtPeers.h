@@ -55,6 +55,7 @@ public:
     // The peer that owns a widget (walking up its parents), or null.
     static TQtPeer* Of(const QObject* Object);
     static TQtPeer* Of(const TControl* Control);
+    static void StackChildren(TWinControl* Parent);
 
 protected:
     virtual QWidget* CreateWidget(QWidget* Parent) = 0;

@@ -144,6 +144,14 @@ TEST_F(IniListTest, ReadTitleNeedsAFileOfAtLeast113Bytes) {
     }
 }
 
+// A title that fills its 25 bytes has no terminator to cut at.
+TEST_F(IniListTest, ReadTitleOfAFullTitleField) {
+    WriteDictionary("full.dct", 200, "Twenty-five letters long!");
+    TMain main(Folder.Path("full.dct"));
+    ASSERT_TRUE(main.ReadTitle());
+    EXPECT_EQ(main.Title, "Twenty-five letters long!");
+}
+
 TEST_F(IniListTest, MainListPairsTitlesAndChecksFiles) {
     WriteDictionary("has.dct", 200, "From the file");
     WriteDictionary("short.dct", 100);

@@ -5,6 +5,7 @@
 #include "tests/support/StringItems.h"
 #include "tests/support/TempFolder.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -321,6 +322,13 @@ TEST_F(UserDictionaryTest, AKilledSaveLeavesTheOldOrTheNewFile) {
     using Clock = std::chrono::steady_clock;
     constexpr int Files = 5;
     constexpr int Kills = 50;
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer build looks for memory faults, which a small file shows as well, in a fraction of the
+    // time; the release build checks the full size.
+    constexpr int WordCount = 2000;
+#else
+    constexpr int WordCount = 50000;
+#endif
     auto fileName = [this](int i) { return Folder.Path("big" + std::to_string(i) + ".udt"); };
 
     // Loads, tells the parent through Ready that the save begins, adds the word the file lacks or takes away
@@ -338,7 +346,7 @@ TEST_F(UserDictionaryTest, AKilledSaveLeavesTheOldOrTheNewFile) {
     };
     {
         TUserDictionary d(fileName(0));
-        for (int i = 0; i < 50000; ++i) d.AddWord("word" + std::to_string(100000 + i));
+        for (int i = 0; i < WordCount; ++i) d.AddWord("word" + std::to_string(100000 + i));
         d.Close();
     }
     // From here a file alternates between two contents: with the word, and without it (the longer list's
@@ -376,22 +384,30 @@ TEST_F(UserDictionaryTest, AKilledSaveLeavesTheOldOrTheNewFile) {
             close(ready[1]);
             children.push_back({pid, ready[0]});
         }
+        std::vector<Clock::time_point> began;
+        for (const Child& c : children) {
+            char byte = 0;
+            EXPECT_EQ(read(c.Ready, &byte, 1), 1);
+            close(c.Ready);
+            began.push_back(Clock::now());
+        }
+        if (killAfter) {
+            std::vector<std::pair<Clock::time_point, pid_t>> kills;
+            for (int i = 0; i < Files; ++i) kills.emplace_back(began[i] + (*killAfter)[i], children[i].Pid);
+            std::sort(kills.begin(), kills.end());
+            for (const auto& [when, pid] : kills) {
+                std::this_thread::sleep_until(when);
+                kill(pid, SIGKILL);
+            }
+        }
         Clock::duration longest{};
         for (int i = 0; i < Files; ++i) {
-            char byte = 0;
-            EXPECT_EQ(read(children[i].Ready, &byte, 1), 1);
-            close(children[i].Ready);
-            const auto start = Clock::now();
-            if (killAfter) {
-                std::this_thread::sleep_for((*killAfter)[i]);
-                kill(children[i].Pid, SIGKILL);
-            }
             int status = 0;
             waitpid(children[i].Pid, &status, 0);
             if (!killAfter) {
                 EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
             }
-            longest = std::max(longest, Clock::now() - start);
+            longest = std::max(longest, Clock::now() - began[i]);
         }
         return longest;
     };

@@ -271,4 +271,29 @@ TEST_F(QtControlsTest, FreedControlsLoseTheirWidgetsAndReleasedFormsGo) {
     EXPECT_EQ(Screen->FormCount(), 0);
 }
 
+// A graphic control is painted on its parent's surface: a windowed sibling covers it where they overlap,
+// whatever the order they were made or brought to the front in.
+TEST_F(QtControlsTest, ALabelLiesBeneathTheButtonsOfItsParent) {
+    auto* form = new TForm(Application);
+    form->SetBounds(40, 30, 240, 120);
+    auto* button = PlaceOn<TButton>(form, 20, 20, 160, 40);
+    button->SetCaption("Button");
+    auto* label = PlaceOn<TLabel>(form, 30, 30, 120, 20);
+    label->SetCaption("A label beneath");
+    form->Show();
+    Pump();
+    const TBitmap shown = QtFormImage(*form);
+    label->BringToFront();
+    Pump();
+    EXPECT_TRUE(QtFormImage(*form) == shown);
+    label->SetVisible(false);
+    Pump();
+    EXPECT_TRUE(QtFormImage(*form) == shown) << "the label shows through the button";
+    // Moved out of the button's way, it is seen.
+    label->SetBounds(20, 70, 120, 20);
+    label->SetVisible(true);
+    Pump();
+    EXPECT_FALSE(QtFormImage(*form) == shown);
+}
+
 } // namespace
