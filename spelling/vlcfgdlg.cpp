@@ -166,12 +166,10 @@ TDictSheet::TDictSheet(TComponent* AOwner, TPageControl* APageControl) : TConfig
         auto* list = Make<TListBox>(AOwner, Parent, Name);
         list->SetStyle(lbOwnerDrawFixed);
         list->SetItemHeight(ItemHeight);
-        list->OnDrawItem = [this](TWinControl* Control, Integer Index, const TRect& Rect, TOwnerDrawState State) {
-            DrawItem(Control, Index, Rect, State);
-        };
-        list->OnMouseUp = [this](TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-            ListMouseUp(Sender, Button, Shift, X, Y);
-        };
+        list->OnDrawItem = [this](TWinControl* Control, Integer Index, const TRect& Rect,
+                                  TOwnerDrawState State) { DrawItem(Control, Index, Rect, State); };
+        list->OnMouseUp = [this](TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X,
+                                 Integer Y) { ListMouseUp(Sender, Button, Shift, X, Y); };
         list->HelpContext = Help;
         return list;
     };
@@ -221,8 +219,8 @@ TDictSheet::TDictSheet(TComponent* AOwner, TPageControl* APageControl) : TConfig
 
 TDictSheet::~TDictSheet() {
     Ready = false;
-    for (TControl* c : std::initializer_list<TControl*>{MainList, MainAdd, MainRemove, MainUp, MainDown, MainGroup,
-                                                         UserGroup})
+    for (TControl* c : std::initializer_list<TControl*>{MainList, MainAdd, MainRemove, MainUp, MainDown,
+                                                        MainGroup, UserGroup})
         delete c;
     MainList = nullptr;
     MainAdd = MainRemove = nullptr;
@@ -250,11 +248,13 @@ void TDictSheet::SetConfiguration(TConfiguration* Config) {
     Configuration = Config;
     MainList->Items()->BeginUpdate();
     MainList->Clear();
-    for (const auto& entry : Config->Mains) MainList->Items()->AddObject(ShownTitle(entry->Title), entry.get());
+    for (const auto& entry : Config->Mains)
+        MainList->Items()->AddObject(ShownTitle(entry->Title), entry.get());
     MainList->Items()->EndUpdate();
     UserList->Items()->BeginUpdate();
     UserList->Clear();
-    for (const auto& entry : Config->Users) UserList->Items()->AddObject(ShownName(entry->FileName), entry.get());
+    for (const auto& entry : Config->Users)
+        UserList->Items()->AddObject(ShownName(entry->FileName), entry.get());
     UserList->Items()->EndUpdate();
 
     const Integer stored = Config->UserIndex;
@@ -532,8 +532,9 @@ TSpellOptionsSheet::~TSpellOptionsSheet() {
     GeneralGroup = nullptr;
 }
 
-void TSpellOptionsSheet::CreateOptionControls(TSpellOptions Visible, TSpellOptions Options, TStrings* IgnoreAll,
-                                              TStrings* AChangeAllFrom, TStrings* AChangeAllTo) {
+void TSpellOptionsSheet::CreateOptionControls(TSpellOptions Visible, TSpellOptions Options,
+                                              TStrings* IgnoreAll, TStrings* AChangeAllFrom,
+                                              TStrings* AChangeAllTo) {
     ResetWidth = 113;
     IgnoreCaptionWidth = 162;
     OtherCaptionWidth = 300;
@@ -599,7 +600,8 @@ void TSpellOptionsSheet::CreateOptionControls(TSpellOptions Visible, TSpellOptio
         }
     }
     TGroupBox* above = IgnoreGroup;
-    for (auto [group, boxes] : {std::pair{SuggestGroup, &SuggestBoxes}, std::pair{GeneralGroup, &GeneralBoxes}}) {
+    for (auto [group, boxes] :
+         {std::pair{SuggestGroup, &SuggestBoxes}, std::pair{GeneralGroup, &GeneralBoxes}}) {
         if (!group) continue;
         group->SetBounds(8, above->Top() + above->Height() + 8, group->Width(), groupHeight(*boxes));
         above = group;
@@ -618,7 +620,8 @@ void TSpellOptionsSheet::ApplyLanguage(TLanguageModule* Module) {
     MeasureCaption(s[StrResetChangeAll], ResetWidth, ResetChangeAll);
     ResetWidth += 4;
     IgnoreCaptionWidth = 0;
-    for (TCheckBox* box : IgnoreBoxes) MeasureCaption(s[StrResetChangeAll + box->Tag], IgnoreCaptionWidth, box);
+    for (TCheckBox* box : IgnoreBoxes)
+        MeasureCaption(s[StrResetChangeAll + box->Tag], IgnoreCaptionWidth, box);
     OtherCaptionWidth = 0;
     for (auto* boxes : {&SuggestBoxes, &GeneralBoxes})
         for (TCheckBox* box : *boxes) MeasureCaption(s[StrResetChangeAll + box->Tag], OtherCaptionWidth, box);
@@ -643,7 +646,8 @@ void TSpellOptionsSheet::ArrangeControls() {
     Place(ResetChangeAll, resetLeft, 44, ResetWidth, 25);
     for (TCheckBox* box : IgnoreBoxes)
         Place(box, box->Left(), box->Top(), groupWidth - ResetWidth - 22, box->Height());
-    for (auto [group, boxes] : {std::pair{SuggestGroup, &SuggestBoxes}, std::pair{GeneralGroup, &GeneralBoxes}}) {
+    for (auto [group, boxes] :
+         {std::pair{SuggestGroup, &SuggestBoxes}, std::pair{GeneralGroup, &GeneralBoxes}}) {
         if (!group) continue;
         Place(group, group->Left(), group->Top(), pw - 16, group->Height());
         for (TCheckBox* box : *boxes) Place(box, box->Left(), box->Top(), group->Width() - 10, box->Height());

@@ -1,8 +1,8 @@
 // The pages of the configuration dialog, every control made in code: a common base that lays its controls out
 // on a borderless panel whenever its size changes and measures captions; the Dictionaries page (main and user
-// dictionary entries with check squares, add, new, remove, up and down, and the dictionary that receives added
-// words) and the Options page (one check box per visible checking option in three groups, and the two reset
-// buttons). The dialog itself (TConfigDialog) comes with this header.
+// dictionary entries with check squares, add, new, remove, up and down, and the dictionary that receives
+// added words) and the Options page (one check box per visible checking option in three groups, and the two
+// reset buttons). The dialog itself (TConfigDialog) comes with this header.
 #pragma once
 
 #include "platform/forms/Bitmaps.h"
@@ -111,8 +111,8 @@ public:
     ~TSpellOptionsSheet() override;
 
     void SetConfiguration(TConfiguration* Config) { Configuration = Config; }
-    // Builds the groups, the check boxes of the Visible options (checked as in Options) and the reset buttons;
-    // the lists may be null.
+    // Builds the groups, the check boxes of the Visible options (checked as in Options) and the reset
+    // buttons; the lists may be null.
     void CreateOptionControls(TSpellOptions Visible, TSpellOptions Options, TStrings* IgnoreAll,
                               TStrings* ChangeAllFrom, TStrings* ChangeAllTo);
     void ApplyLanguage(TLanguageModule* Module);

@@ -118,7 +118,8 @@ void TConfigDialog::ApplyLanguage(TLanguageModule* Module) {
 }
 
 bool TConfigDialog::Execute() {
-    for (TConfigSheet* sheet : {static_cast<TConfigSheet*>(DictSheet), static_cast<TConfigSheet*>(OptionsSheet)})
+    for (TConfigSheet* sheet :
+         {static_cast<TConfigSheet*>(DictSheet), static_cast<TConfigSheet*>(OptionsSheet)})
         if (sheet && !sheet->PageControl()) sheet->AttachToPageControl();
     if (DictSheet) PageControl->SetActivePage(DictSheet);
     if (ShowModal() != mrOk) return false;
