@@ -43,13 +43,6 @@ void Place(TControl* Control, Integer Left, Integer Top, Integer Width, Integer 
     Control->SetBounds(Left, Top, std::max(Width, 0), std::max(Height, 0));
 }
 
-template <class T> T* Make(TComponent* Owner, TWinControl* Parent, const char* Name) {
-    auto* control = new T(Owner);
-    control->SetName(Name);
-    control->SetParent(Parent);
-    return control;
-}
-
 // The name shown for a user entry: the file-name part of its path.
 string ShownName(const string& FileName) {
     return ExtractFileName(FileName);
@@ -163,7 +156,7 @@ TDictSheet::TDictSheet(TComponent* AOwner, TPageControl* APageControl) : TConfig
     DownGlyph->SetHandle(LoadBitmapA(HInstance, "VL_DOWN"));
 
     auto makeList = [&](TWinControl* Parent, const char* Name, Integer Help) {
-        auto* list = Make<TListBox>(AOwner, Parent, Name);
+        auto* list = MakeControl<TListBox>(AOwner, Parent, Name);
         list->SetStyle(lbOwnerDrawFixed);
         list->SetItemHeight(ItemHeight);
         list->OnDrawItem = [this](TWinControl* Control, Integer Index, const TRect& Rect,
@@ -175,21 +168,21 @@ TDictSheet::TDictSheet(TComponent* AOwner, TPageControl* APageControl) : TConfig
     };
     auto makeButton = [&](TWinControl* Parent, const char* Name, const char* Caption,
                           void (TDictSheet::*Handler)(TObject*), Integer Help) {
-        auto* button = Make<TButton>(AOwner, Parent, Name);
+        auto* button = MakeControl<TButton>(AOwner, Parent, Name);
         button->SetCaption(Caption);
         button->OnClick = [this, Handler](TObject* Sender) { (this->*Handler)(Sender); };
         button->HelpContext = Help;
         return button;
     };
     auto makeArrow = [&](TWinControl* Parent, const char* Name, Integer Top, const TBitmap& Glyph) {
-        auto* button = Make<TSpeedButton>(AOwner, Parent, Name);
+        auto* button = MakeControl<TSpeedButton>(AOwner, Parent, Name);
         button->SetBounds(8, Top, ArrowSize, ArrowSize);
         button->SetGlyph(&Glyph);
         button->OnClick = [this](TObject* Sender) { MoveClick(Sender); };
         return button;
     };
 
-    MainGroup = Make<TGroupBox>(AOwner, Panel, "MainGroup");
+    MainGroup = MakeControl<TGroupBox>(AOwner, Panel, "MainGroup");
     MainGroup->SetCaption(" Main Dictionaries: ");
     MainList = makeList(MainGroup, "MainList", 800);
     MainAdd = makeButton(MainGroup, "MainAdd", "&Add", &TDictSheet::AddClick, 801);
@@ -197,7 +190,7 @@ TDictSheet::TDictSheet(TComponent* AOwner, TPageControl* APageControl) : TConfig
     MainUp = makeArrow(MainGroup, "MainUp", 16, *UpGlyph);
     MainDown = makeArrow(MainGroup, "MainDown", 40, *DownGlyph);
 
-    UserGroup = Make<TGroupBox>(AOwner, Panel, "UserGroup");
+    UserGroup = MakeControl<TGroupBox>(AOwner, Panel, "UserGroup");
     UserGroup->SetCaption(" User Dictionaries: ");
     UserList = makeList(UserGroup, "UserList", 803);
     UserAdd = makeButton(UserGroup, "UserAdd", "A&dd", &TDictSheet::AddClick, 804);
@@ -206,11 +199,11 @@ TDictSheet::TDictSheet(TComponent* AOwner, TPageControl* APageControl) : TConfig
     UserUp = makeArrow(UserGroup, "UserUp", 16, *UpGlyph);
     UserDown = makeArrow(UserGroup, "UserDown", 40, *DownGlyph);
 
-    AddToCombo = Make<TComboBox>(AOwner, UserGroup, "AddToCombo");
+    AddToCombo = MakeControl<TComboBox>(AOwner, UserGroup, "AddToCombo");
     AddToCombo->OnChange = [this](TObject* Sender) { AddToChange(Sender); };
     AddToCombo->OnClick = [this](TObject* Sender) { AddToClick(Sender); };
     AddToCombo->HelpContext = 807;
-    AddToLabel = Make<TLabel>(AOwner, UserGroup, "AddToLabel");
+    AddToLabel = MakeControl<TLabel>(AOwner, UserGroup, "AddToLabel");
     AddToLabel->SetLeft(8);
     AddToLabel->SetCaption("Add Words &To:");
     AddToLabel->SetFocusControl(AddToCombo);
@@ -545,12 +538,12 @@ void TSpellOptionsSheet::CreateOptionControls(TSpellOptions Visible, TSpellOptio
     ChangeAllTo = AChangeAllTo;
     TComponent* owner = Owner();
 
-    IgnoreGroup = Make<TGroupBox>(owner, Panel, "IgnoreGroup");
+    IgnoreGroup = MakeControl<TGroupBox>(owner, Panel, "IgnoreGroup");
     IgnoreGroup->SetCaption(" Ignore: ");
-    ResetIgnoreAll = Make<TButton>(owner, IgnoreGroup, "ResetIgnoreAll");
+    ResetIgnoreAll = MakeControl<TButton>(owner, IgnoreGroup, "ResetIgnoreAll");
     ResetIgnoreAll->SetCaption("Reset Ignore &All");
     ResetIgnoreAll->SetEnabled(IgnoreAll && IgnoreAll->Count() > 0);
-    ResetChangeAll = Make<TButton>(owner, IgnoreGroup, "ResetChangeAll");
+    ResetChangeAll = MakeControl<TButton>(owner, IgnoreGroup, "ResetChangeAll");
     ResetChangeAll->SetCaption("R&eset Change All");
     ResetChangeAll->SetEnabled(AChangeAllFrom && AChangeAllFrom->Count() > 0);
     for (TButton* reset : {ResetIgnoreAll, ResetChangeAll})
@@ -560,7 +553,7 @@ void TSpellOptionsSheet::CreateOptionControls(TSpellOptions Visible, TSpellOptio
         for (Integer i = First; i <= Last; ++i) {
             const TOptionRow& row = OptionRows[i];
             if (!Visible.Contains(row.Option)) continue;
-            auto* box = Make<TCheckBox>(owner, Group, (SpellOptionName(row.Option) + "Box").c_str());
+            auto* box = MakeControl<TCheckBox>(owner, Group, (SpellOptionName(row.Option) + "Box").c_str());
             box->SetCaption(row.Caption);
             box->Tag = i + 1;
             box->SetChecked(Options.Contains(row.Option));
@@ -575,12 +568,12 @@ void TSpellOptionsSheet::CreateOptionControls(TSpellOptions Visible, TSpellOptio
     };
     makeBoxes(IgnoreGroup, 0, LastIgnoreOption, IgnoreBoxes);
     if (anyVisible(LastIgnoreOption + 1, LastSuggestOption)) {
-        SuggestGroup = Make<TGroupBox>(owner, Panel, "SuggestGroup");
+        SuggestGroup = MakeControl<TGroupBox>(owner, Panel, "SuggestGroup");
         SuggestGroup->SetCaption(" Suggestions: ");
         makeBoxes(SuggestGroup, LastIgnoreOption + 1, LastSuggestOption, SuggestBoxes);
     }
     if (anyVisible(LastSuggestOption + 1, SpellOptionCount - 1)) {
-        GeneralGroup = Make<TGroupBox>(owner, Panel, "GeneralGroup");
+        GeneralGroup = MakeControl<TGroupBox>(owner, Panel, "GeneralGroup");
         GeneralGroup->SetCaption(" General: ");
         makeBoxes(GeneralGroup, LastSuggestOption + 1, SpellOptionCount - 1, GeneralBoxes);
     }

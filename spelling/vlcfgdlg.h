@@ -18,6 +18,15 @@
 #include <memory>
 #include <vector>
 
+// A control made in code for the dialog: owned by Owner, shown on Parent, and named after the field that
+// holds it, so that scripts and pictures can find it.
+template <class T> T* MakeControl(TComponent* Owner, TWinControl* Parent, const char* Name) {
+    auto* control = new T(Owner);
+    control->SetName(Name);
+    control->SetParent(Parent);
+    return control;
+}
+
 // Language string Index of Module; its built-in text when Module is null or too short.
 string LanguageText(const TLanguageModule* Module, Integer Index);
 

@@ -58,4 +58,8 @@ public:
     TLanguageModule* LanguageModule = nullptr;
     Integer DictHelpContext = 0;
     Integer OptionsHelpContext = 0;
+
+private:
+    // OK, Cancel and Help in a column right of the page control, ButtonWidth wide.
+    void PlaceButtons(Integer ButtonWidth);
 };
