@@ -229,7 +229,7 @@ TDictSheet::~TDictSheet() {
     DownGlyph.reset();
 }
 
-string TDictSheet::Text(Integer Index) const {
+string TDictSheet::LanguageString(Integer Index) const {
     return LanguageText(LanguageModule, Index);
 }
 
@@ -372,8 +372,8 @@ void TDictSheet::ListMouseUp(TObject* Sender, TMouseButton Button, TShiftState S
     if (i < 0 || i >= list->Count()) return;
     auto* entry = static_cast<TUser*>(list->Items()->Objects(i));
     if (list == MainList && !entry->Active && !FileExists(entry->FileName)) {
-        MessageDlg(entry->FileName + "\r\n\r\n" + ExpandLineBreaks(Text(StrMissingMain)), mtInformation,
-                   TMsgDlgButtons{mbOK}, 0);
+        MessageDlg(entry->FileName + "\r\n\r\n" + ExpandLineBreaks(LanguageString(StrMissingMain)),
+                   mtInformation, TMsgDlgButtons{mbOK}, 0);
         return;
     }
     MarkModified();
@@ -413,13 +413,13 @@ void TDictSheet::AddClick(TObject* Sender) {
     std::unique_ptr<TOpenDialog> dialog(new TOpenDialog(Owner()));
     if (main) {
         dialog->DefaultExt = "dct";
-        dialog->Filter = Text(StrMainFilter) + "|*.dct";
-        dialog->Title = Text(StrMainTitle);
+        dialog->Filter = LanguageString(StrMainFilter) + "|*.dct";
+        dialog->Title = LanguageString(StrMainTitle);
         dialog->Options = TOpenOptions{ofPathMustExist, ofFileMustExist};
     } else {
         dialog->DefaultExt = "udt";
-        dialog->Filter = Text(StrUserFilter) + "|*.udt;*.dic";
-        dialog->Title = Text(StrUserTitle);
+        dialog->Filter = LanguageString(StrUserFilter) + "|*.udt;*.dic";
+        dialog->Title = LanguageString(StrUserTitle);
         dialog->Options = TOpenOptions{ofHideReadOnly, ofPathMustExist, ofFileMustExist};
     }
     if (!dialog->Execute()) return;
@@ -468,11 +468,11 @@ void TDictSheet::NewClick(TObject* Sender) {
     (void)Sender;
     std::unique_ptr<TSaveDialog> dialog(new TSaveDialog(Owner()));
     dialog->InitialDir = ExtractFilePath(Configuration->ConfigFile);
-    dialog->Title = Text(StrNewTitle);
+    dialog->Title = LanguageString(StrNewTitle);
     dialog->Options =
         TOpenOptions{ofOverwritePrompt, ofHideReadOnly, ofPathMustExist, ofCreatePrompt, ofNoReadOnlyReturn};
     dialog->DefaultExt = "udt";
-    dialog->Filter = Text(StrNewFilter) + "|*.udt";
+    dialog->Filter = LanguageString(StrNewFilter) + "|*.udt";
     if (!dialog->Execute()) return;
     const string fileName = dialog->FileName;
     MarkModified();

@@ -108,7 +108,7 @@ public:
 
 private:
     // Language string Index, or its built-in text before ApplyLanguage.
-    string Text(Integer Index) const;
+    string LanguageString(Integer Index) const;
     void MarkModified();
     void SwapEntries(bool Main, Integer I, Integer J);
 };
