@@ -1088,7 +1088,8 @@ protected:
         DrawFrame(p, frame.adjusted(0, 0, -1, -1), QtColorOf(clBtnShadow), QtColorOf(clBtnShadow));
         const QString text = AnsiToQString(FBox->Caption());
         if (text.isEmpty()) return;
-        const QRect caption(8, 0, fm.horizontalAdvance(QString(text).remove(QLatin1Char('&'))) + 1, fm.height());
+        const QRect caption(8, 0, fm.horizontalAdvance(QString(text).remove(QLatin1Char('&'))) + 1,
+                            fm.height());
         p.fillRect(caption, QtColorOf(FBox->Color()));
         p.setFont(font);
         p.setPen(FBox->Enabled() ? QtColorOf(FBox->Font()->Color()) : QtColorOf(clGrayText));

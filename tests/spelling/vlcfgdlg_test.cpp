@@ -1,5 +1,4 @@
 #include "ConfigDialogKit.h"
-
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/MsgDlg.h"
 
@@ -42,7 +41,9 @@ TEST_F(DictPageTest, StoredChoiceThatIsNotOffered) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Stored);
         SaveConfiguration({{"english.dct", true, "English"}},
-                          {{"a.udt", true, nullptr}, {"b.udt", true, nullptr}, {"c.dic", true, nullptr},
+                          {{"a.udt", true, nullptr},
+                           {"b.udt", true, nullptr},
+                           {"c.dic", true, nullptr},
                            {"d.udt", false, nullptr}},
                           row.Stored, TSpellOptions{});
         Build();
@@ -74,7 +75,8 @@ TEST_F(DictPageTest, CheckSquareColumnTogglesTheEntry) {
     ClickItem(users, 3, 13); // old.udt on
     EXPECT_TRUE(Working().Users[3]->Active);
     EXPECT_TRUE(Working().Modified);
-    EXPECT_EQ(Items(Dict().AddToCombo->Items()), (std::vector<string>{"default.udt", "Names.UDT", "old.udt"}));
+    EXPECT_EQ(Items(Dict().AddToCombo->Items()),
+              (std::vector<string>{"default.udt", "Names.UDT", "old.udt"}));
 
     ClickItem(users, 1, 2); // the chosen one off: the first offered becomes the choice
     EXPECT_FALSE(Working().Users[1]->Active);
@@ -94,9 +96,10 @@ TEST_F(DictPageTest, InactiveMainWithoutItsFileCannotBeSwitchedOn) {
     Script().Answer(mrOk);
     ClickItem(Dict().MainList, 1, 5);
     ASSERT_EQ(Script().Requests.size(), 1u);
-    EXPECT_EQ(Script().Requests[0].Text, Folder.Path("medical.dct") +
-                                             "\r\n\r\nThis dictionary file could not be\r\nlocated.  It needs to be "
-                                             "moved\r\nto the specified directory or\r\nthis entry should be removed.");
+    EXPECT_EQ(Script().Requests[0].Text,
+              Folder.Path("medical.dct") +
+                  "\r\n\r\nThis dictionary file could not be\r\nlocated.  It needs to be "
+                  "moved\r\nto the specified directory or\r\nthis entry should be removed.");
     EXPECT_EQ(Script().Requests[0].DlgType, mtInformation);
     EXPECT_EQ(Script().Requests[0].Buttons, TMsgDlgButtons{mbOK}.Bits());
     EXPECT_FALSE(Working().Mains[1]->Active);
@@ -122,8 +125,8 @@ TEST_F(DictPageTest, DrawsAFilledSquareForActiveEntriesOnly) {
     EXPECT_EQ(markFills(1, {}), 0);
     EXPECT_EQ(markFills(2, {odSelected}), 1);
     const string text = mains->Canvas().Log.back();
-    EXPECT_EQ(text, "TextOut " + IntToStr(mains->ItemRect(2).Left + 15) + "," + IntToStr(mains->ItemRect(2).Top) +
-                        " Legal");
+    EXPECT_EQ(text, "TextOut " + IntToStr(mains->ItemRect(2).Left + 15) + "," +
+                        IntToStr(mains->ItemRect(2).Top) + " Legal");
 }
 
 TEST_F(DictPageTest, AddMainDictionaries) {
@@ -220,7 +223,8 @@ TEST_F(DictPageTest, UpAndDownMoveEntryAndChoice) {
     users->SetItemIndex(1); // Names.UDT, the chosen one
     Dict().UserDown->UserClick();
     Dict().UserDown->UserClick();
-    EXPECT_EQ(Items(users->Items()), (std::vector<string>{"default.udt", "words.dic", "old.udt", "Names.UDT"}));
+    EXPECT_EQ(Items(users->Items()),
+              (std::vector<string>{"default.udt", "words.dic", "old.udt", "Names.UDT"}));
     EXPECT_EQ(users->ItemIndex(), 3);
     EXPECT_EQ(Working().Users[3]->FileName, Folder.Path("Names.UDT"));
     EXPECT_EQ(Working().UserIndex, 3);
@@ -228,7 +232,8 @@ TEST_F(DictPageTest, UpAndDownMoveEntryAndChoice) {
 
     Dict().MainList->SetItemIndex(2);
     Dict().MainUp->UserClick();
-    EXPECT_EQ(Items(Dict().MainList->Items()), (std::vector<string>{"American English", "Legal", "Medical Terms"}));
+    EXPECT_EQ(Items(Dict().MainList->Items()),
+              (std::vector<string>{"American English", "Legal", "Medical Terms"}));
     EXPECT_EQ(Working().Mains[1]->Title, "Legal");
     EXPECT_EQ(Dict().MainList->ItemIndex(), 1);
     EXPECT_TRUE(Working().Modified);
@@ -272,15 +277,14 @@ TEST_F(DictPageTest, RemoveKeepsTheFileAndMovesTheSelection) {
 TEST_F(DictPageTest, LayoutFollowsThePanel) {
     SaveStandardConfiguration();
     Build();
-    const struct {
-        Integer Width, Height;
-    } sizes[] = {{432, 300}, {600, 500}, {100, 60}};
+    const struct { Integer Width, Height; } sizes[] = {{432, 300}, {600, 500}, {100, 60}};
     for (const auto& size : sizes) {
         SCOPED_TRACE(size.Width);
         Dlg->SetBounds(Dlg->Left(), Dlg->Top(), size.Width, size.Height);
         const Integer pw = Dict().Panel->ClientWidth(), ph = Dict().Panel->ClientHeight();
         EXPECT_EQ(Dict().Panel->ClientWidth(), Dict().ClientWidth());
-        EXPECT_EQ(Dict().MainGroup->BoundsRect(), Rect(8, 8, std::max(pw - 8, 8), 8 + std::max(ph / 2 - 17, 0)));
+        EXPECT_EQ(Dict().MainGroup->BoundsRect(),
+                  Rect(8, 8, std::max(pw - 8, 8), 8 + std::max(ph / 2 - 17, 0)));
         EXPECT_EQ(Dict().UserGroup->Top(), 8 + Dict().MainGroup->Height() + 8);
         EXPECT_EQ(Dict().UserGroup->Height(), std::max(ph - Dict().MainGroup->Height() - 24, 0));
         const Integer gw = Dict().MainGroup->Width();
@@ -314,9 +318,14 @@ TEST_F(DictPageTest, ArrowGlyphsComeFromTheEmbeddedBitmaps) {
     const struct {
         Integer X, Y;
         TColor Up;
-    } pixels[] = {{7, 0, RGB(0, 0, 0)},         {7, 5, RGB(255, 0, 0)},       {3, 9, RGB(0, 0, 0)},
-                  {7, 12, RGB(255, 0, 0)},      {6, 12, RGB(0, 0, 0)},        {0, 0, RGB(128, 128, 0)},
-                  {16 + 7, 5, RGB(128, 128, 128)}, {16 + 9, 13, RGB(255, 255, 255)}};
+    } pixels[] = {{7, 0, RGB(0, 0, 0)},
+                  {7, 5, RGB(255, 0, 0)},
+                  {3, 9, RGB(0, 0, 0)},
+                  {7, 12, RGB(255, 0, 0)},
+                  {6, 12, RGB(0, 0, 0)},
+                  {0, 0, RGB(128, 128, 0)},
+                  {16 + 7, 5, RGB(128, 128, 128)},
+                  {16 + 9, 13, RGB(255, 255, 255)}};
     for (const auto& p : pixels) {
         SCOPED_TRACE(p.X * 100 + p.Y);
         EXPECT_EQ(up.Pixel(p.X, p.Y), p.Up);
@@ -353,7 +362,8 @@ TEST_F(OptionsPageTest, GroupsFollowTheVisibleOptions) {
         EXPECT_EQ(o.GeneralGroup ? o.GeneralGroup->Height() : 0, row.GeneralHeight);
         EXPECT_EQ(o.ContentBottom(), row.Bottom);
         for (auto* boxes : {&o.IgnoreBoxes, &o.SuggestBoxes, &o.GeneralBoxes})
-            for (size_t i = 0; i < boxes->size(); ++i) EXPECT_EQ((*boxes)[i]->Top(), 16 * static_cast<Integer>(i + 1));
+            for (size_t i = 0; i < boxes->size(); ++i)
+                EXPECT_EQ((*boxes)[i]->Top(), 16 * static_cast<Integer>(i + 1));
         delete Dlg;
         Dlg = nullptr;
     }
@@ -382,8 +392,7 @@ TEST_F(OptionsPageTest, BoxesCarryTagsCaptionsAndHelpContexts) {
     EXPECT_EQ(Options().ResetIgnoreAll->Caption(), "Reset Ignore &All");
     EXPECT_EQ(Options().ResetWidth, 113);
     const Integer groupWidth = Options().IgnoreGroup->Width();
-    EXPECT_EQ(Options().ResetChangeAll->BoundsRect(),
-              Rect(groupWidth - 124, 44, groupWidth - 11, 69));
+    EXPECT_EQ(Options().ResetChangeAll->BoundsRect(), Rect(groupWidth - 124, 44, groupWidth - 11, 69));
     EXPECT_EQ(Options().IgnoreBoxes[0]->Width(), groupWidth - 113 - 22);
     EXPECT_EQ(Options().GeneralBoxes[0]->Width(), Options().GeneralGroup->Width() - 10);
 }
@@ -406,10 +415,11 @@ TEST_F(OptionsPageTest, ClicksFlipOptionsAndHiddenOptionsSurviveOK) {
         .Click("ConfigDialog.soUpcaseBox")
         .Click("ConfigDialog.soRecheckBox")
         .Click("ConfigDialog.soRecheckBox")
-        .Do("check the working copy", [this] {
-            EXPECT_TRUE(Working().Modified);
-            EXPECT_TRUE(Working().Options == (TSpellOptions{soNumbers, soQuoted, soAutoSuggest}));
-        })
+        .Do("check the working copy",
+            [this] {
+                EXPECT_TRUE(Working().Modified);
+                EXPECT_TRUE(Working().Options == (TSpellOptions{soNumbers, soQuoted, soAutoSuggest}));
+            })
         .Click("ConfigDialog.OKButton");
     ASSERT_TRUE(Dlg->Execute());
     EXPECT_TRUE(Config->Options == (TSpellOptions{soNumbers, soQuoted, soAutoSuggest}));
@@ -435,10 +445,11 @@ TEST_F(OptionsPageTest, ResetButtons) {
     Script()
         .Do("Options page", [this] { Dlg->PageControl->UserSelectTab(1); })
         .Click("ConfigDialog.ResetIgnoreAll")
-        .Do("check", [this] {
-            EXPECT_FALSE(Options().ResetIgnoreAll->Enabled());
-            EXPECT_FALSE(Working().Modified);
-        })
+        .Do("check",
+            [this] {
+                EXPECT_FALSE(Options().ResetIgnoreAll->Enabled());
+                EXPECT_FALSE(Working().Modified);
+            })
         .Click("ConfigDialog.CancelButton")
         .Answer(mrYes);
     EXPECT_FALSE(Dlg->Execute());

@@ -1,7 +1,6 @@
 // The configuration dialog as the component's Setup runs it: the reset buttons empty the component's
 // Ignore All and Change All lists when the person leaves with OK, and only then.
 #include "SpellTestKit.h"
-
 #include "spelling/vlcfgfrm.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,4 @@
 #include "ConfigDialogKit.h"
-
 #include "platform/forms/MsgDlg.h"
 #include "platform/rtl/IniFiles.h"
 #include "tests/support/FileSizeLimit.h"
@@ -30,7 +29,8 @@ TEST_F(DialogTest, DefaultLayoutAndControls) {
         const char* Caption;
         Integer HelpContext;
         Integer TabOrder;
-    } buttons[] = {{"OKButton", 8, "&OK", 816, 0}, {"CancelButton", 36, "&Cancel", 817, 1},
+    } buttons[] = {{"OKButton", 8, "&OK", 816, 0},
+                   {"CancelButton", 36, "&Cancel", 817, 1},
                    {"HelpButton", 64, "Hel&p", 0, 2}};
     for (const auto& row : buttons) {
         SCOPED_TRACE(row.Name);
@@ -82,13 +82,15 @@ TEST_F(DialogTest, LongCaptionsWidenButtonsAndDialog) {
     TConfigDialog& d = Build(DefaultVisible, &wide);
 
     TCanvas& canvas = d.Canvas();
-    const Integer b = std::max(canvas.TextWidth(wide.Strings[25]) + 22, canvas.TextWidth(wide.Strings[15])) + 4;
+    const Integer b =
+        std::max(canvas.TextWidth(wide.Strings[25]) + 22, canvas.TextWidth(wide.Strings[15])) + 4;
     const Integer page = d.OptionsSheet->RequiredWidth();
     ASSERT_GT(b, 75);
     ASSERT_GT(page, 329);
     EXPECT_EQ(page, d.OptionsSheet->ResetWidth + canvas.TextWidth(wide.Strings[40]) + 64);
     EXPECT_EQ(d.PageControl->Width(), page);
-    for (TButton* button : {static_cast<TButton*>(d.OKButton), static_cast<TButton*>(d.CancelButton), d.HelpButton})
+    for (TButton* button :
+         {static_cast<TButton*>(d.OKButton), static_cast<TButton*>(d.CancelButton), d.HelpButton})
         EXPECT_EQ(button->BoundsRect(), Rect(page + 15, button->Top(), page + 15 + b, button->Top() + 25));
     EXPECT_EQ(d.Width(), page + b + 28);
 
@@ -236,7 +238,8 @@ TEST_F(DialogTest, HelpFollowsThePageInFront) {
     ASSERT_EQ(Application->HelpRequests.size(), 2u);
     EXPECT_EQ(Application->HelpRequests[0].Context, 101);
     EXPECT_EQ(Application->HelpRequests[1].Context, 102);
-    const std::vector<string> tabs{Dlg->PageControl->Pages(0)->Caption(), Dlg->PageControl->Pages(1)->Caption()};
+    const std::vector<string> tabs{Dlg->PageControl->Pages(0)->Caption(),
+                                   Dlg->PageControl->Pages(1)->Caption()};
     EXPECT_EQ(tabs, (std::vector<string>{"Dictionaries", "Options"}));
 }
 

@@ -80,23 +80,29 @@ TEST_F(QtConfigDialogTest, BothPagesRenderWithTheirControls) {
         EXPECT_GT(DistinctColors(picture), 10u);
     }
 
-    // The arrows are drawn in red, the check squares of active entries filled.
+    // The arrows are drawn in red, and an active entry's check square is filled black.
     const TBitmap& dict = pictures[0];
     TDictSheet& sheet = *Dlg->DictSheet;
-    const TPoint up = sheet.MainUp->ClientToScreen(Point(11, 11));
-    const TPoint origin = Dlg->ClientToScreen(Point(0, 0));
-    const TPoint frame = Point(Dlg->Width() - Dlg->ClientWidth(), Dlg->Height() - Dlg->ClientHeight());
-    (void)frame;
-    bool red = false;
-    for (Integer dy = -4; dy <= 4; ++dy)
-        for (Integer dx = -4; dx <= 4; ++dx) {
-            const TPoint at = Point(up.X - origin.X + dx, up.Y - origin.Y + dy);
-            // The picture holds the whole window; find the client area by the frame the backend draws.
-            for (Integer fx = 0; fx <= 8; ++fx)
-                for (Integer fy = 0; fy <= 30; ++fy)
-                    if (dict.Pixel(at.X + fx, at.Y + fy) == RGB(255, 0, 0)) red = true;
-        }
-    EXPECT_TRUE(red);
+    const Integer border = (Dlg->Width() - Dlg->ClientWidth()) / 2;
+    const TPoint client = Point(border, Dlg->Height() - Dlg->ClientHeight() - border);
+    auto count = [&](const TControl& Control, TRect Area, TColor Color) {
+        const TPoint at = Dlg->ScreenToClient(Control.ClientToScreen(Point(Area.Left, Area.Top)));
+        Integer n = 0;
+        for (Integer y = 0; y < Area.Height(); ++y)
+            for (Integer x = 0; x < Area.Width(); ++x)
+                if (dict.Pixel(client.X + at.X + x, client.Y + at.Y + y) == Color) ++n;
+        return n;
+    };
+    EXPECT_GT(count(*sheet.MainUp, sheet.MainUp->ClientRect(), RGB(255, 0, 0)), 20);
+    EXPECT_GT(count(*sheet.UserDown, sheet.UserDown->ClientRect(), RGB(255, 0, 0)), 20);
+    const TRect active = sheet.MainList->ItemRect(0), inactive = sheet.MainList->ItemRect(1);
+    EXPECT_EQ(count(*sheet.MainList,
+                    Rect(active.Left + 5, active.Top + 4, active.Left + 10, active.Bottom - 3), clBlack),
+              5 * 7);
+    EXPECT_EQ(count(*sheet.MainList,
+                    Rect(inactive.Left + 5, inactive.Top + 4, inactive.Left + 10, inactive.Bottom - 3),
+                    clBlack),
+              0);
     EXPECT_EQ(QtWidgetText(*sheet.MainAdd), "&Add");
     EXPECT_EQ(QtWidgetText(*Dlg->OKButton), "&OK");
     EXPECT_EQ(QtWidgetGeometry(*Dlg->OKButton), Dlg->OKButton->BoundsRect());

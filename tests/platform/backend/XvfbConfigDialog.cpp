@@ -1,14 +1,13 @@
-// The configuration dialog in a real window on a virtual X server, driven by xdotool as a person would: untick
-// a user dictionary, move a main dictionary down, switch to the Options page, tick an option, press OK; the
-// configuration file then holds those changes. run_xvfb.sh starts the server.
+// The configuration dialog in a real window on a virtual X server, driven by xdotool as a person would:
+// untick a user dictionary, move a main dictionary down, switch to the Options page, tick an option, press
+// OK; the configuration file then holds those changes. run_xvfb.sh starts the server.
+#include "XvfbPerson.h"
 #include "platform/backend/BackendFactory.h"
 #include "platform/backend/Headless.h"
 #include "platform/backend/QtBackend.h"
 #include "spelling/vlcfgdlg.h"
 #include "tests/support/MainDictionaryBytes.h"
 #include "tests/support/TempFolder.h"
-
-#include "XvfbPerson.h"
 
 #include <atomic>
 #include <chrono>
@@ -29,7 +28,8 @@ TPoint InDialog(const TConfigDialog& Dialog, const TControl& Control, TPoint At)
 string PlayThePerson(const TConfigDialog& D) {
     string window;
     for (int i = 0; i < 100 && window.empty(); ++i) {
-        Run("xdotool search --onlyvisible --name 'Spell Check Configuration' 2>/dev/null | head -n 1", &window);
+        Run("xdotool search --onlyvisible --name 'Spell Check Configuration' 2>/dev/null | head -n 1",
+            &window);
         if (window.empty()) Pause(100);
     }
     if (window.empty()) return "the dialog did not appear";
@@ -40,7 +40,9 @@ string PlayThePerson(const TConfigDialog& D) {
         Pause(250);
         return ok;
     };
-    auto middle = [&](const TControl& C) { return InDialog(D, C, Point(C.ClientWidth() / 2, C.ClientHeight() / 2)); };
+    auto middle = [&](const TControl& C) {
+        return InDialog(D, C, Point(C.ClientWidth() / 2, C.ClientHeight() / 2));
+    };
     const TDictSheet& dict = *D.DictSheet;
     // The check square of the first user dictionary.
     if (!clickAt(InDialog(D, *dict.UserList, Point(6, dict.UserList->ItemCenter(0).Y))))

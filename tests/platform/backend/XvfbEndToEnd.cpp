@@ -2,13 +2,12 @@
 // whose handler runs a ProcessMessages loop, type again while it runs, stop it, select with the keyboard.
 // run_xvfb.sh starts the server; a second thread plays the person while the main thread runs the program.
 #include "QtPlaceOn.h"
+#include "XvfbPerson.h"
 #include "platform/backend/BackendFactory.h"
 #include "platform/backend/Headless.h"
 #include "platform/backend/QtBackend.h"
 #include "platform/forms/Edits.h"
 #include "platform/forms/StdCtrls.h"
-
-#include "XvfbPerson.h"
 
 #include <atomic>
 #include <chrono>
