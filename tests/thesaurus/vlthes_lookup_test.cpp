@@ -2,6 +2,8 @@
 // and what the component keeps between lookups.
 #include "LookupKit.h"
 
+#include "platform/classes/Filer.h"
+#include "platform/classes/FormText.h"
 #include "platform/forms/MsgDlg.h"
 
 #include <gmock/gmock.h>
@@ -330,6 +332,43 @@ TEST_F(Lookup, ADialogEndedFromOutsideLeavesTheComponentUsable) {
     While("broken off again", [] { throw EScriptError("the person walked away"); });
     EXPECT_THROW(Thes->LookupControl(Memo), EScriptError);
     delete Form;
+}
+
+} // namespace
+
+namespace {
+
+// Every published property is written, defaults included, and reads back from a form.
+TEST(ThesaurusStreaming, AllPropertiesAreWrittenAndReadBack) {
+    HeadlessReset();
+    auto& form = *new TForm(Application);
+    form.SetName("Form1");
+    auto* thes = new TThesaurus(&form);
+    thes->SetName("Thesaurus1");
+    TStringStream out;
+    WriteComponent(out, form);
+    const string text = ObjectBinaryToText(out.DataString());
+    for (const char* line : {"DemandLoad = True", "FileName = 'VELMIC.THR'", "UseAppDir = True",
+                             "DoubleClicks = False", "DialogCaption = 'Thesaurus Lookup:'",
+                             "DialogStyle = fsStayOnTop"})
+        EXPECT_NE(text.find(line), string::npos) << line << " in\n" << text;
+
+    string changed = text;
+    auto swap = [&](const string& From, const string& To) { changed.replace(changed.find(From), From.size(), To); };
+    swap("DemandLoad = True", "DemandLoad = False");
+    swap("'VELMIC.THR'", "'other.thr'");
+    swap("DialogStyle = fsStayOnTop", "DialogStyle = fsNormal");
+    auto& copy = *new TForm(Application);
+    TStringStream in(ObjectTextToBinary(changed));
+    ReadComponentFromStream(in, copy);
+    auto* read = dynamic_cast<TThesaurus*>(copy.FindComponent("Thesaurus1"));
+    ASSERT_NE(read, nullptr);
+    EXPECT_FALSE(read->DemandLoad);
+    EXPECT_EQ(read->FileName, "other.thr");
+    EXPECT_EQ(read->DialogStyle, fsNormal);
+    EXPECT_TRUE(read->UseAppDir);
+    EXPECT_FALSE(read->Loaded()) << "nothing is loaded when read from a form";
+    HeadlessReset();
 }
 
 } // namespace
