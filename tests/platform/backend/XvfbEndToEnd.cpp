@@ -2,6 +2,7 @@
 // whose handler runs a ProcessMessages loop, type again while it runs, stop it, select with the keyboard.
 // run_xvfb.sh starts the server; a second thread plays the person while the main thread runs the program.
 #include "QtPlaceOn.h"
+#include "XdoPerson.h"
 #include "platform/backend/BackendFactory.h"
 #include "platform/backend/Headless.h"
 #include "platform/backend/QtBackend.h"
@@ -18,23 +19,6 @@
 namespace {
 
 const char* const Title = "Velmic end to end";
-
-// Runs a shell command; its output (one line) when asked for.
-bool Run(const string& Command, string* Output = nullptr) {
-    FILE* pipe = popen(Command.c_str(), "r");
-    if (!pipe) return false;
-    char buffer[256];
-    string out;
-    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-    const int status = pclose(pipe);
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-    if (Output) *Output = out;
-    return status == 0;
-}
-
-void Pause(int Milliseconds) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(Milliseconds));
-}
 
 class TEndToEndForm {
 public:
@@ -94,11 +78,7 @@ public:
 
 // The person: finds the window, then clicks and types. Returns "" when every step ran, else what failed.
 string PlayThePerson(const TEndToEndForm& F) {
-    string window;
-    for (int i = 0; i < 100 && window.empty(); ++i) {
-        Run(string("xdotool search --onlyvisible --name '") + Title + "' 2>/dev/null | head -n 1", &window);
-        if (window.empty()) Pause(100);
-    }
+    const string window = FindWindow(Title);
     if (window.empty()) return "the window did not appear";
     auto click = [&](const TControl& C) {
         return Run("xdotool mousemove --sync --window " + window + " " +
