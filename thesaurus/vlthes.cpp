@@ -514,12 +514,13 @@ void TThesaurus::RunLookup(std::unique_ptr<TParser>& P) {
         CloseDialog(this);
         return;
     }
-    P->StartAtCursor();
-    P->MoveToWordStart();
     string word;
-    P->GetNextWord(word);
-    P->SelectWord();
+    // A dialog left open by an error would turn every later lookup into bringing it to front.
     try {
+        P->StartAtCursor();
+        P->MoveToWordStart();
+        P->GetNextWord(word);
+        P->SelectWord();
         SetLoaded(true);
         if (!FLoaded) {
             MessageDlg("Unable to load thesaurus file.", mtError, TMsgDlgButtons{mbOK}, 0);

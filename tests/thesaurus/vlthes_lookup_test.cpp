@@ -306,6 +306,25 @@ TEST_F(Lookup, AnUnreadableFileEndsTheLookupWithItsError) {
     EXPECT_TRUE(Script().Empty());
 }
 
+// A caller's parser that fails while the word is taken: the error reaches the caller and the next lookup still
+// makes its dialog.
+TEST_F(Lookup, AParserErrorClosesTheNewDialog) {
+    struct TFailingParser : TStringParser {
+        using TStringParser::TStringParser;
+        void GetNextWord(string&) override { throw EReadError(); }
+    };
+    string text = "happy";
+    EXPECT_THROW(Thes->LookupParser(std::make_unique<TFailingParser>(text)), EReadError);
+    EXPECT_FALSE(Thes->DialogOpen());
+    Application->ProcessMessages();
+    EXPECT_EQ(DialogCount(), 0);
+    ShowPage(3);
+    ClickItem("LB3", "glad");
+    Script().Click("ThesaurusDialog.ReplaceButton");
+    Thes->LookupParser(std::make_unique<TStringParser>(text));
+    EXPECT_EQ(text, "glad");
+}
+
 // The dialog can end without its own handlers: the program ends during the modal run, or the dialog is freed.
 TEST_F(Lookup, ADialogEndedFromOutsideLeavesTheComponentUsable) {
     SetMemo("happy", 0);
