@@ -1,7 +1,6 @@
 // Looking up the word at a memo's caret: the dialog's lists, browsing, replacing, the ways the dialog ends,
 // and what the component keeps between lookups.
 #include "LookupKit.h"
-
 #include "platform/classes/Filer.h"
 #include "platform/classes/FormText.h"
 #include "platform/forms/MsgDlg.h"
@@ -55,7 +54,8 @@ TEST_F(Lookup, ReplaceTakesTheChosenSynonymWithTheWordsFirstLetterCase) {
     }
 }
 
-// A meaning line shows its topic: the page of the word's part of speech comes to front with the word selected.
+// A meaning line shows its topic: the page of the word's part of speech comes to front with the word
+// selected.
 TEST_F(Lookup, AMeaningShowsItsTopicOnThePageOfTheWordsRole) {
     SetMemo("so happy", 4);
     ClickItem("Lookup", "glad  (Adj.)");
@@ -86,9 +86,8 @@ TEST_F(Lookup, EveryWayOfClosingLeavesTheEditorAndTheNextLookupWorks) {
     const std::vector<std::pair<const char*, std::function<void()>>> ways{
         {"Cancel", [] { Script().Click("ThesaurusDialog.CancelButton"); }},
         {"Escape", [] { Script().Key("ThesaurusDialog", VK_ESCAPE); }},
-        {"the window system's close", [] {
-             Script().Do("Alt+F4", [] { Screen->FindForm("ThesaurusDialog")->UserClose(); });
-         }},
+        {"the window system's close",
+         [] { Script().Do("Alt+F4", [] { Screen->FindForm("ThesaurusDialog")->UserClose(); }); }},
         {"Replace with an empty word",
          [] {
              Script().OnControl("empty the word", "ThesaurusDialog.WordEdit",
@@ -260,7 +259,7 @@ TEST_F(Lookup, DemandLoadDecidesWhetherTheFileIsReadForEveryLookup) {
     EXPECT_TRUE(Thes->Loaded());
     ASSERT_TRUE(DeleteFile(Folder.Path("small.thr")));
     ShowPage(3);
-        ClickItem("LB3", "great");
+    ClickItem("LB3", "great");
     Script().Click("ThesaurusDialog.ReplaceButton");
     LookupMemo();
     EXPECT_EQ(Memo->Text(), "great");
@@ -276,14 +275,14 @@ TEST_F(Lookup, WithDoubleClicksASingleClickDoesNothing) {
     Thes->DoubleClicks = true;
     SetMemo("happy", 0);
     ShowPage(3);
-        ClickItem("LB3", "glad");
+    ClickItem("LB3", "glad");
     ClickItem("Lookup", "glad  (Adj.)");
     While("nothing happened", [&] {
         EXPECT_EQ(Dlg().WordEdit->Text(), "happy");
         EXPECT_THAT(ItemsOf(*Dlg().LB3->Items()), ElementsAre("glad", "felicitous", "well-chosen"));
     });
     ShowPage(3);
-        ClickItem("LB3", "glad", true);
+    ClickItem("LB3", "glad", true);
     While("glad", [&] { EXPECT_EQ(Dlg().WordEdit->Text(), "glad"); });
     Script().Click("ThesaurusDialog.ReplaceButton");
     LookupMemo();
@@ -306,8 +305,8 @@ TEST_F(Lookup, AnUnreadableFileEndsTheLookupWithItsError) {
     EXPECT_TRUE(Script().Empty());
 }
 
-// A caller's parser that fails while the word is taken: the error reaches the caller and the next lookup still
-// makes its dialog.
+// A caller's parser that fails while the word is taken: the error reaches the caller and the next lookup
+// still makes its dialog.
 TEST_F(Lookup, AParserErrorClosesTheNewDialog) {
     struct TFailingParser : TStringParser {
         using TStringParser::TStringParser;
@@ -367,13 +366,15 @@ TEST(ThesaurusStreaming, AllPropertiesAreWrittenAndReadBack) {
     TStringStream out;
     WriteComponent(out, form);
     const string text = ObjectBinaryToText(out.DataString());
-    for (const char* line : {"DemandLoad = True", "FileName = 'VELMIC.THR'", "UseAppDir = True",
-                             "DoubleClicks = False", "DialogCaption = 'Thesaurus Lookup:'",
-                             "DialogStyle = fsStayOnTop"})
+    for (const char* line :
+         {"DemandLoad = True", "FileName = 'VELMIC.THR'", "UseAppDir = True", "DoubleClicks = False",
+          "DialogCaption = 'Thesaurus Lookup:'", "DialogStyle = fsStayOnTop"})
         EXPECT_NE(text.find(line), string::npos) << line << " in\n" << text;
 
     string changed = text;
-    auto swap = [&](const string& From, const string& To) { changed.replace(changed.find(From), From.size(), To); };
+    auto swap = [&](const string& From, const string& To) {
+        changed.replace(changed.find(From), From.size(), To);
+    };
     swap("DemandLoad = True", "DemandLoad = False");
     swap("'VELMIC.THR'", "'other.thr'");
     swap("DialogStyle = fsStayOnTop", "DialogStyle = fsNormal");
