@@ -1,6 +1,6 @@
-// The thesaurus lookup dialog: the topic box, the word edit, the meanings list, four pages of synonyms by part
-// of speech and the Lookup, Replace and Cancel buttons. All behaviour lives in TThesaurus; the form keeps its
-// width at 340 pixels and moves its buttons and lists with its height.
+// The thesaurus lookup dialog: the topic box, the word edit, the meanings list, four pages of synonyms by
+// part of speech and the Lookup, Replace and Cancel buttons. All behaviour lives in TThesaurus; the form
+// keeps its width at 340 pixels and moves its buttons and lists with its height.
 #pragma once
 
 #include "platform/forms/Buttons.h"

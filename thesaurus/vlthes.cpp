@@ -311,8 +311,9 @@ void TThesaurus::LocateAndLoad() {
         LoadFromFile(stored);
         return;
     }
-    if (MessageDlg("The thesaurus file could not be located.\r\nWould you like to try locating the file yourself?",
-                   mtInformation, TMsgDlgButtons{mbYes, mbNo}, 0) != mrYes)
+    if (MessageDlg(
+            "The thesaurus file could not be located.\r\nWould you like to try locating the file yourself?",
+            mtInformation, TMsgDlgButtons{mbYes, mbNo}, 0) != mrYes)
         return;
     TOpenDialog dialog(this);
     dialog.DefaultExt = "thr";
@@ -514,12 +515,13 @@ void TThesaurus::RunLookup(std::unique_ptr<TParser>& P) {
         CloseDialog(this);
         return;
     }
-    P->StartAtCursor();
-    P->MoveToWordStart();
     string word;
-    P->GetNextWord(word);
-    P->SelectWord();
+    // A dialog left open by an error would turn every later lookup into bringing it to front.
     try {
+        P->StartAtCursor();
+        P->MoveToWordStart();
+        P->GetNextWord(word);
+        P->SelectWord();
         SetLoaded(true);
         if (!FLoaded) {
             MessageDlg("Unable to load thesaurus file.", mtError, TMsgDlgButtons{mbOK}, 0);
@@ -546,7 +548,8 @@ void TThesaurus::RunLookup(std::unique_ptr<TParser>& P) {
     if (FDialogOpen) CloseDialog(this);
     if (!FReplacement.empty()) {
         string replacement = FReplacement;
-        if (!word.empty() && word[0] >= 'A' && word[0] <= 'Z' && replacement[0] >= 'a' && replacement[0] <= 'z')
+        if (!word.empty() && word[0] >= 'A' && word[0] <= 'Z' && replacement[0] >= 'a' &&
+            replacement[0] <= 'z')
             replacement[0] = static_cast<char>(replacement[0] - 'a' + 'A');
         P->ReplaceWord(replacement);
     }

@@ -1,6 +1,7 @@
-// The thesaurus: a read-only file of a letter graph of words and a table of topics with their synonyms by part
-// of speech, the small classes that decode one node or one topic from the loaded file, and the TThesaurus
-// component that finds the word at an editor's caret, shows the lookup dialog and replaces the word.
+// The thesaurus: a read-only file of a letter graph of words and a table of topics with their synonyms by
+// part of speech, the small classes that decode one node or one topic from the loaded file, and the
+// TThesaurus component that finds the word at an editor's caret, shows the lookup dialog and replaces the
+// word.
 #pragma once
 
 #include "platform/classes/Component.h"
@@ -72,10 +73,10 @@ public:
     ~TThesaurus() override;
 
     // ---- published ----
-    bool DemandLoad = true;      // unload the file each time the dialog closes
+    bool DemandLoad = true; // unload the file each time the dialog closes
     string FileName = "VELMIC.THR";
-    bool UseAppDir = true;       // FileName is in the program's folder
-    bool DoubleClicks = false;   // the lists act on a double click instead of a click
+    bool UseAppDir = true;     // FileName is in the program's folder
+    bool DoubleClicks = false; // the lists act on a double click instead of a click
     string DialogCaption = "Thesaurus Lookup:";
     TFormStyle DialogStyle = fsStayOnTop;
 

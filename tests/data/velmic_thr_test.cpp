@@ -3,8 +3,8 @@
 #include "platform/backend/Headless.h"
 #include "thesaurus/vlthes.h"
 
-#include <gtest/gtest.h>
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <set>
 
 namespace {
@@ -68,7 +68,7 @@ TEST_F(VelmicThr, EveryTopicAndEveryListedWordIsFoundAtItsOwnNode) {
 TEST_F(VelmicThr, WellKnownWordsHaveTheirMeanings) {
     const struct {
         const char* Word;
-        Integer Kind;        // list that must hold Synonym
+        Integer Kind; // list that must hold Synonym
         const char* Synonym;
     } cases[] = {{"happy", 3, "glad"}, {"big", 3, "large"}, {"run", 2, "go"}};
     for (const auto& c : cases) {

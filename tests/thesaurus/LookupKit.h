@@ -95,7 +95,8 @@ protected:
     }
     Integer DialogCount() const {
         Integer n = 0;
-        for (Integer i = 0; i < Screen->FormCount(); ++i) n += dynamic_cast<TThesaurusDialog*>(Screen->Forms(i)) != nullptr;
+        for (Integer i = 0; i < Screen->FormCount(); ++i)
+            n += dynamic_cast<TThesaurusDialog*>(Screen->Forms(i)) != nullptr;
         return n;
     }
 

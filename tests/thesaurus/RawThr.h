@@ -88,8 +88,8 @@ struct TFile {
 //   9 b: Tail of "cable" (chain 10 l, 11 e) with a parent
 // Entries: 0 car (nouns cart, cable), 1 dog (nouns cat; verbs cart), 2 cat (nouns car; verbs dog).
 struct TNodes {
-    static constexpr uint16_t Root = 0, C = 1, D = 2, CA = 3, Car = 4, Cat = 5, Cart = 6, O = 7, G = 8, Cab = 9,
-                              L = 10, E = 11;
+    static constexpr uint16_t Root = 0, C = 1, D = 2, CA = 3, Car = 4, Cat = 5, Cart = 6, O = 7, G = 8,
+                              Cab = 9, L = 10, E = 11;
 };
 
 inline TFile Fixture() {

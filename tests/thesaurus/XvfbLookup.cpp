@@ -5,6 +5,7 @@
 #include "platform/backend/Headless.h"
 #include "platform/backend/QtBackend.h"
 #include "tests/platform/backend/QtPlaceOn.h"
+#include "tests/platform/backend/XvfbPerson.h"
 #include "thesaurus/vlTDlg.h"
 #include "thesaurus/vlthes.h"
 
@@ -18,31 +19,6 @@
 namespace {
 
 const char* const Title = "Velmic thesaurus end to end";
-
-bool Run(const string& Command, string* Output = nullptr) {
-    FILE* pipe = popen(Command.c_str(), "r");
-    if (!pipe) return false;
-    char buffer[256];
-    string out;
-    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-    const int status = pclose(pipe);
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-    if (Output) *Output = out;
-    return status == 0;
-}
-
-void Pause(int Milliseconds) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(Milliseconds));
-}
-
-string FindWindow(const string& Name) {
-    string window;
-    for (int i = 0; i < 100 && window.empty(); ++i) {
-        Run("xdotool search --onlyvisible --name '" + Name + "' 2>/dev/null | head -n 1", &window);
-        if (window.empty()) Pause(100);
-    }
-    return window;
-}
 
 bool ClickAt(const string& Window, const TPoint& P) {
     return Run("xdotool mousemove --sync --window " + Window + " " + std::to_string(P.X) + " " +

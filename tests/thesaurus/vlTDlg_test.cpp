@@ -83,8 +83,9 @@ TEST_F(ThesaurusDialogTest, KeepsItsWidthAndGrowsInHeight) {
         EXPECT_EQ(Dlg->Width(), s.Width);
         EXPECT_EQ(Dlg->Height(), s.Height);
         const Integer h = Dlg->ClientHeight();
-        for (TControl* b : {static_cast<TControl*>(Dlg->CancelButton), static_cast<TControl*>(Dlg->ReplaceButton),
-                            static_cast<TControl*>(Dlg->LookupButton)})
+        for (TControl* b :
+             {static_cast<TControl*>(Dlg->CancelButton), static_cast<TControl*>(Dlg->ReplaceButton),
+              static_cast<TControl*>(Dlg->LookupButton)})
             EXPECT_EQ(b->Top(), h - 28);
         EXPECT_EQ(Dlg->PageControl->Height(), h - 36);
         EXPECT_EQ(Dlg->Lookup->Height(), h - 84);

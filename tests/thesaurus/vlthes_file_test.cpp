@@ -1,8 +1,8 @@
 // The thesaurus file: reading it, walking its word graph both ways, decoding nodes and entries, and damaged
 // files failing cleanly.
 #include "RawThr.h"
-#include "tests/support/TempFolder.h"
 #include "platform/backend/Headless.h"
+#include "tests/support/TempFolder.h"
 #include "thesaurus/vlthes.h"
 
 #include <gtest/gtest.h>
@@ -165,12 +165,12 @@ TEST_F(ThesaurusFileTest, ImpossibleLengthsFailLikeAShortFile) {
         b.replace(At, 4, v);
         return b;
     };
-    for (const auto& [what, bytes] : std::vector<std::pair<const char*, std::string>>{
-             {"N negative", with(nAt, 0xFFFFFFFFu)},
-             {"N huge", with(nAt, 0x7FFFFFFFu)},
-             {"N with 4N past 32 bits", with(nAt, 0x40000001u)},
-             {"L negative", with(lAt, 0x80000000u)},
-             {"L past the end", with(lAt, 0x7FFFFFF0u)}}) {
+    for (const auto& [what, bytes] :
+         std::vector<std::pair<const char*, std::string>>{{"N negative", with(nAt, 0xFFFFFFFFu)},
+                                                          {"N huge", with(nAt, 0x7FFFFFFFu)},
+                                                          {"N with 4N past 32 bits", with(nAt, 0x40000001u)},
+                                                          {"L negative", with(lAt, 0x80000000u)},
+                                                          {"L past the end", with(lAt, 0x7FFFFFF0u)}}) {
         SCOPED_TRACE(what);
         TThesaurus t(nullptr);
         Folder.Write("bad.thr", bytes);
@@ -241,11 +241,7 @@ TEST_F(ThesaurusFileTest, DamagedGraphDataRaisesTheReadErrorOnUse) {
              f.Entries[11] = '\x00';
          },
          entry(0)},
-        {"negative entry offset",
-         [](rawthr::TFile& f) {
-             f.Entries[13] = '\x80';
-         },
-         entry(0)},
+        {"negative entry offset", [](rawthr::TFile& f) { f.Entries[13] = '\x80'; }, entry(0)},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);

@@ -2,7 +2,6 @@
 // ("velmic.cfg" when it exists, else "thesaur.cfg"), or the person. The only test that writes into the
 // program's folder, so the steps run in order in one case.
 #include "LookupKit.h"
-
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/MsgDlg.h"
 #include "platform/rtl/IniFiles.h"
@@ -52,7 +51,8 @@ TEST_F(Location, ProgramFolderThenConfigurationKeyThenThePerson) {
     // 1. The program's folder, the name matched without regard to case.
     {
         const std::string bytes = SmallThesaurus();
-        std::ofstream(Dir + "velmic.thr", std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(Dir + "velmic.thr", std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
     EXPECT_TRUE(LookupOnce([] {}).empty());
     ASSERT_TRUE(DeleteFile(Dir + "velmic.thr"));

@@ -1,7 +1,8 @@
 // Looking up the word at a memo's caret: the dialog's lists, browsing, replacing, the ways the dialog ends,
 // and what the component keeps between lookups.
 #include "LookupKit.h"
-
+#include "platform/classes/Filer.h"
+#include "platform/classes/FormText.h"
 #include "platform/forms/MsgDlg.h"
 
 #include <gmock/gmock.h>
@@ -53,7 +54,8 @@ TEST_F(Lookup, ReplaceTakesTheChosenSynonymWithTheWordsFirstLetterCase) {
     }
 }
 
-// A meaning line shows its topic: the page of the word's part of speech comes to front with the word selected.
+// A meaning line shows its topic: the page of the word's part of speech comes to front with the word
+// selected.
 TEST_F(Lookup, AMeaningShowsItsTopicOnThePageOfTheWordsRole) {
     SetMemo("so happy", 4);
     ClickItem("Lookup", "glad  (Adj.)");
@@ -84,9 +86,8 @@ TEST_F(Lookup, EveryWayOfClosingLeavesTheEditorAndTheNextLookupWorks) {
     const std::vector<std::pair<const char*, std::function<void()>>> ways{
         {"Cancel", [] { Script().Click("ThesaurusDialog.CancelButton"); }},
         {"Escape", [] { Script().Key("ThesaurusDialog", VK_ESCAPE); }},
-        {"the window system's close", [] {
-             Script().Do("Alt+F4", [] { Screen->FindForm("ThesaurusDialog")->UserClose(); });
-         }},
+        {"the window system's close",
+         [] { Script().Do("Alt+F4", [] { Screen->FindForm("ThesaurusDialog")->UserClose(); }); }},
         {"Replace with an empty word",
          [] {
              Script().OnControl("empty the word", "ThesaurusDialog.WordEdit",
@@ -258,7 +259,7 @@ TEST_F(Lookup, DemandLoadDecidesWhetherTheFileIsReadForEveryLookup) {
     EXPECT_TRUE(Thes->Loaded());
     ASSERT_TRUE(DeleteFile(Folder.Path("small.thr")));
     ShowPage(3);
-        ClickItem("LB3", "great");
+    ClickItem("LB3", "great");
     Script().Click("ThesaurusDialog.ReplaceButton");
     LookupMemo();
     EXPECT_EQ(Memo->Text(), "great");
@@ -274,14 +275,14 @@ TEST_F(Lookup, WithDoubleClicksASingleClickDoesNothing) {
     Thes->DoubleClicks = true;
     SetMemo("happy", 0);
     ShowPage(3);
-        ClickItem("LB3", "glad");
+    ClickItem("LB3", "glad");
     ClickItem("Lookup", "glad  (Adj.)");
     While("nothing happened", [&] {
         EXPECT_EQ(Dlg().WordEdit->Text(), "happy");
         EXPECT_THAT(ItemsOf(*Dlg().LB3->Items()), ElementsAre("glad", "felicitous", "well-chosen"));
     });
     ShowPage(3);
-        ClickItem("LB3", "glad", true);
+    ClickItem("LB3", "glad", true);
     While("glad", [&] { EXPECT_EQ(Dlg().WordEdit->Text(), "glad"); });
     Script().Click("ThesaurusDialog.ReplaceButton");
     LookupMemo();
@@ -302,6 +303,25 @@ TEST_F(Lookup, AnUnreadableFileEndsTheLookupWithItsError) {
     Script().Click("ThesaurusDialog.CancelButton");
     LookupMemo();
     EXPECT_TRUE(Script().Empty());
+}
+
+// A caller's parser that fails while the word is taken: the error reaches the caller and the next lookup
+// still makes its dialog.
+TEST_F(Lookup, AParserErrorClosesTheNewDialog) {
+    struct TFailingParser : TStringParser {
+        using TStringParser::TStringParser;
+        void GetNextWord(string&) override { throw EReadError(); }
+    };
+    string text = "happy";
+    EXPECT_THROW(Thes->LookupParser(std::make_unique<TFailingParser>(text)), EReadError);
+    EXPECT_FALSE(Thes->DialogOpen());
+    Application->ProcessMessages();
+    EXPECT_EQ(DialogCount(), 0);
+    ShowPage(3);
+    ClickItem("LB3", "glad");
+    Script().Click("ThesaurusDialog.ReplaceButton");
+    Thes->LookupParser(std::make_unique<TStringParser>(text));
+    EXPECT_EQ(text, "glad");
 }
 
 // The dialog can end without its own handlers: the program ends during the modal run, or the dialog is freed.
@@ -330,6 +350,45 @@ TEST_F(Lookup, ADialogEndedFromOutsideLeavesTheComponentUsable) {
     While("broken off again", [] { throw EScriptError("the person walked away"); });
     EXPECT_THROW(Thes->LookupControl(Memo), EScriptError);
     delete Form;
+}
+
+} // namespace
+
+namespace {
+
+// Every published property is written, defaults included, and reads back from a form.
+TEST(ThesaurusStreaming, AllPropertiesAreWrittenAndReadBack) {
+    HeadlessReset();
+    auto& form = *new TForm(Application);
+    form.SetName("Form1");
+    auto* thes = new TThesaurus(&form);
+    thes->SetName("Thesaurus1");
+    TStringStream out;
+    WriteComponent(out, form);
+    const string text = ObjectBinaryToText(out.DataString());
+    for (const char* line :
+         {"DemandLoad = True", "FileName = 'VELMIC.THR'", "UseAppDir = True", "DoubleClicks = False",
+          "DialogCaption = 'Thesaurus Lookup:'", "DialogStyle = fsStayOnTop"})
+        EXPECT_NE(text.find(line), string::npos) << line << " in\n" << text;
+
+    string changed = text;
+    auto swap = [&](const string& From, const string& To) {
+        changed.replace(changed.find(From), From.size(), To);
+    };
+    swap("DemandLoad = True", "DemandLoad = False");
+    swap("'VELMIC.THR'", "'other.thr'");
+    swap("DialogStyle = fsStayOnTop", "DialogStyle = fsNormal");
+    auto& copy = *new TForm(Application);
+    TStringStream in(ObjectTextToBinary(changed));
+    ReadComponentFromStream(in, copy);
+    auto* read = dynamic_cast<TThesaurus*>(copy.FindComponent("Thesaurus1"));
+    ASSERT_NE(read, nullptr);
+    EXPECT_FALSE(read->DemandLoad);
+    EXPECT_EQ(read->FileName, "other.thr");
+    EXPECT_EQ(read->DialogStyle, fsNormal);
+    EXPECT_TRUE(read->UseAppDir);
+    EXPECT_FALSE(read->Loaded()) << "nothing is loaded when read from a form";
+    HeadlessReset();
 }
 
 } // namespace

@@ -197,7 +197,8 @@ std::string BuildThesaurus(const std::vector<TTopic>& Topics, const string& Bann
         const int parent = n.Depth >= 2 ? number[static_cast<size_t>(n.Parent)] : 0;
         const int word = tail ? tailOf[static_cast<size_t>(order[q])] : n.Word;
         if (word >= 0) nodeOfWord[static_cast<size_t>(word)] = static_cast<int>(q);
-        store(q, n.Letter, wordEnd, tail, parent, children, word >= 0 ? &links[static_cast<size_t>(word)] : nullptr);
+        store(q, n.Letter, wordEnd, tail, parent, children,
+              word >= 0 ? &links[static_cast<size_t>(word)] : nullptr);
     }
     for (size_t c = 0; c < chains.size(); ++c) {
         const string& rest = chains[c];
@@ -335,8 +336,8 @@ void AddRankedWords(const std::string& Text, int Rank, std::map<string, int>& Ra
     }
 }
 
-std::vector<TTopic> SelectTopics(const std::map<string, TTopic>& Candidates, const std::map<string, int>& Ranks,
-                                 size_t Max) {
+std::vector<TTopic> SelectTopics(const std::map<string, TTopic>& Candidates,
+                                 const std::map<string, int>& Ranks, size_t Max) {
     std::vector<std::pair<int, const TTopic*>> ranked;
     for (const auto& [head, topic] : Candidates) {
         auto it = Ranks.find(head);

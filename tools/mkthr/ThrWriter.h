@@ -21,7 +21,7 @@ constexpr size_t MaxNodes = 65536;           // 16-bit node indexes
 constexpr size_t MaxRecordOffset = 1u << 20; // a node's record begins below this byte of the link area
 constexpr size_t MaxChildren = 255;
 constexpr size_t MaxLinks = 255;
-constexpr size_t MaxLink = 65535;  // entry * 5 + kind in 16 bits
+constexpr size_t MaxLink = 65535; // entry * 5 + kind in 16 bits
 constexpr size_t MaxEntries = 65535;
 constexpr size_t MaxListWords = 65535;
 
@@ -71,7 +71,7 @@ std::map<string, TTopic> ReadMythes(const std::string& Text, TSourceStats& Stats
 void AddRankedWords(const std::string& Text, int Rank, std::map<string, int>& Ranks);
 
 // The Max most common topics: ranked words only, by rank, then by head.
-std::vector<TTopic> SelectTopics(const std::map<string, TTopic>& Candidates, const std::map<string, int>& Ranks,
-                                 size_t Max);
+std::vector<TTopic> SelectTopics(const std::map<string, TTopic>& Candidates,
+                                 const std::map<string, int>& Ranks, size_t Max);
 
 } // namespace thr

@@ -78,12 +78,14 @@ int main(int argc, char** argv) {
             out.write(file.data(), static_cast<std::streamsize>(file.size()));
             if (!out.flush()) throw std::runtime_error("cannot write " + temporary);
         }
-        if (std::rename(temporary.c_str(), output.c_str()) != 0) throw std::runtime_error("cannot write " + output);
+        if (std::rename(temporary.c_str(), output.c_str()) != 0)
+            throw std::runtime_error("cannot write " + output);
 
         std::cout << "mkthr: " << output << ": " << stats.Topics << " topics, " << stats.Words << " words, "
                   << stats.Nodes << " nodes, " << stats.Bytes << " bytes (from " << source.Entries
-                  << " entries: " << source.Topics << " one-word topics, " << ranks.size() << " ranked words in "
-                  << lists << " lists; dropped " << source.Dropped << " annotated synonyms, " << source.NotOneWord << " of several words, "
+                  << " entries: " << source.Topics << " one-word topics, " << ranks.size()
+                  << " ranked words in " << lists << " lists; dropped " << source.Dropped
+                  << " annotated synonyms, " << source.NotOneWord << " of several words, "
                   << source.Unrepresentable << " not in Windows-1252)\n";
         return 0;
     } catch (const std::exception& e) {

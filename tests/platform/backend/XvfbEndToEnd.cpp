@@ -78,11 +78,7 @@ public:
 
 // The person: finds the window, then clicks and types. Returns "" when every step ran, else what failed.
 string PlayThePerson(const TEndToEndForm& F) {
-    string window;
-    for (int i = 0; i < 100 && window.empty(); ++i) {
-        Run(string("xdotool search --onlyvisible --name '") + Title + "' 2>/dev/null | head -n 1", &window);
-        if (window.empty()) Pause(100);
-    }
+    const string window = FindWindow(Title);
     if (window.empty()) return "the window did not appear";
     auto click = [&](const TControl& C) {
         return Run("xdotool mousemove --sync --window " + window + " " +

@@ -1,4 +1,5 @@
-// What the Xvfb cases need to play a person from a second thread: running xdotool and waiting between steps.
+// What the end-to-end tests' person does on a virtual X server: shell commands (xdotool), pauses, and finding
+// a window by its title.
 #pragma once
 
 #include "platform/rtl/System.h"
@@ -7,7 +8,7 @@
 #include <cstdio>
 #include <thread>
 
-// Runs a shell command; its output (trailing line breaks removed) when asked for. True when it succeeded.
+// Runs a shell command; its output (one line) when asked for.
 inline bool Run(const string& Command, string* Output = nullptr) {
     FILE* pipe = popen(Command.c_str(), "r");
     if (!pipe) return false;
@@ -22,4 +23,14 @@ inline bool Run(const string& Command, string* Output = nullptr) {
 
 inline void Pause(int Milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(Milliseconds));
+}
+
+// The first visible window whose title matches Name, waiting up to ten seconds; "" when none came up.
+inline string FindWindow(const string& Name) {
+    string window;
+    for (int i = 0; i < 100 && window.empty(); ++i) {
+        Run("xdotool search --onlyvisible --name '" + Name + "' 2>/dev/null | head -n 1", &window);
+        if (window.empty()) Pause(100);
+    }
+    return window;
 }

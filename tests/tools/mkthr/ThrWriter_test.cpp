@@ -49,14 +49,15 @@ thr::TTopic Topic(const string& Head, std::vector<string> Nouns, std::vector<str
 
 TEST_F(ThrWriterTest, EveryWordReadsBackWithItsLinksInTopicOrder) {
     // Prefixes of each other, shared prefixes, unshared endings, a list naming its own head and a repeat.
-    Load({Topic("car", {"cart", "cartwheel", "carriage", "car", "cart"}), Topic("cart", {"car", "wagon"}, {"haul"}),
-          Topic("wagon", {"cart"})});
+    Load({Topic("car", {"cart", "cartwheel", "carriage", "car", "cart"}),
+          Topic("cart", {"car", "wagon"}, {"haul"}), Topic("wagon", {"cart"})});
     EXPECT_EQ(Stats.Topics, 3u);
     EXPECT_EQ(Stats.Words, 6u);
     EXPECT_EQ(Stats.Bytes, Bytes.size());
     EXPECT_EQ(static_cast<size_t>(Thes.NodeCount), Stats.Nodes);
     EXPECT_EQ(Bytes.substr(0, 4), "test");
-    for (const char* w : {"car", "cart", "cartwheel", "carriage", "wagon", "haul"}) EXPECT_EQ(WordOf(NodeOf(w)), w);
+    for (const char* w : {"car", "cart", "cartwheel", "carriage", "wagon", "haul"})
+        EXPECT_EQ(WordOf(NodeOf(w)), w);
     for (const char* w : {"ca", "carr", "cartwheels", "wago", "Car"}) {
         Word i = 0;
         EXPECT_FALSE(Thes.FindWord(w, i)) << w;
@@ -78,8 +79,8 @@ TEST_F(ThrWriterTest, EveryWordReadsBackWithItsLinksInTopicOrder) {
 // An unshared ending is one chain hung below a Tail node, and equal endings share their chain nodes.
 TEST_F(ThrWriterTest, UnsharedEndingsAreChainsSharedBetweenWords) {
     Load({Topic("happiness", {"gladness", "madness"})});
-    // Each word is a Tail at its first letter with the rest as a chain; a chain node stands for one remainder,
-    // so "ladness" and "adness" share "adness", and all three share "ness".
+    // Each word is a Tail at its first letter with the rest as a chain; a chain node stands for one
+    // remainder, so "ladness" and "adness" share "adness", and all three share "ness".
     EXPECT_EQ(Stats.Nodes, 1u + 3 + 8 + 3); // root, three Tails, "appiness" and its endings, l, a, d
     TReverseNode r;
     r.Load(NodeOf("gladness"), Thes.NodeStream(), Thes.LinkStream());
