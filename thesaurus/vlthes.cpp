@@ -431,7 +431,12 @@ void TThesaurus::ShowEntry(TEntry* Entry) {
         d.Sheet(k)->SetTabVisible(!words.empty());
     }
     if (Entry->Kind == 0) {
-        d.PageControl->SetActivePage(d.Sheet1);
+        // The first part of speech the topic has: a topic without nouns would otherwise open on the hidden
+        // noun page, an empty pane under tabs none of which is selected.
+        TTabSheet* first = d.Sheet1;
+        for (Integer k = 4; k >= 1; --k)
+            if (d.Sheet(k)->TabVisible()) first = d.Sheet(k);
+        d.PageControl->SetActivePage(first);
     } else if (Entry->Kind >= 1 && Entry->Kind <= 4) {
         d.PageControl->SetActivePage(d.Sheet(Entry->Kind));
         TListBox& list = *d.WordList(Entry->Kind);

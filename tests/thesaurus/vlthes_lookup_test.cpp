@@ -31,8 +31,8 @@ TEST_F(Lookup, ReplaceTakesTheChosenSynonymWithTheWordsFirstLetterCase) {
             EXPECT_EQ(d.Lookup->ItemIndex(), -1);
             EXPECT_THAT(ItemsOf(*d.LB3->Items()), ElementsAre("glad", "felicitous", "well-chosen"));
             EXPECT_EQ(d.ContextEdit->Text(), "happy");
-            EXPECT_EQ(d.PageControl->ActivePage(), d.Sheet1);
-            EXPECT_FALSE(d.Sheet1->TabVisible()); // no nouns
+            EXPECT_FALSE(d.Sheet1->TabVisible()); // no nouns: the first page it has comes to front
+            EXPECT_EQ(d.PageControl->ActivePage(), d.Sheet3);
             EXPECT_TRUE(d.Sheet3->TabVisible());
             EXPECT_FALSE(d.Sheet4->TabVisible());
             EXPECT_EQ(d.Caption(), "Thesaurus Lookup:");
