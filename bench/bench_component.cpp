@@ -42,26 +42,6 @@ void WriteUserDictionary(const std::string& FileName, const TDictionary& Main,
     for (const auto& w : words) out << "IGN_" << i++ << "=" << w << "\n";
 }
 
-std::unique_ptr<TVelmicSpell> MakeComponent(const std::string& Dir, const std::string& Dct) {
-    TConfiguration c(Dir + "velmic.cfg", "velmic", "", "", {});
-    c.Clear();
-    auto main = std::make_unique<TMain>(Dct);
-    main->Active = main->ReadTitle();
-    c.Mains.push_back(std::move(main));
-    auto user = std::make_unique<TUser>(Dir + "user.udt");
-    user->Active = true;
-    c.Users.push_back(std::move(user));
-    c.UserIndex = 0;
-    c.Options = TSpellOptions{soInternet, soAutoSuggest, soPrimaryOnly, soRecheck, soRepeated};
-    c.Save();
-    const std::string text = "object VelmicSpell1: TVelmicSpell\n  ConfigInAppDir = False\n  ConfigFileName = '" +
-                             Dir + "velmic.cfg'\n  AlwaysActive = True\nend\n";
-    auto spell = std::make_unique<TVelmicSpell>(nullptr);
-    TStringStream stream(ObjectTextToBinary(text));
-    ReadComponentFromStream(stream, *spell);
-    return spell;
-}
-
 // The suggestions of a check stop: sorted list, lower-case form case-matched to the word, then the word.
 void DictionarySuggestions(TVelmicSpell& Spell, const std::string& Word, TStringList& L) {
     L.SetSorted(true);
@@ -113,7 +93,8 @@ int main(int argc, char** argv) {
     TDictionary bare(files.Dct);
     bare.Open();
     WriteUserDictionary(dir + "user.udt", bare, tokens);
-    auto spell = MakeComponent(dir, files.Dct);
+    auto spell = bench::MakeComponent(
+        dir, files.Dct, TSpellOptions{soInternet, soAutoSuggest, soPrimaryOnly, soRecheck, soRepeated});
 
     size_t acceptedByComponent = 0, acceptedByDictionary = 0;
     benchmark::RegisterBenchmark("component/CheckWord", [&](benchmark::State& state) {

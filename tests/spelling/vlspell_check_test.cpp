@@ -2,7 +2,6 @@
 // the stock dialog (or one the application supplies), every action and its Undo Last, the completion
 // message, the wait loop and the ways a check ends.
 #include "SpellTestKit.h"
-
 #include "platform/forms/Edits.h"
 #include "platform/forms/MsgDlg.h"
 #include "platform/forms/StdCtrls.h"
@@ -35,8 +34,8 @@ protected:
         HeadlessReset();
         RandomReset();
         WriteDct(Folder, "english.dct",
-                 {"the", "The", "cat", "sat", "on", "mat", "one", "two", "three", "a", "is", "hello", "world",
-                  "dog", "and", "then", "it", "end", "next", "so"},
+                 {"the", "The",   "cat",   "sat", "on",  "mat",  "one", "two", "three", "a",
+                  "is",  "hello", "world", "dog", "and", "then", "it",  "end", "next",  "so"},
                  "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ'");
         WriteUdt(Folder, "user.udt", {"frob"}, {{"adn", "and"}});
     }
@@ -45,7 +44,8 @@ protected:
         HeadlessReset();
     }
 
-    TVelmicSpell& Make(TSpellOptions Options = {soInternet, soRecheck, soRepeated}, const string& Extra = "") {
+    TVelmicSpell& Make(TSpellOptions Options = {soInternet, soRecheck, soRepeated},
+                       const string& Extra = "") {
         Spell.reset();
         WriteConfig(Folder, {{"english.dct"}}, {{"user.udt"}}, 0, Options);
         Spell = ReadSpell(Folder, Extra);
@@ -114,10 +114,10 @@ TEST_F(CheckTest, StringWithChangeIgnoreIgnoreAllAndAdd) {
     string text = "teh cat sta on hte mat zork hte zork";
     Script()
         .Type(In("WordEdit"), "the")
-        .Click(In("Change"))   // teh
-        .Click(In("Ignore"))   // sta
+        .Click(In("Change"))    // teh
+        .Click(In("Ignore"))    // sta
         .Click(In("IgnoreAll")) // hte, and the second one passes
-        .Click(In("Add"))      // zork, and the second one passes
+        .Click(In("Add"))       // zork, and the second one passes
         .Answer(mrOk);
     spell.CheckString(text);
     EXPECT_EQ(text, "the cat sta on hte mat zork hte zork");
@@ -394,10 +394,10 @@ TEST_F(CheckTest, CompletionMessageMatrix) {
         bool Message;
     };
     const Case cases[] = {
-        {emNever, NoStop, false},        {emNever, Finished, false},     {emNever, Cancelled, false},
-        {emAlways, NoStop, true},        {emAlways, Finished, true},     {emAlways, Cancelled, true},
-        {emExceptCancel, NoStop, true},  {emExceptCancel, Finished, true}, {emExceptCancel, Cancelled, false},
-        {emNoDialog, NoStop, true},      {emNoDialog, Finished, false},  {emNoDialog, Cancelled, false},
+        {emNever, NoStop, false},       {emNever, Finished, false},       {emNever, Cancelled, false},
+        {emAlways, NoStop, true},       {emAlways, Finished, true},       {emAlways, Cancelled, true},
+        {emExceptCancel, NoStop, true}, {emExceptCancel, Finished, true}, {emExceptCancel, Cancelled, false},
+        {emNoDialog, NoStop, true},     {emNoDialog, Finished, false},    {emNoDialog, Cancelled, false},
     };
     const char* const names[] = {"emNever", "emAlways", "emExceptCancel", "emNoDialog"};
     for (const Case& c : cases) {
@@ -609,9 +609,7 @@ TEST_F(CheckTest, OptionsRunsTheConfigurationDialogDuringTheCheck) {
         .Do("look at the dialog", [&] { startEnabled = StockDialog()->Start->Enabled(); })
         .Click(In("Start"))
         .Click(In("Ignore"));
-    spell.OnCheckComplete = [&](TObject*) {
-        EXPECT_EQ(spell.Parser->WordChars, spell.SuggestionAlphabet());
-    };
+    spell.OnCheckComplete = [&](TObject*) { EXPECT_EQ(spell.Parser->WordChars, spell.SuggestionAlphabet()); };
     spell.CheckString(text);
     EXPECT_EQ(codes, std::vector<Integer>{0});
     EXPECT_TRUE(startEnabled) << "the modal run left the dialog: Start resumes";

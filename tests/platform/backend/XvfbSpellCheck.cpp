@@ -3,6 +3,7 @@
 // Add, Undo Last and Cancel. Afterwards the memo and the user dictionary file hold what they should, and the
 // program took almost no processor time while the dialog waited. run_xvfb.sh starts the server.
 #include "QtPlaceOn.h"
+#include "XvfbPerson.h"
 #include "platform/backend/BackendFactory.h"
 #include "platform/backend/Headless.h"
 #include "platform/backend/QtBackend.h"
@@ -26,22 +27,6 @@ using namespace spelltest;
 namespace {
 
 const char* const Title = "Velmic spell end to end";
-
-bool Run(const string& Command, string* Output = nullptr) {
-    FILE* pipe = popen(Command.c_str(), "r");
-    if (!pipe) return false;
-    char buffer[256];
-    string out;
-    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-    const int status = pclose(pipe);
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-    if (Output) *Output = out;
-    return status == 0;
-}
-
-void Pause(int Milliseconds) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(Milliseconds));
-}
 
 // Processor time of the whole process, in seconds.
 double CpuSeconds() {
@@ -98,7 +83,8 @@ public:
                                                                 d->UndoLast, d->Cancel})
                 Stops.Centres[c->Name()] = Point(c->Left() + c->Width() / 2, c->Top() + c->Height() / 2);
             Stops.DialogBounds = Rect(d->Left(), d->Top(), d->Left() + d->Width(), d->Top() + d->Height());
-            if (Stops.Count == 1) QtSaveScreenImage(string(VL_BINARY_DIR) + "/screenshots/xvfb_spell_stop.png");
+            if (Stops.Count == 1)
+                QtSaveScreenImage(string(VL_BINARY_DIR) + "/screenshots/xvfb_spell_stop.png");
         };
         Check->OnClick = [this](TObject*) {
             Spell->CheckMemo(Memo); // waits for the end of the check, processing messages
