@@ -338,6 +338,9 @@ TEST_F(CheckTest, ModesOnAnEditAMemoAndARichEdit) {
     spell.CheckLineEdit(edit);
     EXPECT_EQ(Stops.size(), 12u);
     Stops.clear();
+    spell.CheckWinAPIEditor(memo); // by window messages
+    EXPECT_THAT(Stops, ElementsAre("aa", "bbb", "cc", "dd"));
+    Stops.clear();
     string s = text;
     spell.CheckStringRange(s, 4, 9);
     EXPECT_THAT(Stops, ElementsAre("bbb", "cc"));
@@ -615,6 +618,38 @@ TEST_F(CheckTest, OptionsRunsTheConfigurationDialogDuringTheCheck) {
     EXPECT_TRUE(startEnabled) << "the modal run left the dialog: Start resumes";
     EXPECT_THAT(Stops, ElementsAre("zork", "zork"));
     spell.RemoveListener(&listener);
+}
+
+TEST_F(CheckTest, AutoSelectFirstPutsTheFirstSuggestionIntoTheEdit) {
+    TVelmicSpell& spell = Make({soAutoSuggest}, "  EndShowMessage = emNever\n  AutoSelectFirst = True\n");
+    string text = "cta";
+    string edit, selected, first;
+    Script()
+        .Do("look at the dialog",
+            [&] {
+                TVelmicSpellDialog* d = StockDialog();
+                first = d->SuggestBox->Items()->Get(0);
+                edit = d->WordEdit->Text();
+                selected = d->WordEdit->SelText();
+                EXPECT_EQ(d->SuggestBox->ItemIndex(), 0);
+                EXPECT_TRUE(d->Change->Enabled());
+            })
+        .Click(In("Cancel"));
+    spell.CheckString(text);
+    EXPECT_EQ(edit, first);
+    EXPECT_EQ(selected, first.substr(0, first.size() - 1)) << "all of it but its last character";
+}
+
+// The component freed while its check waits: the wait loop ends and nothing of the component is touched.
+TEST_F(CheckTest, TheComponentFreedDuringACheck) {
+    TVelmicSpell& spell = Make({}, "  EndShowMessage = emAlways\n");
+    TMemo* memo = EditorMemo("cta one");
+    Script().Do("the application frees the component", [&] { Spell.reset(); });
+    spell.CheckMemo(memo);
+    EXPECT_EQ(Spell, nullptr);
+    EXPECT_EQ(Screen->FindForm(Dialog), nullptr);
+    EXPECT_TRUE(Script().Requests.empty()) << "no completion message";
+    EXPECT_EQ(memo->Text(), "cta one");
 }
 
 TEST_F(CheckTest, TheNextStockDialogHasItsNameAgain) {
