@@ -257,12 +257,25 @@ bool TVelmicSpell::HasDigit(const string& Word) {
 void TVelmicSpell::CheckWord(const string& Word, bool& OK) {
     OK = false;
     if (!Configuration) return;
-    if (IsKnownWord(Word) || IsKnownWord(GetLowerCase(Word))) {
+    // A form equal to one tested already is not looked up again: the answer would be the same.
+    if (IsKnownWord(Word)) {
+        OK = true;
+        return;
+    }
+    const string lower = GetLowerCase(Word);
+    if (lower != Word && IsKnownWord(lower)) {
         OK = true;
         return;
     }
     const string stripped = StripAffixes(Word);
-    if (IsKnownWord(stripped) || IsKnownWord(GetLowerCase(stripped)) || IsNumber(Word)) {
+    if (stripped != Word) {
+        const string strippedLower = GetLowerCase(stripped);
+        if (IsKnownWord(stripped) || (strippedLower != stripped && IsKnownWord(strippedLower))) {
+            OK = true;
+            return;
+        }
+    }
+    if (IsNumber(Word)) {
         OK = true;
         return;
     }
