@@ -2,6 +2,7 @@
 // whose handler runs a ProcessMessages loop, type again while it runs, stop it, select with the keyboard.
 // run_xvfb.sh starts the server; a second thread plays the person while the main thread runs the program.
 #include "QtPlaceOn.h"
+#include "XvfbPerson.h"
 #include "platform/backend/BackendFactory.h"
 #include "platform/backend/Headless.h"
 #include "platform/backend/QtBackend.h"
@@ -18,23 +19,6 @@
 namespace {
 
 const char* const Title = "Velmic end to end";
-
-// Runs a shell command; its output (one line) when asked for.
-bool Run(const string& Command, string* Output = nullptr) {
-    FILE* pipe = popen(Command.c_str(), "r");
-    if (!pipe) return false;
-    char buffer[256];
-    string out;
-    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-    const int status = pclose(pipe);
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-    if (Output) *Output = out;
-    return status == 0;
-}
-
-void Pause(int Milliseconds) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(Milliseconds));
-}
 
 class TEndToEndForm {
 public:
