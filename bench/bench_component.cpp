@@ -137,6 +137,13 @@ int main(int argc, char** argv) {
         return good;
     });
     const double dictionaryRate = rate([&](const std::string& t) { return bare.Contains(t); });
+    acceptedByComponent = acceptedByDictionary = 0;
+    for (const auto& t : tokens) {
+        bool good = false;
+        spell->CheckWord(t, good);
+        acceptedByComponent += good;
+        acceptedByDictionary += bare.Contains(t);
+    }
 
     TLatency dictionaryOnly, withBackground;
     for (const auto& p : pairs) {

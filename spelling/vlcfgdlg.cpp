@@ -43,16 +43,14 @@ void Place(TControl* Control, Integer Left, Integer Top, Integer Width, Integer 
     Control->SetBounds(Left, Top, std::max(Width, 0), std::max(Height, 0));
 }
 
-template <class T> T* Make(TComponent* Owner, TWinControl* Parent, const char* Name) {
-    auto* control = new T(Owner);
-    control->SetName(Name);
-    control->SetParent(Parent);
-    return control;
-}
-
 // The name shown for a user entry: the file-name part of its path.
 string ShownName(const string& FileName) {
     return ExtractFileName(FileName);
+}
+
+// The text shown for a main entry: its title up to the first NUL byte, as a list box of C strings shows it.
+string ShownTitle(const string& Title) {
+    return Title.substr(0, Title.find('\0'));
 }
 
 bool OfferedForAdding(const TUser& Entry) {
@@ -158,35 +156,33 @@ TDictSheet::TDictSheet(TComponent* AOwner, TPageControl* APageControl) : TConfig
     DownGlyph->SetHandle(LoadBitmapA(HInstance, "VL_DOWN"));
 
     auto makeList = [&](TWinControl* Parent, const char* Name, Integer Help) {
-        auto* list = Make<TListBox>(AOwner, Parent, Name);
+        auto* list = MakeControl<TListBox>(AOwner, Parent, Name);
         list->SetStyle(lbOwnerDrawFixed);
         list->SetItemHeight(ItemHeight);
-        list->OnDrawItem = [this](TWinControl* Control, Integer Index, const TRect& Rect, TOwnerDrawState State) {
-            DrawItem(Control, Index, Rect, State);
-        };
-        list->OnMouseUp = [this](TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-            ListMouseUp(Sender, Button, Shift, X, Y);
-        };
+        list->OnDrawItem = [this](TWinControl* Control, Integer Index, const TRect& Rect,
+                                  TOwnerDrawState State) { DrawItem(Control, Index, Rect, State); };
+        list->OnMouseUp = [this](TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X,
+                                 Integer Y) { ListMouseUp(Sender, Button, Shift, X, Y); };
         list->HelpContext = Help;
         return list;
     };
     auto makeButton = [&](TWinControl* Parent, const char* Name, const char* Caption,
                           void (TDictSheet::*Handler)(TObject*), Integer Help) {
-        auto* button = Make<TButton>(AOwner, Parent, Name);
+        auto* button = MakeControl<TButton>(AOwner, Parent, Name);
         button->SetCaption(Caption);
         button->OnClick = [this, Handler](TObject* Sender) { (this->*Handler)(Sender); };
         button->HelpContext = Help;
         return button;
     };
     auto makeArrow = [&](TWinControl* Parent, const char* Name, Integer Top, const TBitmap& Glyph) {
-        auto* button = Make<TSpeedButton>(AOwner, Parent, Name);
+        auto* button = MakeControl<TSpeedButton>(AOwner, Parent, Name);
         button->SetBounds(8, Top, ArrowSize, ArrowSize);
         button->SetGlyph(&Glyph);
         button->OnClick = [this](TObject* Sender) { MoveClick(Sender); };
         return button;
     };
 
-    MainGroup = Make<TGroupBox>(AOwner, Panel, "MainGroup");
+    MainGroup = MakeControl<TGroupBox>(AOwner, Panel, "MainGroup");
     MainGroup->SetCaption(" Main Dictionaries: ");
     MainList = makeList(MainGroup, "MainList", 800);
     MainAdd = makeButton(MainGroup, "MainAdd", "&Add", &TDictSheet::AddClick, 801);
@@ -194,7 +190,7 @@ TDictSheet::TDictSheet(TComponent* AOwner, TPageControl* APageControl) : TConfig
     MainUp = makeArrow(MainGroup, "MainUp", 16, *UpGlyph);
     MainDown = makeArrow(MainGroup, "MainDown", 40, *DownGlyph);
 
-    UserGroup = Make<TGroupBox>(AOwner, Panel, "UserGroup");
+    UserGroup = MakeControl<TGroupBox>(AOwner, Panel, "UserGroup");
     UserGroup->SetCaption(" User Dictionaries: ");
     UserList = makeList(UserGroup, "UserList", 803);
     UserAdd = makeButton(UserGroup, "UserAdd", "A&dd", &TDictSheet::AddClick, 804);
@@ -203,11 +199,11 @@ TDictSheet::TDictSheet(TComponent* AOwner, TPageControl* APageControl) : TConfig
     UserUp = makeArrow(UserGroup, "UserUp", 16, *UpGlyph);
     UserDown = makeArrow(UserGroup, "UserDown", 40, *DownGlyph);
 
-    AddToCombo = Make<TComboBox>(AOwner, UserGroup, "AddToCombo");
+    AddToCombo = MakeControl<TComboBox>(AOwner, UserGroup, "AddToCombo");
     AddToCombo->OnChange = [this](TObject* Sender) { AddToChange(Sender); };
     AddToCombo->OnClick = [this](TObject* Sender) { AddToClick(Sender); };
     AddToCombo->HelpContext = 807;
-    AddToLabel = Make<TLabel>(AOwner, UserGroup, "AddToLabel");
+    AddToLabel = MakeControl<TLabel>(AOwner, UserGroup, "AddToLabel");
     AddToLabel->SetLeft(8);
     AddToLabel->SetCaption("Add Words &To:");
     AddToLabel->SetFocusControl(AddToCombo);
@@ -216,8 +212,8 @@ TDictSheet::TDictSheet(TComponent* AOwner, TPageControl* APageControl) : TConfig
 
 TDictSheet::~TDictSheet() {
     Ready = false;
-    for (TControl* c : std::initializer_list<TControl*>{MainList, MainAdd, MainRemove, MainUp, MainDown, MainGroup,
-                                                         UserGroup})
+    for (TControl* c : std::initializer_list<TControl*>{MainList, MainAdd, MainRemove, MainUp, MainDown,
+                                                        MainGroup, UserGroup})
         delete c;
     MainList = nullptr;
     MainAdd = MainRemove = nullptr;
@@ -233,7 +229,7 @@ TDictSheet::~TDictSheet() {
     DownGlyph.reset();
 }
 
-string TDictSheet::Text(Integer Index) const {
+string TDictSheet::LanguageString(Integer Index) const {
     return LanguageText(LanguageModule, Index);
 }
 
@@ -245,11 +241,13 @@ void TDictSheet::SetConfiguration(TConfiguration* Config) {
     Configuration = Config;
     MainList->Items()->BeginUpdate();
     MainList->Clear();
-    for (const auto& entry : Config->Mains) MainList->Items()->AddObject(entry->Title, entry.get());
+    for (const auto& entry : Config->Mains)
+        MainList->Items()->AddObject(ShownTitle(entry->Title), entry.get());
     MainList->Items()->EndUpdate();
     UserList->Items()->BeginUpdate();
     UserList->Clear();
-    for (const auto& entry : Config->Users) UserList->Items()->AddObject(ShownName(entry->FileName), entry.get());
+    for (const auto& entry : Config->Users)
+        UserList->Items()->AddObject(ShownName(entry->FileName), entry.get());
     UserList->Items()->EndUpdate();
 
     const Integer stored = Config->UserIndex;
@@ -374,8 +372,8 @@ void TDictSheet::ListMouseUp(TObject* Sender, TMouseButton Button, TShiftState S
     if (i < 0 || i >= list->Count()) return;
     auto* entry = static_cast<TUser*>(list->Items()->Objects(i));
     if (list == MainList && !entry->Active && !FileExists(entry->FileName)) {
-        MessageDlg(entry->FileName + "\r\n\r\n" + ExpandLineBreaks(Text(StrMissingMain)), mtInformation,
-                   TMsgDlgButtons{mbOK}, 0);
+        MessageDlg(entry->FileName + "\r\n\r\n" + ExpandLineBreaks(LanguageString(StrMissingMain)),
+                   mtInformation, TMsgDlgButtons{mbOK}, 0);
         return;
     }
     MarkModified();
@@ -415,13 +413,13 @@ void TDictSheet::AddClick(TObject* Sender) {
     std::unique_ptr<TOpenDialog> dialog(new TOpenDialog(Owner()));
     if (main) {
         dialog->DefaultExt = "dct";
-        dialog->Filter = Text(StrMainFilter) + "|*.dct";
-        dialog->Title = Text(StrMainTitle);
+        dialog->Filter = LanguageString(StrMainFilter) + "|*.dct";
+        dialog->Title = LanguageString(StrMainTitle);
         dialog->Options = TOpenOptions{ofPathMustExist, ofFileMustExist};
     } else {
         dialog->DefaultExt = "udt";
-        dialog->Filter = Text(StrUserFilter) + "|*.udt;*.dic";
-        dialog->Title = Text(StrUserTitle);
+        dialog->Filter = LanguageString(StrUserFilter) + "|*.udt;*.dic";
+        dialog->Title = LanguageString(StrUserTitle);
         dialog->Options = TOpenOptions{ofHideReadOnly, ofPathMustExist, ofFileMustExist};
     }
     if (!dialog->Execute()) return;
@@ -437,7 +435,7 @@ void TDictSheet::AddClick(TObject* Sender) {
         Configuration->Mains.push_back(std::move(entry));
         TMain* added = Configuration->Mains.back().get();
         if (Configuration->Mains.size() == 1) added->Active = true;
-        MainList->SetItemIndex(MainList->Items()->AddObject(added->Title, added));
+        MainList->SetItemIndex(MainList->Items()->AddObject(ShownTitle(added->Title), added));
     } else {
         Configuration->Users.push_back(std::make_unique<TUser>(fileName));
         TUser* added = Configuration->Users.back().get();
@@ -470,11 +468,11 @@ void TDictSheet::NewClick(TObject* Sender) {
     (void)Sender;
     std::unique_ptr<TSaveDialog> dialog(new TSaveDialog(Owner()));
     dialog->InitialDir = ExtractFilePath(Configuration->ConfigFile);
-    dialog->Title = Text(StrNewTitle);
+    dialog->Title = LanguageString(StrNewTitle);
     dialog->Options =
         TOpenOptions{ofOverwritePrompt, ofHideReadOnly, ofPathMustExist, ofCreatePrompt, ofNoReadOnlyReturn};
     dialog->DefaultExt = "udt";
-    dialog->Filter = Text(StrNewFilter) + "|*.udt";
+    dialog->Filter = LanguageString(StrNewFilter) + "|*.udt";
     if (!dialog->Execute()) return;
     const string fileName = dialog->FileName;
     MarkModified();
@@ -527,8 +525,9 @@ TSpellOptionsSheet::~TSpellOptionsSheet() {
     GeneralGroup = nullptr;
 }
 
-void TSpellOptionsSheet::CreateOptionControls(TSpellOptions Visible, TSpellOptions Options, TStrings* IgnoreAll,
-                                              TStrings* AChangeAllFrom, TStrings* AChangeAllTo) {
+void TSpellOptionsSheet::CreateOptionControls(TSpellOptions Visible, TSpellOptions Options,
+                                              TStrings* IgnoreAll, TStrings* AChangeAllFrom,
+                                              TStrings* AChangeAllTo) {
     ResetWidth = 113;
     IgnoreCaptionWidth = 162;
     OtherCaptionWidth = 300;
@@ -539,12 +538,12 @@ void TSpellOptionsSheet::CreateOptionControls(TSpellOptions Visible, TSpellOptio
     ChangeAllTo = AChangeAllTo;
     TComponent* owner = Owner();
 
-    IgnoreGroup = Make<TGroupBox>(owner, Panel, "IgnoreGroup");
+    IgnoreGroup = MakeControl<TGroupBox>(owner, Panel, "IgnoreGroup");
     IgnoreGroup->SetCaption(" Ignore: ");
-    ResetIgnoreAll = Make<TButton>(owner, IgnoreGroup, "ResetIgnoreAll");
+    ResetIgnoreAll = MakeControl<TButton>(owner, IgnoreGroup, "ResetIgnoreAll");
     ResetIgnoreAll->SetCaption("Reset Ignore &All");
     ResetIgnoreAll->SetEnabled(IgnoreAll && IgnoreAll->Count() > 0);
-    ResetChangeAll = Make<TButton>(owner, IgnoreGroup, "ResetChangeAll");
+    ResetChangeAll = MakeControl<TButton>(owner, IgnoreGroup, "ResetChangeAll");
     ResetChangeAll->SetCaption("R&eset Change All");
     ResetChangeAll->SetEnabled(AChangeAllFrom && AChangeAllFrom->Count() > 0);
     for (TButton* reset : {ResetIgnoreAll, ResetChangeAll})
@@ -554,7 +553,7 @@ void TSpellOptionsSheet::CreateOptionControls(TSpellOptions Visible, TSpellOptio
         for (Integer i = First; i <= Last; ++i) {
             const TOptionRow& row = OptionRows[i];
             if (!Visible.Contains(row.Option)) continue;
-            auto* box = Make<TCheckBox>(owner, Group, (SpellOptionName(row.Option) + "Box").c_str());
+            auto* box = MakeControl<TCheckBox>(owner, Group, (SpellOptionName(row.Option) + "Box").c_str());
             box->SetCaption(row.Caption);
             box->Tag = i + 1;
             box->SetChecked(Options.Contains(row.Option));
@@ -569,12 +568,12 @@ void TSpellOptionsSheet::CreateOptionControls(TSpellOptions Visible, TSpellOptio
     };
     makeBoxes(IgnoreGroup, 0, LastIgnoreOption, IgnoreBoxes);
     if (anyVisible(LastIgnoreOption + 1, LastSuggestOption)) {
-        SuggestGroup = Make<TGroupBox>(owner, Panel, "SuggestGroup");
+        SuggestGroup = MakeControl<TGroupBox>(owner, Panel, "SuggestGroup");
         SuggestGroup->SetCaption(" Suggestions: ");
         makeBoxes(SuggestGroup, LastIgnoreOption + 1, LastSuggestOption, SuggestBoxes);
     }
     if (anyVisible(LastSuggestOption + 1, SpellOptionCount - 1)) {
-        GeneralGroup = Make<TGroupBox>(owner, Panel, "GeneralGroup");
+        GeneralGroup = MakeControl<TGroupBox>(owner, Panel, "GeneralGroup");
         GeneralGroup->SetCaption(" General: ");
         makeBoxes(GeneralGroup, LastSuggestOption + 1, SpellOptionCount - 1, GeneralBoxes);
     }
@@ -594,7 +593,8 @@ void TSpellOptionsSheet::CreateOptionControls(TSpellOptions Visible, TSpellOptio
         }
     }
     TGroupBox* above = IgnoreGroup;
-    for (auto [group, boxes] : {std::pair{SuggestGroup, &SuggestBoxes}, std::pair{GeneralGroup, &GeneralBoxes}}) {
+    for (auto [group, boxes] :
+         {std::pair{SuggestGroup, &SuggestBoxes}, std::pair{GeneralGroup, &GeneralBoxes}}) {
         if (!group) continue;
         group->SetBounds(8, above->Top() + above->Height() + 8, group->Width(), groupHeight(*boxes));
         above = group;
@@ -613,7 +613,8 @@ void TSpellOptionsSheet::ApplyLanguage(TLanguageModule* Module) {
     MeasureCaption(s[StrResetChangeAll], ResetWidth, ResetChangeAll);
     ResetWidth += 4;
     IgnoreCaptionWidth = 0;
-    for (TCheckBox* box : IgnoreBoxes) MeasureCaption(s[StrResetChangeAll + box->Tag], IgnoreCaptionWidth, box);
+    for (TCheckBox* box : IgnoreBoxes)
+        MeasureCaption(s[StrResetChangeAll + box->Tag], IgnoreCaptionWidth, box);
     OtherCaptionWidth = 0;
     for (auto* boxes : {&SuggestBoxes, &GeneralBoxes})
         for (TCheckBox* box : *boxes) MeasureCaption(s[StrResetChangeAll + box->Tag], OtherCaptionWidth, box);
@@ -638,7 +639,8 @@ void TSpellOptionsSheet::ArrangeControls() {
     Place(ResetChangeAll, resetLeft, 44, ResetWidth, 25);
     for (TCheckBox* box : IgnoreBoxes)
         Place(box, box->Left(), box->Top(), groupWidth - ResetWidth - 22, box->Height());
-    for (auto [group, boxes] : {std::pair{SuggestGroup, &SuggestBoxes}, std::pair{GeneralGroup, &GeneralBoxes}}) {
+    for (auto [group, boxes] :
+         {std::pair{SuggestGroup, &SuggestBoxes}, std::pair{GeneralGroup, &GeneralBoxes}}) {
         if (!group) continue;
         Place(group, group->Left(), group->Top(), pw - 16, group->Height());
         for (TCheckBox* box : *boxes) Place(box, box->Left(), box->Top(), group->Width() - 10, box->Height());

@@ -1,8 +1,8 @@
 // The pages of the configuration dialog, every control made in code: a common base that lays its controls out
 // on a borderless panel whenever its size changes and measures captions; the Dictionaries page (main and user
-// dictionary entries with check squares, add, new, remove, up and down, and the dictionary that receives added
-// words) and the Options page (one check box per visible checking option in three groups, and the two reset
-// buttons). The dialog itself (TConfigDialog) comes with this header.
+// dictionary entries with check squares, add, new, remove, up and down, and the dictionary that receives
+// added words) and the Options page (one check box per visible checking option in three groups, and the two
+// reset buttons). The dialog itself (TConfigDialog) comes with this header.
 #pragma once
 
 #include "platform/forms/Bitmaps.h"
@@ -17,6 +17,15 @@
 
 #include <memory>
 #include <vector>
+
+// A control made in code for the dialog: owned by Owner, shown on Parent, and named after the field that
+// holds it, so that scripts and pictures can find it.
+template <class T> T* MakeControl(TComponent* Owner, TWinControl* Parent, const char* Name) {
+    auto* control = new T(Owner);
+    control->SetName(Name);
+    control->SetParent(Parent);
+    return control;
+}
 
 // Language string Index of Module; its built-in text when Module is null or too short.
 string LanguageText(const TLanguageModule* Module, Integer Index);
@@ -99,7 +108,7 @@ public:
 
 private:
     // Language string Index, or its built-in text before ApplyLanguage.
-    string Text(Integer Index) const;
+    string LanguageString(Integer Index) const;
     void MarkModified();
     void SwapEntries(bool Main, Integer I, Integer J);
 };
@@ -111,8 +120,8 @@ public:
     ~TSpellOptionsSheet() override;
 
     void SetConfiguration(TConfiguration* Config) { Configuration = Config; }
-    // Builds the groups, the check boxes of the Visible options (checked as in Options) and the reset buttons;
-    // the lists may be null.
+    // Builds the groups, the check boxes of the Visible options (checked as in Options) and the reset
+    // buttons; the lists may be null.
     void CreateOptionControls(TSpellOptions Visible, TSpellOptions Options, TStrings* IgnoreAll,
                               TStrings* ChangeAllFrom, TStrings* ChangeAllTo);
     void ApplyLanguage(TLanguageModule* Module);

@@ -18,12 +18,6 @@ constexpr Integer StrOK = 25;
 constexpr Integer StrCancel = 26;
 constexpr Integer StrExitWithoutSaving = 63;
 
-TButton* MakeButton(TButton* Button, TConfigDialog* Dialog, const char* Name) {
-    Button->SetName(Name);
-    Button->SetParent(Dialog);
-    return Button;
-}
-
 } // namespace
 
 VL_DEFINE_CLASS(TConfigDialog, c) {
@@ -38,18 +32,16 @@ TConfigDialog::TConfigDialog(TComponent* AOwner, TConfiguration* Config) : TForm
     Working = std::make_unique<TConfiguration>("", "", "", "", TSpellOptions{});
     Working->Assign(*Config);
 
-    OKButton = static_cast<TBitBtn*>(MakeButton(new TBitBtn(this), this, "OKButton"));
+    OKButton = MakeControl<TBitBtn>(this, this, "OKButton");
     OKButton->SetKind(bkOK);
     OKButton->HelpContext = 816;
-    CancelButton = static_cast<TBitBtn*>(MakeButton(new TBitBtn(this), this, "CancelButton"));
+    CancelButton = MakeControl<TBitBtn>(this, this, "CancelButton");
     CancelButton->SetKind(bkCancel);
     CancelButton->HelpContext = 817;
-    HelpButton = MakeButton(new TButton(this), this, "HelpButton");
+    HelpButton = MakeControl<TButton>(this, this, "HelpButton");
     HelpButton->SetCaption("&Help");
     HelpButton->OnClick = [this](TObject* Sender) { HelpClick(Sender); };
-    PageControl = new TPageControl(this);
-    PageControl->SetName("PageControl");
-    PageControl->SetParent(this);
+    PageControl = MakeControl<TPageControl>(this, this, "PageControl");
 }
 
 TConfigDialog::~TConfigDialog() {
@@ -85,10 +77,14 @@ void TConfigDialog::BuildSheets(TSpellOptions Visible, TStrings* IgnoreAll, TStr
     SetPosition(poScreenCenter);
     PageControl->SetWidth(PageControlWidth);
     PageControl->SetAlign(alLeft);
-    const Integer x = PageControlWidth + 15;
-    OKButton->SetBounds(x, 8, 75, ButtonHeight);
-    CancelButton->SetBounds(x, 36, 75, ButtonHeight);
-    HelpButton->SetBounds(x, 64, 75, ButtonHeight);
+    PlaceButtons(75);
+}
+
+void TConfigDialog::PlaceButtons(Integer ButtonWidth) {
+    const Integer x = PageControl->Width() + 15;
+    OKButton->SetBounds(x, 8, ButtonWidth, ButtonHeight);
+    CancelButton->SetBounds(x, 36, ButtonWidth, ButtonHeight);
+    HelpButton->SetBounds(x, 64, ButtonWidth, ButtonHeight);
 }
 
 void TConfigDialog::ApplyLanguage(TLanguageModule* Module) {
@@ -110,15 +106,13 @@ void TConfigDialog::ApplyLanguage(TLanguageModule* Module) {
         const Integer w = OptionsSheet->RequiredWidth();
         if (w > PageControl->Width()) PageControl->SetWidth(w);
     }
-    const Integer x = PageControl->Width() + 15;
-    OKButton->SetBounds(x, 8, b, ButtonHeight);
-    CancelButton->SetBounds(x, 36, b, ButtonHeight);
-    HelpButton->SetBounds(x, 64, b, ButtonHeight);
+    PlaceButtons(b);
     SetWidth(PageControl->Width() + b + 28);
 }
 
 bool TConfigDialog::Execute() {
-    for (TConfigSheet* sheet : {static_cast<TConfigSheet*>(DictSheet), static_cast<TConfigSheet*>(OptionsSheet)})
+    for (TConfigSheet* sheet :
+         {static_cast<TConfigSheet*>(DictSheet), static_cast<TConfigSheet*>(OptionsSheet)})
         if (sheet && !sheet->PageControl()) sheet->AttachToPageControl();
     if (DictSheet) PageControl->SetActivePage(DictSheet);
     if (ShowModal() != mrOk) return false;

@@ -32,9 +32,9 @@ public:
     // Every caption from Module's strings; buttons, page control and dialog widen to fit them. Module stays
     // the caller's and must outlive the dialog.
     virtual void ApplyLanguage(TLanguageModule* Module);
-    // The modal run. On OK the working copy goes back into the caller's configuration, which is written to its
-    // file at once when it is modified and loaded: a refused write raises here (EIniFileException), with the
-    // caller's configuration holding the edits and still marked modified. True exactly when OK ended it.
+    // The modal run. On OK the working copy goes back into the caller's configuration, which is written to
+    // its file at once when it is modified and loaded: a refused write raises here (EIniFileException), with
+    // the caller's configuration holding the edits and still marked modified. True exactly when OK ended it.
     virtual bool Execute();
 
     // Whether the person pressed Reset Ignore All / Reset Change All. The page only records the wish; the
@@ -58,4 +58,8 @@ public:
     TLanguageModule* LanguageModule = nullptr;
     Integer DictHelpContext = 0;
     Integer OptionsHelpContext = 0;
+
+private:
+    // OK, Cancel and Help in a column right of the page control, ButtonWidth wide.
+    void PlaceButtons(Integer ButtonWidth);
 };

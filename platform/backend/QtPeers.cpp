@@ -1043,6 +1043,37 @@ protected:
     QCheckBox* FBox = nullptr;
 };
 
+// The classic group box: an etched frame whose top edge runs through the middle of the caption, which sits
+// at the left on the face colour. Children placed a line below the top then lie inside the frame, as the
+// group's client area says.
+class TClassicGroupBox : public QGroupBox {
+public:
+    TClassicGroupBox(QWidget* Parent, TGroupBox& Box) : QGroupBox(Parent), FBox(&Box) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const QRect r = rect();
+        p.fillRect(r, QtColorOf(FBox->Color()));
+        const QFont font = QtFontOf(FBox->Font()->Desc());
+        const QFontMetrics fm(font);
+        const QRect frame = r.adjusted(0, fm.height() / 2, -1, -1);
+        DrawFrame(p, frame.adjusted(1, 1, 0, 0), QtColorOf(clBtnHighlight), QtColorOf(clBtnHighlight));
+        DrawFrame(p, frame.adjusted(0, 0, -1, -1), QtColorOf(clBtnShadow), QtColorOf(clBtnShadow));
+        const QString text = AnsiToQString(FBox->Caption());
+        if (text.isEmpty()) return;
+        const QRect caption(8, 0, fm.horizontalAdvance(QString(text).remove(QLatin1Char('&'))) + 1,
+                            fm.height());
+        p.fillRect(caption, QtColorOf(FBox->Color()));
+        p.setFont(font);
+        p.setPen(FBox->Enabled() ? QtColorOf(FBox->Font()->Color()) : QtColorOf(clGrayText));
+        p.drawText(caption, Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic, text);
+    }
+
+private:
+    TGroupBox* FBox;
+};
+
 class TGroupBoxPeer : public TQtPeer {
 public:
     using TQtPeer::TQtPeer;
@@ -1050,15 +1081,18 @@ public:
 
 protected:
     QWidget* CreateWidget(QWidget* Parent) override {
-        FBox = new QGroupBox(Parent);
+        FBox = new TClassicGroupBox(Parent, static_cast<TGroupBox&>(Control()));
         FBox->setFocusPolicy(Qt::NoFocus);
         return FBox;
     }
     void Update(TPeerChange What) override {
-        if (What == pcText)
+        if (What == pcText) {
             FBox->setTitle(AnsiToQString(Control().Caption()));
-        else
+            FBox->update();
+        } else {
             TQtPeer::Update(What);
+            if (What == pcColor || What == pcFont || What == pcEnabled) FBox->update();
+        }
     }
     QGroupBox* FBox = nullptr;
 };
