@@ -652,6 +652,18 @@ TEST_F(CheckTest, TheComponentFreedDuringACheck) {
     EXPECT_EQ(memo->Text(), "cta one");
 }
 
+// The program ends (its main form closed) while a check waits: the check ends as cancelled.
+TEST_F(CheckTest, TheProgramEndingCancelsAWaitingCheck) {
+    TVelmicSpell& spell = Make();
+    string text = "zork one";
+    Script().Do("the main form closes", [] { Application->Terminate(); });
+    spell.CheckString(text);
+    EXPECT_FALSE(spell.Checking);
+    EXPECT_EQ(Canceled, 1);
+    EXPECT_EQ(Completed, 1);
+    EXPECT_TRUE(Script().Requests.empty()) << "emExceptCancel: no message";
+}
+
 TEST_F(CheckTest, TheNextStockDialogHasItsNameAgain) {
     TVelmicSpell& spell = Make({}, "  EndShowMessage = emNever\n");
     for (int i = 0; i < 2; ++i) {
