@@ -1,10 +1,14 @@
 // What the Xvfb cases need to play a person from a second thread: running xdotool and waiting between steps.
 #pragma once
 
+#include "platform/backend/QtBackend.h"
 #include "platform/rtl/System.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <exception>
+#include <functional>
 #include <thread>
 
 // Runs a shell command; its output (trailing line breaks removed) when asked for. True when it succeeded.
@@ -22,4 +26,34 @@ inline bool Run(const string& Command, string* Output = nullptr) {
 
 inline void Pause(int Milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(Milliseconds));
+}
+
+// Runs Program on this thread (the program's: it runs Qt) while Person plays on a second one. Should the
+// person not be done after Patience seconds, GiveUp runs on the program's thread to end the program. Failure
+// receives the person's answer ("" when every step ran); the result is the text of an exception that escaped
+// the program ("" for none).
+inline string RunWhileAPersonPlays(const std::function<void()>& Program,
+                                   const std::function<string()>& Person, const std::function<void()>& GiveUp,
+                                   int Patience, string& Failure) {
+    Failure = "the person did not finish";
+    std::atomic<bool> finished{false};
+    std::thread person([&]() {
+        Failure = Person();
+        finished = true;
+    });
+    std::thread watchdog([&]() {
+        for (int i = 0; i < Patience * 10 && !finished; ++i) Pause(100);
+        Pause(3000);
+        QtPostFromAnyThread(GiveUp);
+    });
+    string escaped;
+    try {
+        Program();
+    } catch (const std::exception& e) {
+        escaped = e.what();
+    }
+    person.join();
+    finished = true;
+    watchdog.join();
+    return escaped;
 }

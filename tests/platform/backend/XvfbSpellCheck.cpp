@@ -12,7 +12,6 @@
 #include "spelling/vlSDlg32.h"
 #include "tests/spelling/SpellTestKit.h"
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -165,31 +164,16 @@ TEST(XvfbSpellCheck, APersonChecksAMemoInRealWindows) {
     std::filesystem::create_directories(string(VL_BINARY_DIR) + "/screenshots");
     TSpellForm f(folder);
 
-    string failure = "the person did not finish";
     double idleCpu = -1;
-    std::atomic<bool> finished{false};
-    std::thread person([&]() {
-        failure = PlayThePerson(f, idleCpu);
-        finished = true;
-    });
-    std::thread watchdog([&]() {
-        for (int i = 0; i < 700 && !finished; ++i) Pause(100);
-        Pause(3000);
-        QtPostFromAnyThread([&f]() {
-            if (f.Spell && f.Spell->Checking) f.Spell->DoAction(nullptr, acCancel);
-            if (TCustomForm* form = Screen->FindForm("SpellEndToEnd")) form->Close();
-        });
-    });
+    string failure;
     Application->SetMainForm(f.Form);
-    string escaped;
-    try {
-        Application->Run();
-    } catch (const std::exception& e) {
-        escaped = e.what();
-    }
-    person.join();
-    finished = true;
-    watchdog.join();
+    const string escaped =
+        RunWhileAPersonPlays([] { Application->Run(); }, [&] { return PlayThePerson(f, idleCpu); },
+                             [&f] {
+                                 if (f.Spell && f.Spell->Checking) f.Spell->DoAction(nullptr, acCancel);
+                                 if (TCustomForm* form = Screen->FindForm("SpellEndToEnd")) form->Close();
+                             },
+                             70, failure);
 
     EXPECT_EQ(escaped, "");
     EXPECT_EQ(failure, "");
