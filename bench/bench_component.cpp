@@ -54,8 +54,9 @@ std::unique_ptr<TVelmicSpell> MakeComponent(const std::string& Dir, const std::s
     c.UserIndex = 0;
     c.Options = TSpellOptions{soInternet, soAutoSuggest, soPrimaryOnly, soRecheck, soRepeated};
     c.Save();
-    const std::string text = "object VelmicSpell1: TVelmicSpell\n  ConfigInAppDir = False\n  ConfigFileName = '" +
-                             Dir + "velmic.cfg'\n  AlwaysActive = True\nend\n";
+    const std::string text =
+        "object VelmicSpell1: TVelmicSpell\n  ConfigInAppDir = False\n  ConfigFileName = '" + Dir +
+        "velmic.cfg'\n  AlwaysActive = True\nend\n";
     auto spell = std::make_unique<TVelmicSpell>(nullptr);
     TStringStream stream(ObjectTextToBinary(text));
     ReadComponentFromStream(stream, *spell);
@@ -150,11 +151,12 @@ int main(int argc, char** argv) {
     double componentBest = 1e9, dictionaryBest = 1e9;
     for (int round = 0; round < 7; ++round) {
         componentBest = std::min(componentBest, pass([&](const std::string& t) {
-            bool good = false;
-            spell->CheckWord(t, good);
-            return good;
-        }));
-        dictionaryBest = std::min(dictionaryBest, pass([&](const std::string& t) { return bare.Contains(t); }));
+                                     bool good = false;
+                                     spell->CheckWord(t, good);
+                                     return good;
+                                 }));
+        dictionaryBest =
+            std::min(dictionaryBest, pass([&](const std::string& t) { return bare.Contains(t); }));
     }
     const double componentRate = double(tokens.size()) / componentBest;
     const double dictionaryRate = double(tokens.size()) / dictionaryBest;
