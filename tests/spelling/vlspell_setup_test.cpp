@@ -1,5 +1,4 @@
 #include "SpellTestKit.h"
-
 #include "platform/forms/Buttons.h"
 #include "spelling/vlcfgdlg.h"
 #include "spelling/vlcfgfrm.h"

@@ -1,5 +1,4 @@
 #include "SpellTestKit.h"
-
 #include "platform/forms/MsgDlg.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/support/FileSizeLimit.h"
@@ -62,8 +61,8 @@ TEST_F(SpellWordsTest, AffixesSplitAndStrip) {
     spell.IgnoreSuffix = "';'s";
     spell.ParseAffixes();
     const std::vector<std::pair<string, string>> strips{
-        {"'hello's", "hello"}, {"'", ""},           {"'word'", "word"}, {"''word''", "word''"},
-        {"dog's", "dog"},      {"it's's", "it's's"}, {"", ""},           {"plain", "plain"},
+        {"'hello's", "hello"}, {"'", ""}, {"'word'", "word"}, {"''word''", "word''"}, {"dog's", "dog"},
+        {"it's's", "it's's"},  {"", ""},  {"plain", "plain"},
     };
     for (const auto& [word, stripped] : strips) EXPECT_EQ(spell.StripAffixes(word), stripped) << word;
     // Only the first occurrence of a suffix is looked at: "'s" inside the word hides the one at its end.
@@ -79,12 +78,15 @@ TEST_F(SpellWordsTest, CheckWordTable) {
         bool OK;
     };
     const std::vector<Case> cases{
-        {"hello", {}, true},        {"Hello", {}, true},          {"HELLO", {}, true},
-        {"'hello's", {}, true},     {"'Hello'", {}, true},        {"helo", {}, false},
-        {"1995", {}, true},         {"", {}, true},               {"1st", {}, false},
-        {"1st", {soNumbers}, true}, {"win95", {soNumbers}, true}, {"QWZX", {}, false},
-        {"QWZX", {soUpcase}, true}, {"Qwzx", {soUpcase}, false},  {"zork", {}, true},
-        {"frob", {}, true},         {"Zork", {}, true},           {"teh", {}, false},
+        {"hello", {}, true},          {"Hello", {}, true},
+        {"HELLO", {}, true},          {"'hello's", {}, true},
+        {"'Hello'", {}, true},        {"helo", {}, false},
+        {"1995", {}, true},           {"", {}, true},
+        {"1st", {}, false},           {"1st", {soNumbers}, true},
+        {"win95", {soNumbers}, true}, {"QWZX", {}, false},
+        {"QWZX", {soUpcase}, true},   {"Qwzx", {soUpcase}, false},
+        {"zork", {}, true},           {"frob", {}, true},
+        {"Zork", {}, true},           {"teh", {}, false},
     };
     for (const auto& c : cases) {
         auto spell = Open(c.Options);
