@@ -1,5 +1,7 @@
 #include "BenchData.h"
 
+#include "platform/classes/Filer.h"
+#include "platform/classes/FormText.h"
 #include "platform/rtl/SysUtils.h"
 #include "tools/mkdct/DctWriter.h"
 
@@ -130,6 +132,28 @@ std::vector<TMisspelling> LoadMisspellings(const TOptions& options) {
             pairs.push_back({Utf8ToAnsi(line.substr(0, tab)), Utf8ToAnsi(line.substr(tab + 1))});
     }
     return pairs;
+}
+
+std::unique_ptr<TVelmicSpell> MakeComponent(const std::string& Dir, const std::string& Dct,
+                                            TSpellOptions Options, const std::string& Extra) {
+    TConfiguration c(Dir + "velmic.cfg", "velmic", "", "", {});
+    c.Clear();
+    auto main = std::make_unique<TMain>(Dct);
+    main->Active = main->ReadTitle();
+    c.Mains.push_back(std::move(main));
+    auto user = std::make_unique<TUser>(Dir + "user.udt");
+    user->Active = true;
+    c.Users.push_back(std::move(user));
+    c.UserIndex = 0;
+    c.Options = Options;
+    c.Save();
+    const std::string text =
+        "object VelmicSpell1: TVelmicSpell\n  ConfigInAppDir = False\n  ConfigFileName = '" + Dir +
+        "velmic.cfg'\n  AlwaysActive = True\n" + Extra + "end\n";
+    auto spell = std::make_unique<TVelmicSpell>(nullptr);
+    TStringStream stream(ObjectTextToBinary(text));
+    ReadComponentFromStream(stream, *spell);
+    return spell;
 }
 
 size_t HeapInUse() {

@@ -3,8 +3,10 @@
 #pragma once
 
 #include "platform/rtl/System.h"
+#include "spelling/vlspell.h"
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,12 @@ struct TMisspelling {
 std::vector<TMisspelling> LoadMisspellings(const TOptions& options);
 
 std::string ReadFile(const std::string& name);
+
+// A spell-check component read from a form, with the configuration file Dir + "velmic.cfg": the main
+// dictionary Dct, the user dictionary Dir + "user.udt" receiving added words, these options, AlwaysActive,
+// and the extra property lines of the form.
+std::unique_ptr<TVelmicSpell> MakeComponent(const std::string& Dir, const std::string& Dct,
+                                            TSpellOptions Options, const std::string& Extra = "");
 
 // Heap in use: bytes handed out by malloc, large mapped blocks included.
 size_t HeapInUse();

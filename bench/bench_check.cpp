@@ -4,8 +4,6 @@
 // bare dictionary lookup of every word that walk finds. The check loop should cost at most twice the sum.
 #include "BenchData.h"
 #include "platform/backend/Headless.h"
-#include "platform/classes/Filer.h"
-#include "platform/classes/FormText.h"
 #include "platform/rtl/SysUtils.h"
 #include "spelling/vlspell.h"
 
@@ -14,44 +12,21 @@
 #include <filesystem>
 #include <fstream>
 
-namespace {
-
-std::unique_ptr<TVelmicSpell> MakeComponent(const std::string& Dir, const std::string& Dct) {
-    TConfiguration c(Dir + "velmic.cfg", "velmic", "", "", {});
-    c.Clear();
-    auto main = std::make_unique<TMain>(Dct);
-    main->Active = main->ReadTitle();
-    c.Mains.push_back(std::move(main));
-    auto user = std::make_unique<TUser>(Dir + "user.udt");
-    user->Active = true;
-    c.Users.push_back(std::move(user));
-    c.UserIndex = 0;
-    c.Options = TSpellOptions{soInternet, soRecheck, soRepeated};
-    c.Save();
-    const std::string text = "object VelmicSpell1: TVelmicSpell\n  ConfigInAppDir = False\n  ConfigFileName = '" +
-                             Dir + "velmic.cfg'\n  AlwaysActive = True\n  BackgroundSuggestions = False\n"
-                             "  EndShowMessage = emNever\nend\n";
-    auto spell = std::make_unique<TVelmicSpell>(nullptr);
-    TStringStream stream(ObjectTextToBinary(text));
-    ReadComponentFromStream(stream, *spell);
-    return spell;
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     const bench::TOptions options = bench::ParseOptions(argc, argv);
     const bench::TDictionaries files = bench::PrepareDictionaries(options);
     bench::LoadCorpusTokens(options); // makes the corpus when it is missing
-    const string text = Utf8ToAnsi(bench::ReadFile(IncludeTrailingPathDelimiter(options.CorpusDir) + "corpus.txt"));
+    const string text =
+        Utf8ToAnsi(bench::ReadFile(IncludeTrailingPathDelimiter(options.CorpusDir) + "corpus.txt"));
 
     HeadlessReset();
     Script().IdleLimit = 1 << 30;
     const std::string dir = options.WorkDir + "/check/";
     std::filesystem::create_directories(dir);
     std::ofstream(dir + "user.udt", std::ios::trunc);
-    auto spell = MakeComponent(dir, files.Dct);
+    auto spell = bench::MakeComponent(dir, files.Dct, TSpellOptions{soInternet, soRecheck, soRepeated},
+                                      "  BackgroundSuggestions = False\n  EndShowMessage = emNever\n");
     size_t stops = 0;
     spell->OnMisspelledWord = [&](TObject*) {
         ++stops;
@@ -70,52 +45,63 @@ int main(int argc, char** argv) {
 
     double checkSeconds = 0, walkSeconds = 0, lookupSeconds = 0;
     Integer checked = 0;
-    benchmark::RegisterBenchmark("check/whole corpus, Ignore All at every stop", [&](benchmark::State& state) {
-        for (auto _ : state) {
-            state.PauseTiming();
-            spell->ResetIgnoreAndChangeAll();
-            string copy = text;
-            stops = 0;
-            state.ResumeTiming();
-            const auto start = std::chrono::steady_clock::now();
-            spell->CheckString(copy);
-            checkSeconds = bench::Seconds(start);
-            checked = spell->WordCount;
-            benchmark::DoNotOptimize(copy);
-        }
-        state.counters["words/s"] = benchmark::Counter(double(checked), benchmark::Counter::kIsIterationInvariantRate);
-        state.counters["stops"] = double(stops);
-    })->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark::RegisterBenchmark("check/whole corpus, Ignore All at every stop",
+                                 [&](benchmark::State& state) {
+                                     for (auto _ : state) {
+                                         state.PauseTiming();
+                                         spell->ResetIgnoreAndChangeAll();
+                                         string copy = text;
+                                         stops = 0;
+                                         state.ResumeTiming();
+                                         const auto start = std::chrono::steady_clock::now();
+                                         spell->CheckString(copy);
+                                         checkSeconds = bench::Seconds(start);
+                                         checked = spell->WordCount;
+                                         benchmark::DoNotOptimize(copy);
+                                     }
+                                     state.counters["words/s"] = benchmark::Counter(
+                                         double(checked), benchmark::Counter::kIsIterationInvariantRate);
+                                     state.counters["stops"] = double(stops);
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
 
-    benchmark::RegisterBenchmark("floor/parser walk", [&](benchmark::State& state) {
-        size_t n = 0;
-        for (auto _ : state) {
-            string copy = text;
-            const auto start = std::chrono::steady_clock::now();
-            TStringParser p(copy);
-            spell->PrepareParser(p);
-            string w;
-            n = 0;
-            for (p.GetNextWord(w); !p.Finished; p.GetNextWord(w)) ++n;
-            walkSeconds = bench::Seconds(start);
-            benchmark::DoNotOptimize(n);
-        }
-        state.counters["words/s"] = benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate);
-    })->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark::RegisterBenchmark("floor/parser walk",
+                                 [&](benchmark::State& state) {
+                                     size_t n = 0;
+                                     for (auto _ : state) {
+                                         string copy = text;
+                                         const auto start = std::chrono::steady_clock::now();
+                                         TStringParser p(copy);
+                                         spell->PrepareParser(p);
+                                         string w;
+                                         n = 0;
+                                         for (p.GetNextWord(w); !p.Finished; p.GetNextWord(w)) ++n;
+                                         walkSeconds = bench::Seconds(start);
+                                         benchmark::DoNotOptimize(n);
+                                     }
+                                     state.counters["words/s"] = benchmark::Counter(
+                                         double(n), benchmark::Counter::kIsIterationInvariantRate);
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
 
     TDictionary bare(files.Dct);
     bare.Open();
-    benchmark::RegisterBenchmark("floor/dictionary lookup", [&](benchmark::State& state) {
-        for (auto _ : state) {
-            const auto start = std::chrono::steady_clock::now();
-            size_t known = 0;
-            for (const string& w : words) known += bare.Contains(w) ? 1 : 0;
-            lookupSeconds = bench::Seconds(start);
-            benchmark::DoNotOptimize(known);
-        }
-        state.counters["words/s"] =
-            benchmark::Counter(double(words.size()), benchmark::Counter::kIsIterationInvariantRate);
-    })->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark::RegisterBenchmark("floor/dictionary lookup",
+                                 [&](benchmark::State& state) {
+                                     for (auto _ : state) {
+                                         const auto start = std::chrono::steady_clock::now();
+                                         size_t known = 0;
+                                         for (const string& w : words) known += bare.Contains(w) ? 1 : 0;
+                                         lookupSeconds = bench::Seconds(start);
+                                         benchmark::DoNotOptimize(known);
+                                     }
+                                     state.counters["words/s"] = benchmark::Counter(
+                                         double(words.size()), benchmark::Counter::kIsIterationInvariantRate);
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
 
     benchmark::RunSpecifiedBenchmarks();
     std::printf("\n%zu bytes, %d words checked, %zu stops (distinct words not found)\n", text.size(), checked,

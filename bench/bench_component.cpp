@@ -42,26 +42,6 @@ void WriteUserDictionary(const std::string& FileName, const TDictionary& Main,
     for (const auto& w : words) out << "IGN_" << i++ << "=" << w << "\n";
 }
 
-std::unique_ptr<TVelmicSpell> MakeComponent(const std::string& Dir, const std::string& Dct) {
-    TConfiguration c(Dir + "velmic.cfg", "velmic", "", "", {});
-    c.Clear();
-    auto main = std::make_unique<TMain>(Dct);
-    main->Active = main->ReadTitle();
-    c.Mains.push_back(std::move(main));
-    auto user = std::make_unique<TUser>(Dir + "user.udt");
-    user->Active = true;
-    c.Users.push_back(std::move(user));
-    c.UserIndex = 0;
-    c.Options = TSpellOptions{soInternet, soAutoSuggest, soPrimaryOnly, soRecheck, soRepeated};
-    c.Save();
-    const std::string text = "object VelmicSpell1: TVelmicSpell\n  ConfigInAppDir = False\n  ConfigFileName = '" +
-                             Dir + "velmic.cfg'\n  AlwaysActive = True\nend\n";
-    auto spell = std::make_unique<TVelmicSpell>(nullptr);
-    TStringStream stream(ObjectTextToBinary(text));
-    ReadComponentFromStream(stream, *spell);
-    return spell;
-}
-
 // The suggestions of a check stop: sorted list, lower-case form case-matched to the word, then the word.
 void DictionarySuggestions(TVelmicSpell& Spell, const std::string& Word, TStringList& L) {
     L.SetSorted(true);
@@ -113,7 +93,8 @@ int main(int argc, char** argv) {
     TDictionary bare(files.Dct);
     bare.Open();
     WriteUserDictionary(dir + "user.udt", bare, tokens);
-    auto spell = MakeComponent(dir, files.Dct);
+    auto spell = bench::MakeComponent(
+        dir, files.Dct, TSpellOptions{soInternet, soAutoSuggest, soPrimaryOnly, soRecheck, soRepeated});
 
     size_t acceptedByComponent = 0, acceptedByDictionary = 0;
     benchmark::RegisterBenchmark("component/CheckWord", [&](benchmark::State& state) {
@@ -137,47 +118,65 @@ int main(int argc, char** argv) {
         state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * tokens.size()));
     })->Unit(benchmark::kMillisecond);
 
-    // Words per second of both, measured once more outside Google Benchmark for the printed ratio.
-    auto rate = [&](auto&& check) {
+    // Words per second of both, measured once more outside Google Benchmark for the printed ratio: passes
+    // over the corpus taken in turn, the fastest pass of each counting, so that load from other processes
+    // on the machine weighs on both alike.
+    auto pass = [&](auto&& check) {
         const auto start = std::chrono::steady_clock::now();
-        size_t rounds = 0;
-        do {
-            for (const auto& t : tokens) benchmark::DoNotOptimize(check(t));
-            ++rounds;
-        } while (bench::Seconds(start) < 1.0);
-        return double(rounds * tokens.size()) / bench::Seconds(start);
+        for (const auto& t : tokens) benchmark::DoNotOptimize(check(t));
+        return bench::Seconds(start);
     };
-
     benchmark::RunSpecifiedBenchmarks();
 
-    const double componentRate = rate([&](const std::string& t) {
+    double componentBest = 1e9, dictionaryBest = 1e9;
+    for (int round = 0; round < 7; ++round) {
+        componentBest = std::min(componentBest, pass([&](const std::string& t) {
+                                     bool good = false;
+                                     spell->CheckWord(t, good);
+                                     return good;
+                                 }));
+        dictionaryBest =
+            std::min(dictionaryBest, pass([&](const std::string& t) { return bare.Contains(t); }));
+    }
+    const double componentRate = double(tokens.size()) / componentBest;
+    const double dictionaryRate = double(tokens.size()) / dictionaryBest;
+    acceptedByComponent = acceptedByDictionary = 0;
+    for (const auto& t : tokens) {
         bool good = false;
         spell->CheckWord(t, good);
-        return good;
-    });
-    const double dictionaryRate = rate([&](const std::string& t) { return bare.Contains(t); });
+        acceptedByComponent += good;
+        acceptedByDictionary += bare.Contains(t);
+    }
 
+    // Per word the fastest of three runs, for the same reason.
     TLatency dictionaryOnly, withBackground;
     for (const auto& p : pairs) {
         const bool eight = p.Wrong.size() == 8;
-        TStringList sorted;
-        auto start = std::chrono::steady_clock::now();
-        DictionarySuggestions(*spell, p.Wrong, sorted);
-        const double dictionaryMicros = 1e6 * bench::Seconds(start);
+        double dictionaryMicros = 1e12, backgroundMicros = 1e12;
+        TStringList sorted, list;
+        for (int run = 0; run < 3; ++run) {
+            sorted.Clear();
+            auto start = std::chrono::steady_clock::now();
+            DictionarySuggestions(*spell, p.Wrong, sorted);
+            const double micros = 1e6 * bench::Seconds(start);
+            dictionaryMicros = std::min(dictionaryMicros, micros);
+
+            // The dialog's list: entries in order of finding, searched without regard to case.
+            list.Clear();
+            list.Assign(sorted);
+            spell->CurrentWord = p.Wrong;
+            start = std::chrono::steady_clock::now();
+            spell->BackgroundSuggest(spell->GetLowerCase(p.Wrong), list, false);
+            backgroundMicros = std::min(backgroundMicros, micros + 1e6 * bench::Seconds(start));
+        }
         dictionaryOnly.All.push_back(dictionaryMicros);
-        if (eight) dictionaryOnly.EightLetters.push_back(dictionaryMicros);
+        withBackground.All.push_back(backgroundMicros);
+        if (eight) {
+            dictionaryOnly.EightLetters.push_back(dictionaryMicros);
+            withBackground.EightLetters.push_back(backgroundMicros);
+        }
         dictionaryOnly.Hits += sorted.IndexOf(p.Right) >= 0;
         dictionaryOnly.Suggestions += static_cast<size_t>(sorted.Count());
-
-        // The dialog's list: entries in order of finding, searched without regard to case.
-        TStringList list;
-        list.Assign(sorted);
-        spell->CurrentWord = p.Wrong;
-        start = std::chrono::steady_clock::now();
-        spell->BackgroundSuggest(spell->GetLowerCase(p.Wrong), list, false);
-        const double backgroundMicros = dictionaryMicros + 1e6 * bench::Seconds(start);
-        withBackground.All.push_back(backgroundMicros);
-        if (eight) withBackground.EightLetters.push_back(backgroundMicros);
         withBackground.Hits += list.IndexOf(p.Right) >= 0;
         withBackground.Suggestions += static_cast<size_t>(list.Count());
     }

@@ -1,6 +1,60 @@
 #include "spelling/vlTrie.h"
 
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// A hash of a letter sequence that Add can extend one letter at a time and a lookup computes eight letters
+// at a time: whole eight-letter chunks are folded into Full, the letters of the chunk begun are kept in
+// Partial, and the length and both go through a final mix.
+struct TPathHash {
+    uint64_t Full = 0x9E3779B97F4A7C15ull;
+    uint64_t Partial = 0;
+    size_t Length = 0;
+
+    void Step(char Letter) {
+        Partial |= uint64_t(static_cast<Byte>(Letter)) << (8 * (Length & 7));
+        if ((++Length & 7) == 0) Fold();
+    }
+    void Fold() {
+        Full = (Full ^ Partial) * 0xFF51AFD7ED558CCDull;
+        Full ^= Full >> 32;
+        Partial = 0;
+    }
+    uint64_t Value() const {
+        uint64_t h = (Full ^ Partial ^ (Length * 0xC4CEB9FE1A85EC53ull)) * 0xFF51AFD7ED558CCDull;
+        return h ^ (h >> 29);
+    }
+};
+
+uint64_t HashOf(const string& Word) {
+    TPathHash h;
+    const char* p = Word.data();
+    size_t n = Word.size();
+    for (; n >= 8; n -= 8, p += 8) {
+        std::memcpy(&h.Partial, p, 8);
+        h.Length += 8;
+        h.Fold();
+    }
+    for (; n > 0; --n) h.Step(*p++);
+    return h.Value();
+}
+
+} // namespace
+
 // ---- TTrie ----
+
+void TTrie::MarkPath(uint64_t Hash) {
+    const uint64_t a = Hash & (PathBits - 1), b = (Hash >> 32) & (PathBits - 1);
+    FPaths[a >> 6] |= uint64_t(1) << (a & 63);
+    FPaths[b >> 6] |= uint64_t(1) << (b & 63);
+}
+
+bool TTrie::MaybePath(uint64_t Hash) const {
+    const uint64_t a = Hash & (PathBits - 1), b = (Hash >> 32) & (PathBits - 1);
+    return (FPaths[a >> 6] >> (a & 63) & (FPaths[b >> 6] >> (b & 63)) & 1) != 0;
+}
 
 TTrie::TTrie() {
     Root = NewNode(0, nullptr);
@@ -23,18 +77,23 @@ void TTrie::AddWithValue(const string& Word, Integer Value) {
 void TTrie::Clear() {
     FoundValue = -1;
     FNodes.clear();
+    FFirst.fill(nullptr);
+    std::fill(FPaths.begin(), FPaths.end(), 0);
     Root = NewNode(0, nullptr);
 }
 
 void TTrie::Add(const string& Word) {
     TTrieNode* current = Root;
     const size_t n = Word.size();
+    TPathHash hash;
     for (size_t i = 0; i < n; ++i) {
         const Byte head = static_cast<Byte>(Word[i]);
         const bool last = i + 1 == n;
         TTrieNode* next;
         TTrieNode* first = current->FirstChild;
-        if (first == nullptr || head < first->Letter) {
+        if (i == 0 && FFirst[head] != nullptr) {
+            next = FFirst[head];
+        } else if (first == nullptr || head < first->Letter) {
             next = NewNode(head, first);
             current->FirstChild = next;
         } else {
@@ -52,6 +111,9 @@ void TTrie::Add(const string& Word) {
                 before->NextSibling = next;
             }
         }
+        if (i == 0) FFirst[head] = next;
+        hash.Step(Word[i]);
+        MarkPath(hash.Value());
         // A word end takes NewValue only when it becomes one, so re-adding keeps the first value.
         if (last && !next->IsWord) {
             next->IsWord = true;
@@ -64,8 +126,11 @@ void TTrie::Add(const string& Word) {
 TTrieNode* TTrie::Walk(const string& Word) const {
     const size_t n = Word.size();
     if (n == 0) return nullptr;
-    size_t i = 0;
-    TTrieNode* node = Root->FirstChild;
+    TTrieNode* node = FFirst[static_cast<Byte>(Word[0])];
+    if (node == nullptr || n == 1) return node;
+    if (!MaybePath(HashOf(Word))) return nullptr;
+    size_t i = 1;
+    node = node->FirstChild;
     while (node != nullptr) {
         const Byte b = static_cast<Byte>(Word[i]);
         if (b == node->Letter) {

@@ -6,8 +6,10 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/System.h"
 
+#include <array>
 #include <deque>
 #include <memory>
+#include <vector>
 
 // One letter position of a stored word. Siblings hold distinct letters in ascending unsigned byte order.
 struct TTrieNode {
@@ -51,6 +53,16 @@ private:
     // The trie's nodes live here, so freeing them never walks the graph: a very long word cannot exhaust the
     // stack, and the pointers between nodes never own.
     std::deque<TTrieNode> FNodes;
+    // The first-letter nodes by letter, so that a lookup finds its first node without walking the longest
+    // sibling chain of the trie.
+    std::array<TTrieNode*, 256> FFirst{};
+    // A Bloom filter of the letter sequences that lead to a node: a lookup whose bits are not all set has no
+    // node to reach, so most lookups of words that are not stored end without walking a chain. Bits stay
+    // set after Delete (the nodes do too) until Clear.
+    static constexpr size_t PathBits = size_t(1) << 18;
+    std::vector<uint64_t> FPaths = std::vector<uint64_t>(PathBits / 64);
+    void MarkPath(uint64_t Hash);
+    bool MaybePath(uint64_t Hash) const;
     // The node of the word's last byte, walking as the search does; nullptr when the word is not reached.
     TTrieNode* Walk(const string& Word) const;
 };

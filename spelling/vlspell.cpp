@@ -5,13 +5,15 @@
 #include "platform/rtl/SysUtils.h"
 
 const TIdentMap SelBehaviorIdents{
-    {"sbNone", sbNone}, {"sbAvoid", sbAvoid}, {"sbAvoidUpDown", sbAvoidUpDown},
+    {"sbNone", sbNone}, {"sbAvoid", sbAvoid},           {"sbAvoidUpDown", sbAvoidUpDown},
     {"sbMove", sbMove}, {"sbMoveUpDown", sbMoveUpDown},
 };
 
 const TIdentMap InitialPosIdents{
-    {"ipScreenCenter", ipScreenCenter}, {"ipUnderSelection", ipUnderSelection},
-    {"ipAvoidControl", ipAvoidControl}, {"ipUserDefined", ipUserDefined},
+    {"ipScreenCenter", ipScreenCenter},
+    {"ipUnderSelection", ipUnderSelection},
+    {"ipAvoidControl", ipAvoidControl},
+    {"ipUserDefined", ipUserDefined},
     {"ipIgnore", ipIgnore},
 };
 
@@ -23,11 +25,20 @@ const TIdentMap EndMessageIdents{
 };
 
 const TIdentMap SpellOptionIdents{
-    {"soUpcase", soUpcase},         {"soNumbers", soNumbers},   {"soHTML", soHTML},
-    {"soInternet", soInternet},     {"soQuoted", soQuoted},     {"soAutoSuggest", soAutoSuggest},
-    {"soPrimaryOnly", soPrimaryOnly}, {"soRecheck", soRecheck}, {"soRepeated", soRepeated},
-    {"soDualCaps", soDualCaps},     {"soUser1", soUser1},       {"soUser2", soUser2},
-    {"soUser3", soUser3},           {"soUser4", soUser4},
+    {"soUpcase", soUpcase},
+    {"soNumbers", soNumbers},
+    {"soHTML", soHTML},
+    {"soInternet", soInternet},
+    {"soQuoted", soQuoted},
+    {"soAutoSuggest", soAutoSuggest},
+    {"soPrimaryOnly", soPrimaryOnly},
+    {"soRecheck", soRecheck},
+    {"soRepeated", soRepeated},
+    {"soDualCaps", soDualCaps},
+    {"soUser1", soUser1},
+    {"soUser2", soUser2},
+    {"soUser3", soUser3},
+    {"soUser4", soUser4},
 };
 
 VL_DEFINE_CLASS(TVelmicSpell, c) {
@@ -137,8 +148,8 @@ void TVelmicSpell::InitConfiguration() {
         Configuration =
             std::make_unique<TConfiguration>(path, FConfigKey, FDefaultMain, FDefaultUser, FDefaultOptions);
     } catch (...) {
-        Configuration = std::make_unique<TConfiguration>("", FConfigKey, FDefaultMain, FDefaultUser,
-                                                         FDefaultOptions);
+        Configuration =
+            std::make_unique<TConfiguration>("", FConfigKey, FDefaultMain, FDefaultUser, FDefaultOptions);
         throw;
     }
     ParseAffixes();

@@ -358,6 +358,10 @@ private:
     // A supplied dialog form went away in the middle of a check.
     void DialogRemoved(TComponent* AComponent);
     void UnhookDialog();
+    // The help icon of a dialog of the component and, with HelpSeparate, the component's help file in the
+    // application's place (the application's is kept in Saved; the answer says whether it was swapped).
+    // Without help, F1 finds no help context on the form's windowed controls either.
+    bool ApplyDialogHelp(TForm& Form, string& Saved);
 
     Integer FCheckNumber = 0; // counts the starts: a loop of an earlier check must not walk a later one
     Integer FWalkNumber = 0;  // counts the walks: a walk resumed within another's message processing wins

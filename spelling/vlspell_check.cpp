@@ -189,6 +189,7 @@ void TVelmicSpell::WaitForCheckEnd(Integer Check) {
     while (*alive && Checking && Check == FCheckNumber) {
         if (Application->Terminated()) {
             // The program is ending (its main form closed): the check ends as cancelled.
+            if (OnCheckCanceled) OnCheckCanceled(this);
             FinishCheck(true);
             return;
         }

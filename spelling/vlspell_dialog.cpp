@@ -64,29 +64,35 @@ void TVelmicSpell::CreateDialog() {
     if (FLanguageIndex >= static_cast<Integer>(FLanguages->Modules.size())) FLanguageIndex = 0;
     Dialog->SetCaption(GetString(3));
     static constexpr std::pair<Integer, Integer> captions[] = {
-        {ciChangeAll, 4}, {ciChange, 5},   {ciIgnoreAll, 6},    {ciIgnore, 7},        {ciAdd, 8},
-        {ciAutoCorrect, 9}, {ciSuggest, 10}, {ciStart, 11},     {ciUndoLast, 12},     {ciOptions, 13},
-        {ciHelp, 15},     {ciCancel, 16},  {ciErrorLabel, 17}, {ciActionLabel, 19}, {ciSuggestionsLabel, 20},
+        {ciChangeAll, 4},   {ciChange, 5},       {ciIgnoreAll, 6},
+        {ciIgnore, 7},      {ciAdd, 8},          {ciAutoCorrect, 9},
+        {ciSuggest, 10},    {ciStart, 11},       {ciUndoLast, 12},
+        {ciOptions, 13},    {ciHelp, 15},        {ciCancel, 16},
+        {ciErrorLabel, 17}, {ciActionLabel, 19}, {ciSuggestionsLabel, 20},
     };
     for (const auto& [index, text] : captions) Caption(index, GetString(text));
     if (control->OnResize) control->DoResize(this);
 
-    TBorderIcons icons = Dialog->BorderIcons();
-    if (HelpEnabled) {
+    ApplyDialogHelp(*Dialog, SavedHelpFile);
+    if (!HelpEnabled) control->DoChangeVisible(this, ciHelp, false);
+}
+
+bool TVelmicSpell::ApplyDialogHelp(TForm& Form, string& Saved) {
+    TBorderIcons icons = Form.BorderIcons();
+    if (HelpEnabled)
         icons.Include(biHelp);
-        Dialog->SetBorderIcons(icons);
-        if (HelpSeparate) {
-            SavedHelpFile = Application->HelpFile;
-            Application->HelpFile = HelpFile;
-        }
-    } else {
+    else
         icons.Exclude(biHelp);
-        Dialog->SetBorderIcons(icons);
-        control->DoChangeVisible(this, ciHelp, false);
-        // F1 finds no help either.
-        for (Integer i = 0; i < Dialog->ComponentCount(); ++i)
-            if (auto* windowed = dynamic_cast<TWinControl*>(Dialog->Components(i))) windowed->HelpContext = 0;
+    Form.SetBorderIcons(icons);
+    if (!HelpEnabled) {
+        for (Integer i = 0; i < Form.ComponentCount(); ++i)
+            if (auto* windowed = dynamic_cast<TWinControl*>(Form.Components(i))) windowed->HelpContext = 0;
+        return false;
     }
+    if (!HelpSeparate) return false;
+    Saved = Application->HelpFile;
+    Application->HelpFile = HelpFile;
+    return true;
 }
 
 void TVelmicSpell::UnhookDialog() {

@@ -19,7 +19,9 @@ bool TVelmicSpell::DialogCoversWord() {
     Parser->GetWordRect(word);
     const TRect d{Dialog->Left(), Dialog->Top(), Dialog->Left() + Dialog->Width(),
                   Dialog->Top() + Dialog->Height()};
-    auto inside = [&](Integer x, Integer y) { return d.Left <= x && x < d.Right && d.Top <= y && y < d.Bottom; };
+    auto inside = [&](Integer x, Integer y) {
+        return d.Left <= x && x < d.Right && d.Top <= y && y < d.Bottom;
+    };
     return inside(word.Left, word.Top) || inside(word.Right, word.Top) || inside(word.Left, word.Bottom) ||
            inside(word.Right, word.Bottom);
 }

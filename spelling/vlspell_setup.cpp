@@ -19,22 +19,8 @@ void TVelmicSpell::Setup() {
         ConfigDialog->ApplyLanguage(FLanguages->Modules.at(static_cast<size_t>(FLanguageIndex)).get());
         ConfigDialog->DictHelpContext = HelpContextConfig1;
         ConfigDialog->OptionsHelpContext = HelpContextConfig2;
-        TBorderIcons icons = ConfigDialog->BorderIcons();
-        if (HelpEnabled) {
-            icons.Include(biHelp);
-            ConfigDialog->SetBorderIcons(icons);
-            if (HelpSeparate) {
-                savedHelpFile = Application->HelpFile;
-                Application->HelpFile = HelpFile;
-                helpSwapped = true;
-            }
-        } else {
-            icons.Exclude(biHelp);
-            ConfigDialog->SetBorderIcons(icons);
-            ConfigDialog->HelpButton->SetVisible(false);
-            for (Integer i = 0; i < ConfigDialog->ComponentCount(); ++i)
-                if (auto* w = dynamic_cast<TWinControl*>(ConfigDialog->Components(i))) w->HelpContext = 0;
-        }
+        helpSwapped = ApplyDialogHelp(*ConfigDialog, savedHelpFile);
+        if (!HelpEnabled) ConfigDialog->HelpButton->SetVisible(false);
         if (OnSetupCreate) {
             TForm* form = ConfigDialog;
             OnSetupCreate(this, form);

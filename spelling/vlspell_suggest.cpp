@@ -138,36 +138,24 @@ public:
         }
         // Two edits, the first inserting one of the first half of the alphabet.
         if (n > 2)
-            for (Integer i = 0; i <= n; ++i)
-                for (Integer j = 0; j < h; ++j) {
-                    Pump();
-                    Abort();
-                    const string x = Inserted(FWord, i, FAlphabet[j]);
-                    for (Integer k = 0; k <= n; ++k) Try(Without(x, k));
-                }
+            EachFirstInsert(n, h, [&](const string& x) {
+                for (Integer k = 0; k <= n; ++k) Try(Without(x, k));
+            });
         if (n > 1)
-            for (Integer i = 0; i <= n; ++i)
-                for (Integer j = 0; j < h; ++j) {
-                    Pump();
-                    Abort();
-                    const string x = Inserted(FWord, i, FAlphabet[j]);
-                    for (Integer k = 0; k <= n; ++k)
-                        for (Integer m = 0; m < h - 1; ++m) Try(Replaced(x, k, FAlphabet[m]));
-                }
+            EachFirstInsert(n, h, [&](const string& x) {
+                for (Integer k = 0; k <= n; ++k)
+                    for (Integer m = 0; m < h - 1; ++m) Try(Replaced(x, k, FAlphabet[m]));
+            });
         if (n > 1)
-            for (Integer i = 0; i <= n; ++i)
-                for (Integer j = 0; j < h; ++j) {
+            EachFirstInsert(n, h, [&](const string& x) {
+                for (Integer k = 0; k <= n + 1; ++k) {
                     Pump();
-                    Abort();
-                    const string x = Inserted(FWord, i, FAlphabet[j]);
-                    for (Integer k = 0; k <= n + 1; ++k) {
-                        Pump();
-                        for (Integer m = 0; m < h - 1; ++m) {
-                            Abort();
-                            Try(Inserted(x, k, FAlphabet[m]));
-                        }
+                    for (Integer m = 0; m < h - 1; ++m) {
+                        Abort();
+                        Try(Inserted(x, k, FAlphabet[m]));
                     }
                 }
+            });
         if (n > 2)
             for (Integer i = 0; i < n; ++i) {
                 const string x = Without(FWord, i);
@@ -195,6 +183,17 @@ public:
     }
 
 private:
+    // The word with each of the first H letters of the alphabet inserted at each place, a pump and an abort
+    // test before each.
+    template <class Second> void EachFirstInsert(Integer n, Integer h, Second Then) {
+        for (Integer i = 0; i <= n; ++i)
+            for (Integer j = 0; j < h; ++j) {
+                Pump();
+                Abort();
+                Then(Inserted(FWord, i, FAlphabet[j]));
+            }
+    }
+
     void CaseFlips(Integer n) {
         for (Integer i = 0; i < n; ++i) {
             Abort();

@@ -74,8 +74,9 @@ void TVelmicSpell::SyncDictionaries() {
         throw;
     }
 
-    // The user set is committed before the dictionaries that left it are written, so that a refused write
-    // leaves a consistent set behind; the first such error is raised once the whole set has followed.
+    // The user set is committed before the dictionaries that left it are written. One whose write is refused
+    // stays in the set with its unsaved words, so nothing is lost and the next synchronisation tries again;
+    // the first such error is raised once the whole set has followed.
     std::vector<std::unique_ptr<TUserDictionary>> leaving = std::move(UserDictionaries);
     UserDictionaries.clear();
     for (auto& t : users) UserDictionaries.push_back(std::move(t.Dictionary));
@@ -84,10 +85,11 @@ void TVelmicSpell::SyncDictionaries() {
     for (auto& d : leaving) {
         try {
             d->Close();
+            d.reset();
         } catch (...) {
             if (!error) error = std::current_exception();
+            UserDictionaries.push_back(std::move(d));
         }
-        d.reset();
     }
 
     std::vector<TTaken<TDictionary>> mains;
@@ -257,12 +259,25 @@ bool TVelmicSpell::HasDigit(const string& Word) {
 void TVelmicSpell::CheckWord(const string& Word, bool& OK) {
     OK = false;
     if (!Configuration) return;
-    if (IsKnownWord(Word) || IsKnownWord(GetLowerCase(Word))) {
+    // A form equal to one tested already is not looked up again: the answer would be the same.
+    if (IsKnownWord(Word)) {
+        OK = true;
+        return;
+    }
+    const string lower = GetLowerCase(Word);
+    if (lower != Word && IsKnownWord(lower)) {
         OK = true;
         return;
     }
     const string stripped = StripAffixes(Word);
-    if (IsKnownWord(stripped) || IsKnownWord(GetLowerCase(stripped)) || IsNumber(Word)) {
+    if (stripped != Word) {
+        const string strippedLower = GetLowerCase(stripped);
+        if (IsKnownWord(stripped) || (strippedLower != stripped && IsKnownWord(strippedLower))) {
+            OK = true;
+            return;
+        }
+    }
+    if (IsNumber(Word)) {
         OK = true;
         return;
     }

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "platform/backend/Headless.h"
-#include "platform/classes/FormText.h"
 #include "platform/classes/Filer.h"
+#include "platform/classes/FormText.h"
 #include "platform/rtl/Classes.h"
 #include "spelling/vlspell.h"
 #include "tests/support/TempFolder.h"

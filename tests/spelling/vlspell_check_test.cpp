@@ -2,7 +2,6 @@
 // the stock dialog (or one the application supplies), every action and its Undo Last, the completion
 // message, the wait loop and the ways a check ends.
 #include "SpellTestKit.h"
-
 #include "platform/forms/Edits.h"
 #include "platform/forms/MsgDlg.h"
 #include "platform/forms/StdCtrls.h"
@@ -35,8 +34,8 @@ protected:
         HeadlessReset();
         RandomReset();
         WriteDct(Folder, "english.dct",
-                 {"the", "The", "cat", "sat", "on", "mat", "one", "two", "three", "a", "is", "hello", "world",
-                  "dog", "and", "then", "it", "end", "next", "so"},
+                 {"the", "The",   "cat",   "sat", "on",  "mat",  "one", "two", "three", "a",
+                  "is",  "hello", "world", "dog", "and", "then", "it",  "end", "next",  "so"},
                  "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ'");
         WriteUdt(Folder, "user.udt", {"frob"}, {{"adn", "and"}});
     }
@@ -45,7 +44,8 @@ protected:
         HeadlessReset();
     }
 
-    TVelmicSpell& Make(TSpellOptions Options = {soInternet, soRecheck, soRepeated}, const string& Extra = "") {
+    TVelmicSpell& Make(TSpellOptions Options = {soInternet, soRecheck, soRepeated},
+                       const string& Extra = "") {
         Spell.reset();
         WriteConfig(Folder, {{"english.dct"}}, {{"user.udt"}}, 0, Options);
         Spell = ReadSpell(Folder, Extra);
@@ -114,10 +114,10 @@ TEST_F(CheckTest, StringWithChangeIgnoreIgnoreAllAndAdd) {
     string text = "teh cat sta on hte mat zork hte zork";
     Script()
         .Type(In("WordEdit"), "the")
-        .Click(In("Change"))   // teh
-        .Click(In("Ignore"))   // sta
+        .Click(In("Change"))    // teh
+        .Click(In("Ignore"))    // sta
         .Click(In("IgnoreAll")) // hte, and the second one passes
-        .Click(In("Add"))      // zork, and the second one passes
+        .Click(In("Add"))       // zork, and the second one passes
         .Answer(mrOk);
     spell.CheckString(text);
     EXPECT_EQ(text, "the cat sta on hte mat zork hte zork");
@@ -338,6 +338,9 @@ TEST_F(CheckTest, ModesOnAnEditAMemoAndARichEdit) {
     spell.CheckLineEdit(edit);
     EXPECT_EQ(Stops.size(), 12u);
     Stops.clear();
+    spell.CheckWinAPIEditor(memo); // by window messages
+    EXPECT_THAT(Stops, ElementsAre("aa", "bbb", "cc", "dd"));
+    Stops.clear();
     string s = text;
     spell.CheckStringRange(s, 4, 9);
     EXPECT_THAT(Stops, ElementsAre("bbb", "cc"));
@@ -394,10 +397,10 @@ TEST_F(CheckTest, CompletionMessageMatrix) {
         bool Message;
     };
     const Case cases[] = {
-        {emNever, NoStop, false},        {emNever, Finished, false},     {emNever, Cancelled, false},
-        {emAlways, NoStop, true},        {emAlways, Finished, true},     {emAlways, Cancelled, true},
-        {emExceptCancel, NoStop, true},  {emExceptCancel, Finished, true}, {emExceptCancel, Cancelled, false},
-        {emNoDialog, NoStop, true},      {emNoDialog, Finished, false},  {emNoDialog, Cancelled, false},
+        {emNever, NoStop, false},       {emNever, Finished, false},       {emNever, Cancelled, false},
+        {emAlways, NoStop, true},       {emAlways, Finished, true},       {emAlways, Cancelled, true},
+        {emExceptCancel, NoStop, true}, {emExceptCancel, Finished, true}, {emExceptCancel, Cancelled, false},
+        {emNoDialog, NoStop, true},     {emNoDialog, Finished, false},    {emNoDialog, Cancelled, false},
     };
     const char* const names[] = {"emNever", "emAlways", "emExceptCancel", "emNoDialog"};
     for (const Case& c : cases) {
@@ -609,14 +612,56 @@ TEST_F(CheckTest, OptionsRunsTheConfigurationDialogDuringTheCheck) {
         .Do("look at the dialog", [&] { startEnabled = StockDialog()->Start->Enabled(); })
         .Click(In("Start"))
         .Click(In("Ignore"));
-    spell.OnCheckComplete = [&](TObject*) {
-        EXPECT_EQ(spell.Parser->WordChars, spell.SuggestionAlphabet());
-    };
+    spell.OnCheckComplete = [&](TObject*) { EXPECT_EQ(spell.Parser->WordChars, spell.SuggestionAlphabet()); };
     spell.CheckString(text);
     EXPECT_EQ(codes, std::vector<Integer>{0});
     EXPECT_TRUE(startEnabled) << "the modal run left the dialog: Start resumes";
     EXPECT_THAT(Stops, ElementsAre("zork", "zork"));
     spell.RemoveListener(&listener);
+}
+
+TEST_F(CheckTest, AutoSelectFirstPutsTheFirstSuggestionIntoTheEdit) {
+    TVelmicSpell& spell = Make({soAutoSuggest}, "  EndShowMessage = emNever\n  AutoSelectFirst = True\n");
+    string text = "cta";
+    string edit, selected, first;
+    Script()
+        .Do("look at the dialog",
+            [&] {
+                TVelmicSpellDialog* d = StockDialog();
+                first = d->SuggestBox->Items()->Get(0);
+                edit = d->WordEdit->Text();
+                selected = d->WordEdit->SelText();
+                EXPECT_EQ(d->SuggestBox->ItemIndex(), 0);
+                EXPECT_TRUE(d->Change->Enabled());
+            })
+        .Click(In("Cancel"));
+    spell.CheckString(text);
+    EXPECT_EQ(edit, first);
+    EXPECT_EQ(selected, first.substr(0, first.size() - 1)) << "all of it but its last character";
+}
+
+// The component freed while its check waits: the wait loop ends and nothing of the component is touched.
+TEST_F(CheckTest, TheComponentFreedDuringACheck) {
+    TVelmicSpell& spell = Make({}, "  EndShowMessage = emAlways\n");
+    TMemo* memo = EditorMemo("cta one");
+    Script().Do("the application frees the component", [&] { Spell.reset(); });
+    spell.CheckMemo(memo);
+    EXPECT_EQ(Spell, nullptr);
+    EXPECT_EQ(Screen->FindForm(Dialog), nullptr);
+    EXPECT_TRUE(Script().Requests.empty()) << "no completion message";
+    EXPECT_EQ(memo->Text(), "cta one");
+}
+
+// The program ends (its main form closed) while a check waits: the check ends as cancelled.
+TEST_F(CheckTest, TheProgramEndingCancelsAWaitingCheck) {
+    TVelmicSpell& spell = Make();
+    string text = "zork one";
+    Script().Do("the main form closes", [] { Application->Terminate(); });
+    spell.CheckString(text);
+    EXPECT_FALSE(spell.Checking);
+    EXPECT_EQ(Canceled, 1);
+    EXPECT_EQ(Completed, 1);
+    EXPECT_TRUE(Script().Requests.empty()) << "emExceptCancel: no message";
 }
 
 TEST_F(CheckTest, TheNextStockDialogHasItsNameAgain) {

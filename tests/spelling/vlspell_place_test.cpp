@@ -1,7 +1,6 @@
 // Where the spelling dialog goes: its first place by InitialPosition, the moves off the word by
 // SelectionBehavior, and the pull back into the screen, on the headless screen (1024 x 768) and a small one.
 #include "SpellTestKit.h"
-
 #include "platform/forms/Edits.h"
 #include "spelling/vlSDlg32.h"
 
@@ -49,11 +48,12 @@ TEST_F(PlaceTest, PlaceDialogPullsTheDialogIntoTheScreen) {
         Integer ScreenW, ScreenH, X, Y;
         TPoint Expected;
     };
-    const Case cases[] = {
-        {1024, 768, 40, 50, {40, 50}},     {1024, 768, -5, -7, {0, 0}},
-        {1024, 768, 900, 700, {724, 608}}, {1024, 768, 724, 608, {724, 608}},
-        {200, 100, 10, 10, {-100, -60}}, // larger than the screen: right and bottom edges on the screen's
-    };
+    const Case cases[] =
+        {
+            {1024, 768, 40, 50, {40, 50}},     {1024, 768, -5, -7, {0, 0}},
+            {1024, 768, 900, 700, {724, 608}}, {1024, 768, 724, 608, {724, 608}},
+            {200, 100, 10, 10, {-100, -60}}, // larger than the screen: right and bottom edges on the screen's
+        };
     for (const Case& c : cases) {
         Screen->Width = c.ScreenW;
         Screen->Height = c.ScreenH;
@@ -71,10 +71,10 @@ TEST_F(PlaceTest, TheDialogCoversAWordWhenItHoldsOneOfItsCorners) {
         bool Covers;
     };
     const Case cases[] = {
-        {{120, 120, 180, 136}, true},  {{50, 90, 120, 106}, true},   {{390, 250, 450, 266}, true},
-        {{400, 120, 450, 136}, false}, // the right edge is outside
-        {{50, 260, 120, 276}, false},  // so is the bottom edge
-        {{50, 150, 500, 166}, false},  // over the middle of a long word, no corner inside
+        {{120, 120, 180, 136}, true}, {{50, 90, 120, 106}, true},
+        {{390, 250, 450, 266}, true}, {{400, 120, 450, 136}, false}, // the right edge is outside
+        {{50, 260, 120, 276}, false},                                // so is the bottom edge
+        {{50, 150, 500, 166}, false}, // over the middle of a long word, no corner inside
     };
     for (const Case& c : cases) {
         Rects->WordRect = c.Word;

@@ -1,6 +1,6 @@
 #include "SpellTestKit.h"
-
 #include "platform/forms/Buttons.h"
+#include "spelling/vlcfgdlg.h"
 #include "spelling/vlcfgfrm.h"
 #include "tests/support/FileSizeLimit.h"
 
@@ -125,6 +125,23 @@ TEST_F(SpellSetupTest, QuestionYesRunsSetupAndAsksAgain) {
     EXPECT_EQ(Script().Requests.size(), 2u);
     EXPECT_EQ(Codes, std::vector<Integer>{0});
     EXPECT_FALSE(Spell->DictionariesOpen);
+}
+
+// Reset Ignore All pressed and the dialog left with OK: the Ignore All words are forgotten, the Change All
+// pairs stay.
+TEST_F(SpellSetupTest, ResetIgnoreAllOnOK) {
+    Spell->AddIgnoreAll("qux");
+    Spell->AddChangeAll("wrod", "word");
+    TConfigDialog* dialog = nullptr;
+    Spell->OnSetupCreate = [&](TObject*, TForm*& f) { dialog = static_cast<TConfigDialog*>(f); };
+    Script()
+        .Do("Options page", [&] { dialog->PageControl->SetActivePage(dialog->OptionsSheet); })
+        .Click("ConfigDialog.ResetIgnoreAll")
+        .Click("ConfigDialog.OKButton");
+    Spell->Setup();
+    EXPECT_EQ(Spell->IgnoreAllList.Count(), 0);
+    EXPECT_FALSE(Spell->IsKnownWord("qux"));
+    EXPECT_EQ(Spell->GetAutoReplacement("wrod"), "word");
 }
 
 } // namespace

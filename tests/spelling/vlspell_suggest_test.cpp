@@ -1,5 +1,4 @@
 #include "SpellTestKit.h"
-
 #include "platform/forms/Forms.h"
 
 #include <gtest/gtest.h>
@@ -59,9 +58,9 @@ protected:
 
 TEST(SpellMatchCase, Table) {
     const std::vector<std::tuple<string, string, string>> cases{
-        {"the", "Teh", "The"},       {"the", "TEH", "THE"},     {"hello", "HELO", "HELLO"},
-        {"hello", "heLo", "heLlo"},  {"hello", "", "hello"},    {"in the", "Inthe", "In the"},
-        {"don't", "DONT", "DON't"},  {"a", "ABC", "A"},         {"hello", "hElo", "hEllo"},
+        {"the", "Teh", "The"},          {"the", "TEH", "THE"},    {"hello", "HELO", "HELLO"},
+        {"hello", "heLo", "heLlo"},     {"hello", "", "hello"},   {"in the", "Inthe", "In the"},
+        {"don't", "DONT", "DON't"},     {"a", "ABC", "A"},        {"hello", "hElo", "hEllo"},
         {"caf\xE9", "CAFE", "CAF\xE9"}, {"Mary", "mary", "Mary"}, {"abc", "A1", "Abc"},
     };
     for (const auto& [match, original, expected] : cases) {
@@ -115,8 +114,10 @@ TEST_F(SpellSuggestTest, SuggestFromDictionariesWithEventsAndCursor) {
 TEST_F(SpellSuggestTest, SuggestionAlphabetMergesDictionariesAndLanguageString) {
     Make({"abc"}, "cab", {}, {"xyz"});
     EXPECT_EQ(Spell->SuggestionAlphabet(), "cabxyz");
-    Spell->Languages()->Modules[0]->Strings.Put(2, "\xE9" "a");
-    EXPECT_EQ(Spell->SuggestionAlphabet(), "cabxyz\xE9" "a");
+    Spell->Languages()->Modules[0]->Strings.Put(2, "\xE9"
+                                                   "a");
+    EXPECT_EQ(Spell->SuggestionAlphabet(), "cabxyz\xE9"
+                                           "a");
 }
 
 // The two-edit strategies on a word of three letters with the alphabet "abcd": the first edit uses "ab",

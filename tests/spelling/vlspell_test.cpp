@@ -1,5 +1,4 @@
 #include "SpellTestKit.h"
-
 #include "platform/rtl/SysUtils.h"
 
 #include <filesystem>
@@ -82,16 +81,35 @@ TEST_F(SpellComponentTest, TextFormConfiguresOnceInLoadedAndWritesBack) {
     TStringStream out;
     WriteComponent(out, spell);
     const string written = ObjectBinaryToText(out.DataString());
-    for (const char* name :
-         {"ImmediateChangeAll = True", "ConfigInAppDir = False", "ConfigFileName = ", "ConfigKey = 'mykey'",
-          "ConfigAvailable = True", "AlwaysActive = False", "MaxSuggestions = 12", "MaxUndo = 20",
-          "AutoSelectFirst = False", "SelectionBehavior = sbMoveUpDown", "InitialPosition = ipUnderSelection",
-          "WaitForCompletion = True", "IgnorePrefix = ", "IgnoreSuffix = ", "HelpEnabled = True",
-          "HelpSeparate = True", "HelpFile = 'mine.hlp'", "BackgroundSuggestions = True",
-          "DialogHourGlass = False", "DefaultMain = 'small.dct'", "DefaultUser = 'default.udt'",
-          "DefaultOptions = [soUpcase, soNumbers]", "VisibleOptions = [soHTML]", "WordCountVisible = True",
-          "QuoteCharacters = ''", "Languages.LangCount = 2", "Languages.Lang = (", "LanguageIndex = 1",
-          "EndShowMessage = emNoDialog"})
+    for (const char* name : {"ImmediateChangeAll = True",
+                             "ConfigInAppDir = False",
+                             "ConfigFileName = ",
+                             "ConfigKey = 'mykey'",
+                             "ConfigAvailable = True",
+                             "AlwaysActive = False",
+                             "MaxSuggestions = 12",
+                             "MaxUndo = 20",
+                             "AutoSelectFirst = False",
+                             "SelectionBehavior = sbMoveUpDown",
+                             "InitialPosition = ipUnderSelection",
+                             "WaitForCompletion = True",
+                             "IgnorePrefix = ",
+                             "IgnoreSuffix = ",
+                             "HelpEnabled = True",
+                             "HelpSeparate = True",
+                             "HelpFile = 'mine.hlp'",
+                             "BackgroundSuggestions = True",
+                             "DialogHourGlass = False",
+                             "DefaultMain = 'small.dct'",
+                             "DefaultUser = 'default.udt'",
+                             "DefaultOptions = [soUpcase, soNumbers]",
+                             "VisibleOptions = [soHTML]",
+                             "WordCountVisible = True",
+                             "QuoteCharacters = ''",
+                             "Languages.LangCount = 2",
+                             "Languages.Lang = (",
+                             "LanguageIndex = 1",
+                             "EndShowMessage = emNoDialog"})
         EXPECT_NE(written.find(name), string::npos) << name << "\n" << written;
     EXPECT_EQ(written.find("HelpContext"), string::npos) << written;
     // Stored in the order of declaration.

@@ -1,7 +1,7 @@
 #include "SpellTestKit.h"
-
 #include "platform/forms/MsgDlg.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -61,8 +61,8 @@ TEST_F(SpellWordsTest, AffixesSplitAndStrip) {
     spell.IgnoreSuffix = "';'s";
     spell.ParseAffixes();
     const std::vector<std::pair<string, string>> strips{
-        {"'hello's", "hello"}, {"'", ""},           {"'word'", "word"}, {"''word''", "word''"},
-        {"dog's", "dog"},      {"it's's", "it's's"}, {"", ""},           {"plain", "plain"},
+        {"'hello's", "hello"}, {"'", ""}, {"'word'", "word"}, {"''word''", "word''"}, {"dog's", "dog"},
+        {"it's's", "it's's"},  {"", ""},  {"plain", "plain"},
     };
     for (const auto& [word, stripped] : strips) EXPECT_EQ(spell.StripAffixes(word), stripped) << word;
     // Only the first occurrence of a suffix is looked at: "'s" inside the word hides the one at its end.
@@ -78,12 +78,15 @@ TEST_F(SpellWordsTest, CheckWordTable) {
         bool OK;
     };
     const std::vector<Case> cases{
-        {"hello", {}, true},        {"Hello", {}, true},          {"HELLO", {}, true},
-        {"'hello's", {}, true},     {"'Hello'", {}, true},        {"helo", {}, false},
-        {"1995", {}, true},         {"", {}, true},               {"1st", {}, false},
-        {"1st", {soNumbers}, true}, {"win95", {soNumbers}, true}, {"QWZX", {}, false},
-        {"QWZX", {soUpcase}, true}, {"Qwzx", {soUpcase}, false},  {"zork", {}, true},
-        {"frob", {}, true},         {"Zork", {}, true},           {"teh", {}, false},
+        {"hello", {}, true},          {"Hello", {}, true},
+        {"HELLO", {}, true},          {"'hello's", {}, true},
+        {"'Hello'", {}, true},        {"helo", {}, false},
+        {"1995", {}, true},           {"", {}, true},
+        {"1st", {}, false},           {"1st", {soNumbers}, true},
+        {"win95", {soNumbers}, true}, {"QWZX", {}, false},
+        {"QWZX", {soUpcase}, true},   {"Qwzx", {soUpcase}, false},
+        {"zork", {}, true},           {"frob", {}, true},
+        {"Zork", {}, true},           {"teh", {}, false},
     };
     for (const auto& c : cases) {
         auto spell = Open(c.Options);
@@ -278,6 +281,71 @@ TEST_F(SpellWordsTest, CaseHooksAndDigits) {
     EXPECT_FALSE(TVelmicSpell::IsNumber("1st"));
     EXPECT_TRUE(TVelmicSpell::HasDigit("1st"));
     EXPECT_FALSE(TVelmicSpell::HasDigit(""));
+}
+
+} // namespace
+
+namespace {
+
+// A damaged main dictionary added to an open set: the error reaches the caller and the set keeps what it
+// had. A user dictionary that leaves the set but cannot be written stays with its words until it can.
+TEST_F(SpellWordsTest, SynchronisingKeepsTheSetOnErrors) {
+    auto spell = Open({});
+    const string good = Folder.Read("english.dct");
+    Folder.Write("bad.dct", good);
+    spell->Configuration->Mains.push_back(std::make_unique<TMain>(Folder.Path("bad.dct")));
+    spell->Configuration->Mains.back()->Active = true;
+    Folder.Write("bad.dct", good.substr(0, good.size() - 5));
+    EXPECT_THROW(spell->SyncDictionaries(), EReadError);
+    ASSERT_EQ(spell->MainDictionaries.size(), 1u);
+    EXPECT_TRUE(spell->IsKnownWord("hello"));
+    EXPECT_TRUE(spell->IsKnownWord("zork"));
+    spell->Configuration->Mains.pop_back();
+
+    spell->AddToUserDictionary("blorp");
+    spell->Configuration->Users[1]->Active = false;
+    {
+        FileSizeLimit limit(10);
+        EXPECT_THROW(spell->SyncDictionaries(), EIniFileException);
+    }
+    ASSERT_EQ(spell->UserDictionaries.size(), 2u);
+    EXPECT_EQ(spell->AddDictionary, spell->UserDictionaries[0].get()); // the active entry before UserIndex
+    EXPECT_TRUE(spell->IsKnownWord("blorp"));
+    spell->SyncDictionaries();
+    EXPECT_EQ(spell->UserDictionaries.size(), 1u);
+    EXPECT_NE(Folder.Read("second.udt").find("blorp"), string::npos);
+}
+
+// Destroyed while a check waits at a stop: a supplied dialog is unhooked and handed back, the component's
+// own is freed, and nothing the dialog does afterwards reaches the freed component.
+TEST_F(SpellWordsTest, DestroyedDuringACheckLetsGoOfItsDialog) {
+    for (const bool supplied : {true, false}) {
+        auto spell = Open({});
+        TForm* form = supplied ? new TForm(Application) : new TForm(spell.get());
+        auto* control = new TDialogControl(form);
+        string text = "text";
+        spell->Parser = std::make_unique<TStringParser>(text);
+        spell->Checking = true;
+        spell->DialogShown = true;
+        spell->Dialog = form;
+        spell->OwnDialog = supplied ? nullptr : form;
+        spell->DialogControl = control;
+        TVelmicSpell* raw = spell.get();
+        control->ActionHandler = [raw](TObject* s, Integer c) { raw->DoAction(s, c); };
+        form->OnCloseQuery = [raw](TObject*, bool& can) { can = raw->Checking; };
+        TForm* handedBack = nullptr;
+        spell->OnFreeDialog = [&](TObject*, TForm*& f) { handedBack = f; };
+        spell.reset();
+        if (supplied) {
+            EXPECT_EQ(handedBack, form);
+            EXPECT_FALSE(control->ActionHandler);
+            EXPECT_FALSE(form->OnCloseQuery);
+            control->Cancel();
+            delete form;
+        } else {
+            EXPECT_EQ(handedBack, nullptr);
+        }
+    }
 }
 
 } // namespace

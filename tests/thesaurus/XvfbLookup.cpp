@@ -100,30 +100,15 @@ TEST(XvfbLookup, APersonReplacesAWordOfAMemoWithASynonym) {
         places.Replace = TPoint{probe.ReplaceButton->Left() + 20, probe.ReplaceButton->Top() + 12};
     }
 
-    string failure = "the person did not finish";
-    std::atomic<bool> finished{false};
-    std::thread person([&]() {
-        failure = PlayThePerson(places);
-        finished = true;
-    });
-    std::thread watchdog([&]() {
-        for (int i = 0; i < 600 && !finished; ++i) Pause(100);
-        Pause(3000);
-        QtPostFromAnyThread([]() {
+    Application->SetMainForm(form);
+    string failure;
+    const string escaped = RunWhileAPersonPlays(
+        [] { Application->Run(); }, [&] { return PlayThePerson(places); },
+        [] {
             if (TCustomForm* f = Screen->FindForm("ThesaurusDialog")) f->Close();
             if (TCustomForm* f = Screen->FindForm("Editor")) f->Close();
-        });
-    });
-    Application->SetMainForm(form);
-    string escaped;
-    try {
-        Application->Run();
-    } catch (const std::exception& e) {
-        escaped = e.what();
-    }
-    person.join();
-    finished = true;
-    watchdog.join();
+        },
+        60, failure);
 
     EXPECT_EQ(escaped, "");
     EXPECT_EQ(failure, "");

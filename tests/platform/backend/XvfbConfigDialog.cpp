@@ -94,29 +94,14 @@ TEST(XvfbConfigDialog, APersonEditsTheConfigurationAndPressesOK) {
                         nullptr);
     dialog->ApplyLanguage(&english);
 
-    string failure = "the person did not finish";
-    std::atomic<bool> finished{false};
-    std::thread person([&]() {
-        failure = PlayThePerson(*dialog);
-        finished = true;
-    });
-    std::thread watchdog([&]() {
-        for (int i = 0; i < 300 && !finished; ++i) Pause(100);
-        Pause(3000);
-        QtPostFromAnyThread([dialog]() {
-            if (TControl::Exists(dialog) && dialog->Visible()) dialog->SetModalResult(mrCancel);
-        });
-    });
     bool ok = false;
-    string escaped;
-    try {
-        ok = dialog->Execute();
-    } catch (const std::exception& e) {
-        escaped = e.what();
-    }
-    person.join();
-    finished = true;
-    watchdog.join();
+    string failure;
+    const string escaped = RunWhileAPersonPlays(
+        [&] { ok = dialog->Execute(); }, [&] { return PlayThePerson(*dialog); },
+        [dialog] {
+            if (TControl::Exists(dialog) && dialog->Visible()) dialog->SetModalResult(mrCancel);
+        },
+        30, failure);
     delete dialog;
 
     EXPECT_EQ(escaped, "");

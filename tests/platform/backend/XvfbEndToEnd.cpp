@@ -9,7 +9,6 @@
 #include "platform/forms/Edits.h"
 #include "platform/forms/StdCtrls.h"
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -111,30 +110,15 @@ TEST(XvfbEndToEnd, TypingAndClickingReachTheModelWhileAHandlerProcessesMessages)
     InstallQtBackend();
     TEndToEndForm f;
 
-    string failure = "the person did not finish";
-    std::atomic<bool> finished{false};
-    std::thread person([&]() {
-        failure = PlayThePerson(f);
-        finished = true;
-    });
-    // If the person gets stuck, the program still ends.
-    std::thread watchdog([&]() {
-        for (int i = 0; i < 600 && !finished; ++i) Pause(100);
-        Pause(3000);
-        QtPostFromAnyThread([]() {
-            if (TCustomForm* form = Screen->FindForm("EndToEnd")) form->Close();
-        });
-    });
+    string failure;
     Application->SetMainForm(f.Form);
-    string escaped;
-    try {
-        Application->Run();
-    } catch (const std::exception& e) {
-        escaped = e.what();
-    }
-    person.join();
-    finished = true;
-    watchdog.join();
+    // If the person gets stuck, the program still ends.
+    const string escaped = RunWhileAPersonPlays([] { Application->Run(); }, [&] { return PlayThePerson(f); },
+                                                [] {
+                                                    if (TCustomForm* form = Screen->FindForm("EndToEnd"))
+                                                        form->Close();
+                                                },
+                                                60, failure);
 
     EXPECT_EQ(escaped, "");
     EXPECT_EQ(failure, "");

@@ -2,10 +2,14 @@
 // a window by its title.
 #pragma once
 
+#include "platform/backend/QtBackend.h"
 #include "platform/rtl/System.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <exception>
+#include <functional>
 #include <thread>
 
 // Runs a shell command; its output (one line) when asked for.
@@ -33,4 +37,34 @@ inline string FindWindow(const string& Name) {
         if (window.empty()) Pause(100);
     }
     return window;
+}
+
+// Runs Program on this thread (the program's: it runs Qt) while Person plays on a second one. Should the
+// person not be done after Patience seconds, GiveUp runs on the program's thread to end the program. Failure
+// receives the person's answer ("" when every step ran); the result is the text of an exception that escaped
+// the program ("" for none).
+inline string RunWhileAPersonPlays(const std::function<void()>& Program,
+                                   const std::function<string()>& Person, const std::function<void()>& GiveUp,
+                                   int Patience, string& Failure) {
+    Failure = "the person did not finish";
+    std::atomic<bool> finished{false};
+    std::thread person([&]() {
+        Failure = Person();
+        finished = true;
+    });
+    std::thread watchdog([&]() {
+        for (int i = 0; i < Patience * 10 && !finished; ++i) Pause(100);
+        Pause(3000);
+        QtPostFromAnyThread(GiveUp);
+    });
+    string escaped;
+    try {
+        Program();
+    } catch (const std::exception& e) {
+        escaped = e.what();
+    }
+    person.join();
+    finished = true;
+    watchdog.join();
+    return escaped;
 }

@@ -3,6 +3,7 @@
 // Add, Undo Last and Cancel. Afterwards the memo and the user dictionary file hold what they should, and the
 // program took almost no processor time while the dialog waited. run_xvfb.sh starts the server.
 #include "QtPlaceOn.h"
+#include "XvfbPerson.h"
 #include "platform/backend/BackendFactory.h"
 #include "platform/backend/Headless.h"
 #include "platform/backend/QtBackend.h"
@@ -11,7 +12,6 @@
 #include "spelling/vlSDlg32.h"
 #include "tests/spelling/SpellTestKit.h"
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -26,22 +26,6 @@ using namespace spelltest;
 namespace {
 
 const char* const Title = "Velmic spell end to end";
-
-bool Run(const string& Command, string* Output = nullptr) {
-    FILE* pipe = popen(Command.c_str(), "r");
-    if (!pipe) return false;
-    char buffer[256];
-    string out;
-    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-    const int status = pclose(pipe);
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-    if (Output) *Output = out;
-    return status == 0;
-}
-
-void Pause(int Milliseconds) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(Milliseconds));
-}
 
 // Processor time of the whole process, in seconds.
 double CpuSeconds() {
@@ -98,7 +82,8 @@ public:
                                                                 d->UndoLast, d->Cancel})
                 Stops.Centres[c->Name()] = Point(c->Left() + c->Width() / 2, c->Top() + c->Height() / 2);
             Stops.DialogBounds = Rect(d->Left(), d->Top(), d->Left() + d->Width(), d->Top() + d->Height());
-            if (Stops.Count == 1) QtSaveScreenImage(string(VL_BINARY_DIR) + "/screenshots/xvfb_spell_stop.png");
+            if (Stops.Count == 1)
+                QtSaveScreenImage(string(VL_BINARY_DIR) + "/screenshots/xvfb_spell_stop.png");
         };
         Check->OnClick = [this](TObject*) {
             Spell->CheckMemo(Memo); // waits for the end of the check, processing messages
@@ -179,31 +164,16 @@ TEST(XvfbSpellCheck, APersonChecksAMemoInRealWindows) {
     std::filesystem::create_directories(string(VL_BINARY_DIR) + "/screenshots");
     TSpellForm f(folder);
 
-    string failure = "the person did not finish";
     double idleCpu = -1;
-    std::atomic<bool> finished{false};
-    std::thread person([&]() {
-        failure = PlayThePerson(f, idleCpu);
-        finished = true;
-    });
-    std::thread watchdog([&]() {
-        for (int i = 0; i < 700 && !finished; ++i) Pause(100);
-        Pause(3000);
-        QtPostFromAnyThread([&f]() {
-            if (f.Spell && f.Spell->Checking) f.Spell->DoAction(nullptr, acCancel);
-            if (TCustomForm* form = Screen->FindForm("SpellEndToEnd")) form->Close();
-        });
-    });
+    string failure;
     Application->SetMainForm(f.Form);
-    string escaped;
-    try {
-        Application->Run();
-    } catch (const std::exception& e) {
-        escaped = e.what();
-    }
-    person.join();
-    finished = true;
-    watchdog.join();
+    const string escaped =
+        RunWhileAPersonPlays([] { Application->Run(); }, [&] { return PlayThePerson(f, idleCpu); },
+                             [&f] {
+                                 if (f.Spell && f.Spell->Checking) f.Spell->DoAction(nullptr, acCancel);
+                                 if (TCustomForm* form = Screen->FindForm("SpellEndToEnd")) form->Close();
+                             },
+                             70, failure);
 
     EXPECT_EQ(escaped, "");
     EXPECT_EQ(failure, "");
