@@ -9,7 +9,9 @@ void TVelmicSpell::AddListener(TComponent* Component, const TSpellNotifyEvent& M
     if (std::find(Listeners.begin(), Listeners.end(), Component) != Listeners.end()) return;
     Listeners.push_back(Component);
     ListenerMethods.push_back(std::make_unique<TSpellNotifyEvent>(Method));
-    // A listener owned elsewhere and freed without RemoveListener is dropped instead of called.
+    // A listener owned elsewhere and freed without RemoveListener is dropped instead of called. The link is
+    // left in place by RemoveListener: it is shared with any link the listener asked for itself (an editor
+    // watching its spell checker), which must survive.
     if (Component) Component->FreeNotification(this);
 }
 
@@ -18,7 +20,6 @@ void TVelmicSpell::RemoveListener(TComponent* Component) {
     if (it == Listeners.end()) return;
     ListenerMethods.erase(ListenerMethods.begin() + (it - Listeners.begin()));
     Listeners.erase(it);
-    if (Component && Component != LivePopup) Component->RemoveFreeNotification(this);
 }
 
 void TVelmicSpell::RemoveAllListeners() {

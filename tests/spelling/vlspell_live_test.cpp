@@ -260,6 +260,25 @@ TEST_F(ListenerTest, FreedListenerIsDropped) {
     EXPECT_EQ(Spell->Listeners.size(), 1u);
 }
 
+// An editor that watches its spell checker (as the syntax memo does) and registers as a listener still hears
+// of the checker's destruction after it has removed its registration.
+TEST_F(ListenerTest, RemovalKeepsTheListenersOwnWatch) {
+    struct TWatcher : TComponent {
+        using TComponent::TComponent;
+        TComponent* Gone = nullptr;
+        void Notification(TComponent* AComponent, TOperation Operation) override {
+            if (Operation == opRemove) Gone = AComponent;
+            TComponent::Notification(AComponent, Operation);
+        }
+    } watcher(nullptr);
+    watcher.FreeNotification(Spell.get());
+    Spell->AddListener(&watcher, Recorder("watcher"));
+    Spell->RemoveListener(&watcher);
+    TVelmicSpell* spell = Spell.get();
+    Spell.reset();
+    EXPECT_EQ(watcher.Gone, spell);
+}
+
 TEST_F(ListenerTest, SetupSendsCodeZeroAlsoAfterCancel) {
     TComponent a(nullptr);
     Spell->AddListener(&a, Recorder("a"));
