@@ -2,6 +2,7 @@
 // after a pass, the right click and each choice of the live menu with its marks and records, whole-word
 // unmarking, and a form freed while the link is on.
 #include "adapters/vlWPT.h"
+#include "tests/platform/wptools/WPMarks.h"
 #include "tests/spelling/ParserTestKit.h"
 #include "tests/spelling/SpellTestKit.h"
 
@@ -37,23 +38,7 @@ protected:
         Spell.reset();
         HeadlessReset();
     }
-    std::vector<string> MarkedWords() {
-        std::vector<string> out;
-        TWPRTFTextPaint& t = *Editor->RtfText();
-        for (Integer par = 0; par < t.ParagraphCount(); ++par) {
-            const TParagraph& p = t.Paragraph(par);
-            string run;
-            for (Integer i = 0; i <= p.Length(); ++i) {
-                if (i < p.Length() && p.Attrs[static_cast<size_t>(i)].Has(afsMisSpelled)) {
-                    run += p.Text[static_cast<size_t>(i)];
-                } else if (!run.empty()) {
-                    out.push_back(run);
-                    run.clear();
-                }
-            }
-        }
-        return out;
-    }
+    std::vector<string> MarkedWords() { return MarkedRuns(*Editor); }
     // A right click in the middle of the character at Pos of the first paragraph's line.
     void RightClickAt(Integer Par, Integer Offset) {
         const TWPRTFTextPaint& t = *Editor->RtfText();
