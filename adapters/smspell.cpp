@@ -49,14 +49,15 @@ void TVelmicMemoSpelling::Relink(TSyntaxMemo& Memo, TComponent* Old, TComponent*
 void TVelmicMemoSpelling::Recheck(TSyntaxMemo& Memo) {
     Memo.ClearMarks();
     TVelmicSpell* spell = SpellOf(Memo);
-    if (!Memo.LiveSpell() || !spell) return;
+    // A component still being read has no configuration yet: it would refuse every word.
+    if (!Memo.LiveSpell() || !spell || !spell->Configuration) return;
     if (!spell->AlwaysActive()) spell->SetAlwaysActive(true);
     if (!spell->DictionariesOpen) spell->SetDictionariesOpen(true);
     CheckLines(Memo, 0, -1, false, false);
 }
 
 void TVelmicMemoSpelling::Edited(TSyntaxMemo& Memo, Integer Start, Integer, Integer Inserted) {
-    if (FBusy == &Memo || !SpellOf(Memo)) return;
+    if (FBusy == &Memo || !SpellOf(Memo) || !SpellOf(Memo)->Configuration) return;
     const TTextModel& m = Memo.Model();
     const Integer first = m.LineFromChar(Start);
     const Integer last = m.LineFromChar(Start + Inserted);
