@@ -20,7 +20,9 @@ void TParser::SetWordChars(const string& Chars) {
 }
 
 void TParser::FireUndoEvent(TUndo* Undo, const TUndoEvent& Event) {
-    if (!Event || UndoList.empty() || Undo == nullptr) return;
+    // Also when the record was the last one on the stack: Undo Last of the first action of a check must
+    // reach the listeners like any other.
+    if (!Event || Undo == nullptr) return;
     switch (Undo->Action) {
     case acChangeAll:
         Undo->Kind = 0;
@@ -68,6 +70,7 @@ void TParser::GetNextWord(string&) {}
 void TParser::SelectWord() {}
 
 void TParser::ReplaceWord(const string& NewText) {
+    ReplaceRefused = false;
     RangeEnd += static_cast<Integer>(NewText.size()) - WordLength;
     SetUndoReplacement(NewText);
 }
@@ -129,6 +132,7 @@ void TParser::SetUndoReplacement(const string& NewText) {
     TUndo* top = UndoList.back().get();
     top->Word = CurrentWord;
     top->Replacement = NewText;
+    top->HasReplacement = true;
 }
 
 void TParser::GotoUndo(TUndo*) {}
@@ -158,12 +162,13 @@ std::unique_ptr<TUndo> TParser::PopUndo() {
         InsertSpace();
         InsertSpace();
     }
-    if (!undo->Replacement.empty()) {
+    if (undo->HasReplacement) {
         WordLength = static_cast<Integer>(undo->Replacement.size());
         Undoing = true;
         GotoUndo(undo.get());
         SelectWord();
-        ReplaceWord(undo->Word);
+        // The person may have edited the text since: only the replacement itself is taken back.
+        if (TextAtWord() == undo->Replacement) ReplaceWord(undo->Word);
         Undoing = false;
         WordLength = 0;
     }
@@ -177,6 +182,10 @@ bool TParser::CanUndo() {
 
 bool TParser::PositionPastText() {
     return false;
+}
+
+string TParser::TextAtWord() {
+    return GetSelectedText();
 }
 
 const std::array<bool, 256>& TParser::WordTable() const {

@@ -32,7 +32,8 @@ public:
     Integer Position;
     Integer WordLength;
     string Word;
-    string Replacement; // empty while no replacement is recorded
+    string Replacement;           // the text that replaced the word
+    bool HasReplacement = false; // a replacement is recorded (it may be empty: the word was deleted)
 };
 
 // What a walk line by line reads of its text (the memo and the message-driven parser) and what it tells it.
@@ -81,6 +82,7 @@ public:
     bool IgnoreInternet = true;
     bool IgnoreQuoted = false;
     string QuoteChars = ">";
+    bool ReplaceRefused = false; // the last ReplaceWord left the text as it was (a source that cannot grow)
     TUndoEvent OnAction;
     TUndoEvent OnUndo;
 
@@ -113,6 +115,8 @@ public:
 protected:
     // True when Position lies after the last character of the text (InsertSpace then appends).
     virtual bool PositionPastText();
+    // The WordLength characters at Position, after SelectWord (by default the selection).
+    virtual string TextAtWord();
 
     bool IsWordChar(char c) const { return WordTable()[static_cast<unsigned char>(c)]; }
     const std::array<bool, 256>& WordTable() const;
@@ -158,8 +162,9 @@ private:
 };
 
 // A null-terminated buffer of the caller, edited in place; zero-based positions. The parser knows the
-// buffer's capacity (terminator included) and refuses a replacement that would not fit: the text, RangeEnd
-// and the undo record then stay unchanged and the walk goes on after the word.
+// buffer's capacity (terminator included) and refuses a replacement that would not fit: the text and RangeEnd
+// then stay unchanged, ReplaceRefused is set, the top undo record holds no replacement, and the walk goes on
+// after the word.
 class TBufferParser : public TParser {
 public:
     TBufferParser(char* Buffer, Integer Capacity);
@@ -175,6 +180,7 @@ public:
 
 protected:
     bool PositionPastText() override;
+    string TextAtWord() override;
 
 private:
     Integer TextLength() const;
@@ -196,6 +202,7 @@ public:
 
 protected:
     bool PositionPastText() override;
+    string TextAtWord() override;
 };
 
 // A single-line edit control; one-based positions into its Text (SelStart = Position - 1).

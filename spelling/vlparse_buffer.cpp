@@ -38,8 +38,17 @@ void TBufferParser::ReplaceWord(const string& NewText) {
     const Integer pos = std::clamp(Position, 0, length);
     const Integer count = std::clamp(WordLength, 0, length - pos);
     const Int64 newLength = Int64(length) - count + Int64(text.size());
-    if (newLength + 1 > Capacity)
-        return; // would not fit: nothing changes, and the walk goes on after the word
+    if (newLength + 1 > Capacity) {
+        // Would not fit: the text stays, the walk goes on after the word, and the undo record (which
+        // Auto-Correct fills before it replaces) says that nothing replaced the word.
+        ReplaceRefused = true;
+        if (!Undoing && !UndoList.empty()) {
+            TUndo& top = *UndoList.back();
+            top.Replacement.clear();
+            top.HasReplacement = false;
+        }
+        return;
+    }
 
     Position = pos;
     WordLength = count;
@@ -63,6 +72,12 @@ void TBufferParser::InsertSpace() {
 
 bool TBufferParser::PositionPastText() {
     return Position >= TextLength();
+}
+
+string TBufferParser::TextAtWord() {
+    const Integer length = TextLength();
+    const Integer pos = std::clamp(Position, 0, length);
+    return string(Buffer + pos, static_cast<size_t>(std::clamp(WordLength, 0, length - pos)));
 }
 
 // ---- TStringParser ----
@@ -99,4 +114,10 @@ void TStringParser::InsertSpace() {
 
 bool TStringParser::PositionPastText() {
     return Position > static_cast<Integer>(StringVar->size());
+}
+
+string TStringParser::TextAtWord() {
+    const auto length = static_cast<Integer>(StringVar->size());
+    const Integer pos = std::clamp(Position, 1, length + 1);
+    return StringVar->substr(static_cast<size_t>(pos - 1), static_cast<size_t>(std::max(WordLength, 0)));
 }

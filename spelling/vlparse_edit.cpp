@@ -225,9 +225,11 @@ void TCustomMemoParser::GetControlRect(TRect& R) {
 }
 
 void TCustomMemoParser::GetWordRect(TRect& R) {
-    // The end point is passed on as the control reports it.
+    // A memo reports no point for the index after its last character: the word's start stands in for its
+    // end there (its line is still known), rather than a point far off the screen that would send the dialog
+    // to the wrong side of the word.
     TPoint first, last;
-    const bool hasFirst = SelectionPoints(Control, &NoPoint, first, last);
+    const bool hasFirst = SelectionPoints(Control, nullptr, first, last);
     WordScreenRect(Control, LineHeight, hasFirst ? &first : nullptr, last, false, R);
 }
 
@@ -259,7 +261,7 @@ bool TCustomMemoParser::PositionPastText() {
 // ---- TCustomRichEditParser ----
 
 void TCustomRichEditParser::GetWordRect(TRect& R) {
-    TPoint first, last;
-    const bool hasFirst = SelectionPoints(Control, nullptr, first, last);
-    WordScreenRect(Control, LineHeight, hasFirst ? &first : nullptr, last, false, R);
+    // The rich edit is asked in its own form of EM_POSFROMCHAR (PointOfChar picks it); the rest is the
+    // memo's.
+    TCustomMemoParser::GetWordRect(R);
 }

@@ -20,6 +20,9 @@
 
 class TConfigDialog;
 class TMenuItem;
+class TCustomEdit;
+class TCustomMemo;
+class TCustomRichEdit;
 class TPopupMenu;
 
 // How the spelling dialog keeps clear of the selected word.
@@ -188,6 +191,67 @@ public:
     // ---- the spelling dialog's action entry ----
     void DoAction(TObject* Sender, Integer Code);
 
+    // ---- the check ----
+    // Each entry point walks its text to the end, stopping at every word that needs the person. A request
+    // while a check runs is refused; a parser handed in with it is freed. With WaitForCompletion the call
+    // returns when the check has ended; otherwise at the first stop.
+
+    // The parser is picked by the control's class (rich edit, memo, edit); other controls are not checked.
+    virtual void CheckControl(TControl* Control);
+    virtual void CheckControlFromCursor(TControl* Control);
+    virtual void CheckControlSelection(TControl* Control);
+    // The check takes the parser over; without one, as the CheckControl family with Control.
+    virtual void CheckWithParser(std::unique_ptr<TParser> Parser, TControl* Control);
+    virtual void CheckWithParserFromCursor(std::unique_ptr<TParser> Parser, TControl* Control);
+    virtual void CheckWithParserSelection(std::unique_ptr<TParser> Parser, TControl* Control);
+    // Every control among Component and the components it owns, depth first, each in a check of its own;
+    // the dictionaries stay open between them.
+    virtual void CheckComponents(TComponent* Component);
+    // A null-terminated buffer of Capacity bytes (terminator included), changed in place; zero-based range.
+    virtual void CheckBuffer(char* Buffer, Integer Capacity);
+    virtual void CheckBufferRange(char* Buffer, Integer Capacity, Integer StartPos, Integer EndPos);
+    // The string is changed in place; with WaitForCompletion off it must outlive the check. One-based range.
+    virtual void CheckString(string& S);
+    virtual void CheckStringRange(string& S, Integer StartPos, Integer EndPos);
+    virtual void CheckLineEdit(TCustomEdit* Edit);
+    virtual void CheckLineEditRange(TCustomEdit* Edit, Integer StartPos, Integer EndPos);
+    virtual void CheckMemo(TCustomMemo* Memo);
+    virtual void CheckMemoRange(TCustomMemo* Memo, Integer StartPos, Integer EndPos);
+    virtual void CheckRichEdit(TCustomRichEdit* RichEdit);
+    virtual void CheckRichEditRange(TCustomRichEdit* RichEdit, Integer StartPos, Integer EndPos);
+    virtual void CheckWinAPIEditor(TWinControl* Control);
+
+    // CheckControl for Component and, depth first, for every component it owns.
+    void CheckComponentTree(TComponent* Component);
+    // Options, word characters, undo depth and notifications of the component, for a check's parser or for
+    // an editor's own walker.
+    void PrepareParser(TParser& Parser);
+    // Walks on until a word needs the person (the dialog is filled and shown) or the text ends.
+    void ContinueCheck();
+    void FinishCheck(bool Canceled);
+
+    // ---- the spelling dialog ----
+    void CreateDialog();
+    void FreeDialog();
+    // Empties the replacement edit and disables the actions on a word.
+    void ResetDialog();
+    void SuggestionClick(TObject* Sender);
+    void SuggestionDblClick(TObject* Sender);
+    void WordEditChange(TObject* Sender);
+    void DialogCloseQuery(TObject* Sender, bool& CanClose);
+    void DialogDeactivate(TObject* Sender);
+    void DialogActivate(TObject* Sender);
+
+    // ---- placement of the spelling dialog ----
+    // Moves the dialog to X, Y, pulled back into the screen (W and H: its size).
+    void PlaceDialog(Integer X, Integer Y, Integer W, Integer H);
+    // A corner of the word's rectangle lies in the dialog.
+    bool DialogCoversWord();
+    // At every stop after the first: off the word as SelectionBehavior asks.
+    void AvoidSelection();
+    // The first stop of a check: as InitialPosition asks.
+    void PositionDialog();
+
     // ---- listeners ----
     void AddListener(TComponent* Component, const TSpellNotifyEvent& Method);
     void RemoveListener(TComponent* Component);
@@ -272,4 +336,31 @@ private:
     Integer FLanguageIndex = 0;
     bool FAsking = false; // the no-main-dictionary question is on screen
     Integer FLiveMenuSerial = 0; // tells a LiveMenu call whether a nested one has taken over
+
+    // ---- the check ----
+    enum TCheckMode { cmWholeText, cmFromCursor, cmToSelectionEnd };
+    void StartControlCheck(std::unique_ptr<TParser> NewParser, TControl* Control, TCheckMode Mode);
+    void StartCheck(Integer Kind, void* Source, Integer Capacity = -1);
+    void StartRangeCheck(Integer Kind, void* Source, Integer StartPos, Integer EndPos, Integer Capacity = -1);
+    // The steps every start shares once the parser is made; Begin positions it.
+    void RunCheck(std::unique_ptr<TParser> NewParser, bool SplitAffixes, const std::function<void()>& Begin);
+    // Puts the idle state back after an error in a start (and lets the error go on).
+    void AbandonCheck();
+    void WaitForCheckEnd(Integer Check);
+    void StopAtWord();
+    // The mediator's events, with the component as Sender.
+    void Enable(Integer Index, bool Value = true);
+    void Caption(Integer Index, const string& Text);
+    string ReplacementText() const;
+    void UndoLast();
+    // The user dictionary that received the Add or Auto-Correct of an undo record, if it is still in use.
+    TUserDictionary* DictionaryOfRecord(const TUndo* Undo) const;
+    // A supplied dialog form went away in the middle of a check.
+    void DialogRemoved(TComponent* AComponent);
+    void UnhookDialog();
+
+    Integer FCheckNumber = 0; // counts the starts: a loop of an earlier check must not walk a later one
+    Integer FWalkNumber = 0;  // counts the walks: a walk resumed within another's message processing wins
+    bool FFinishing = false;
+    std::vector<std::pair<const TUndo*, TUserDictionary*>> FRecordDictionaries;
 };

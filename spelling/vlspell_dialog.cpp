@@ -1,7 +1,168 @@
-// The spelling dialog's actions, carried out by code.
+// The spelling dialog seen from the component: made or obtained at the first stop of a check, driven through
+// its mediator, its actions carried out on the text and the word lists, and given back at the end.
+#include "platform/forms/Edits.h"
+#include "platform/forms/MsgDlg.h"
+#include "platform/forms/StdCtrls.h"
+#include "spelling/vlSDlg32.h"
 #include "spelling/vlspell.h"
 
-void TVelmicSpell::DoAction(TObject*, Integer Code) {
+#include <algorithm>
+
+// ---- the mediator's events ----
+
+void TVelmicSpell::Enable(Integer Index, bool Value) {
+    // A supplied dialog that leaves the event unassigned simply does not follow.
+    if (DialogControl) DialogControl->DoChangeEnabled(this, Index, Value);
+}
+
+void TVelmicSpell::Caption(Integer Index, const string& Text) {
+    if (DialogControl) DialogControl->DoSetCaption(this, Index, Text);
+}
+
+string TVelmicSpell::ReplacementText() const {
+    return DialogControl && DialogControl->WordEdit ? DialogControl->WordEdit->Text() : string();
+}
+
+// ---- making and giving back the dialog ----
+
+void TVelmicSpell::CreateDialog() {
+    if (DialogShown) return;
+    DialogShown = true;
+    if (OnCreateDialog) {
+        OnCreateDialog(this, Dialog);
+        OwnDialog = nullptr;
+        // The form stays the application's: should it be freed during the check, the check must hear of it.
+        if (Dialog) Dialog->FreeNotification(this);
+    } else {
+        OwnDialog = new TVelmicSpellDialog(this);
+        Dialog = OwnDialog;
+    }
+    if (!Dialog) {
+        MessageDlg("Could not locate Dialog Control.", mtError, {mbOK}, 0);
+        return;
+    }
+    Dialog->Font()->SetSize(8);
+    if (OnAfterCreate) OnAfterCreate(this, Dialog);
+
+    TDialogControl* control = FindDialogControl(*Dialog);
+    // A mediator without its edit or list cannot carry a check either.
+    if (!control || !control->WordEdit || !control->Suggestions) {
+        MessageDlg("Could not locate Dialog Control.", mtError, {mbOK}, 0);
+        return;
+    }
+    DialogControl = control;
+    control->ActionHandler = [this](TObject* Sender, Integer Code) { DoAction(Sender, Code); };
+    ResetDialog();
+
+    control->Suggestions->OnClick = [this](TObject* Sender) { SuggestionClick(Sender); };
+    control->Suggestions->OnDblClick = [this](TObject* Sender) { SuggestionDblClick(Sender); };
+    control->WordEdit->OnChange = [this](TObject* Sender) { WordEditChange(Sender); };
+    Dialog->OnCloseQuery = [this](TObject* Sender, bool& CanClose) { DialogCloseQuery(Sender, CanClose); };
+    Dialog->OnDeactivate = [this](TObject* Sender) { DialogDeactivate(Sender); };
+    Dialog->OnActivate = [this](TObject* Sender) { DialogActivate(Sender); };
+
+    if (FLanguageIndex >= static_cast<Integer>(FLanguages->Modules.size())) FLanguageIndex = 0;
+    Dialog->SetCaption(GetString(3));
+    static constexpr std::pair<Integer, Integer> captions[] = {
+        {ciChangeAll, 4}, {ciChange, 5},   {ciIgnoreAll, 6},    {ciIgnore, 7},        {ciAdd, 8},
+        {ciAutoCorrect, 9}, {ciSuggest, 10}, {ciStart, 11},     {ciUndoLast, 12},     {ciOptions, 13},
+        {ciHelp, 15},     {ciCancel, 16},  {ciErrorLabel, 17}, {ciActionLabel, 19}, {ciSuggestionsLabel, 20},
+    };
+    for (const auto& [index, text] : captions) Caption(index, GetString(text));
+    if (control->OnResize) control->DoResize(this);
+
+    TBorderIcons icons = Dialog->BorderIcons();
+    if (HelpEnabled) {
+        icons.Include(biHelp);
+        Dialog->SetBorderIcons(icons);
+        if (HelpSeparate) {
+            SavedHelpFile = Application->HelpFile;
+            Application->HelpFile = HelpFile;
+        }
+    } else {
+        icons.Exclude(biHelp);
+        Dialog->SetBorderIcons(icons);
+        control->DoChangeVisible(this, ciHelp, false);
+        // F1 finds no help either.
+        for (Integer i = 0; i < Dialog->ComponentCount(); ++i)
+            if (auto* windowed = dynamic_cast<TWinControl*>(Dialog->Components(i))) windowed->HelpContext = 0;
+    }
+}
+
+void TVelmicSpell::UnhookDialog() {
+    // The form may outlive the check (a supplied one always does): nothing of it may call back any more.
+    if (DialogControl) {
+        DialogControl->ActionHandler = nullptr;
+        if (DialogControl->Suggestions) {
+            DialogControl->Suggestions->OnClick = nullptr;
+            DialogControl->Suggestions->OnDblClick = nullptr;
+        }
+        if (DialogControl->WordEdit) DialogControl->WordEdit->OnChange = nullptr;
+    }
+    if (Dialog) {
+        Dialog->OnCloseQuery = nullptr;
+        Dialog->OnActivate = nullptr;
+        Dialog->OnDeactivate = nullptr;
+    }
+}
+
+void TVelmicSpell::FreeDialog() {
+    if (!DialogShown) return;
+    DialogShown = false;
+    UnhookDialog();
+    TForm* form = Dialog;
+    Dialog = nullptr;
+    DialogControl = nullptr;
+    if (form && form != OwnDialog) form->RemoveFreeNotification(this);
+    if (OnFreeDialog) OnFreeDialog(this, form);
+    // OwnDialog is cleared when the form is freed (a handler may have freed it).
+    if (OwnDialog) {
+        // The next stock dialog is again "VelmicSpellDialog", although this one is released only later.
+        OwnDialog->SetName("");
+        OwnDialog->Release();
+        OwnDialog = nullptr;
+    }
+    if (HelpEnabled && HelpSeparate) Application->HelpFile = SavedHelpFile;
+}
+
+void TVelmicSpell::DialogRemoved(TComponent* AComponent) {
+    if (!AComponent) return;
+    if (AComponent == OwnDialog) OwnDialog = nullptr;
+    if (AComponent != Dialog) return;
+    // The application freed the dialog form during the check: the check ends as cancelled. A background run
+    // filling the form's list stops at its next test.
+    Dialog = nullptr;
+    DialogControl = nullptr;
+    if (Suggesting) {
+        SuggestAbort = true;
+        PendingAction = acNothing;
+    }
+    if (Checking && Parser) {
+        if (OnCheckCanceled) OnCheckCanceled(this);
+        // The form being freed cannot be handed back.
+        const TDialogEvent handBack = std::move(OnFreeDialog);
+        OnFreeDialog = nullptr;
+        try {
+            FinishCheck(true);
+        } catch (...) {
+            OnFreeDialog = handBack;
+            throw;
+        }
+        OnFreeDialog = handBack;
+    }
+}
+
+void TVelmicSpell::ResetDialog() {
+    if (!DialogControl) return;
+    DialogControl->WordEdit->SetText("");
+    for (Integer index : {ciChangeAll, ciChange, ciIgnoreAll, ciIgnore, ciAdd, ciAutoCorrect, ciSuggest,
+                          ciUndoLast, ciNotFound, ciWordEdit, ciSuggestions})
+        Enable(index, false);
+}
+
+// ---- the actions ----
+
+void TVelmicSpell::DoAction(TObject* Sender, Integer Code) {
     // During background suggestions every button is deferred; only the last one pressed runs afterwards.
     if (Suggesting) {
         PendingAction = Code;
@@ -9,4 +170,200 @@ void TVelmicSpell::DoAction(TObject*, Integer Code) {
         return;
     }
     if (Code < acSuggest || Code > acCancel) return;
+    if (Code == acHelp) {
+        Application->HelpContext(HelpContextDialog);
+        return;
+    }
+    // A released form's queued clicks, or a dialog kept by the application, after the check: nothing to do.
+    if (!Checking || !Parser || !DialogControl) return;
+    const TSpellOptions options = Configuration ? Configuration->Options : TSpellOptions();
+
+    switch (Code) {
+    case acSuggest: {
+        const string text = ReplacementText();
+        Suggest(text.empty() ? CurrentWord : text, *DialogControl->Suggestions->Items());
+        break;
+    }
+    case acStart:
+        Enable(ciStart, false);
+        ResetDialog();
+        Parser->StartAtCursor();
+        Parser->MoveToWordStart();
+        Parser->WordLength = 0;
+        ContinueCheck();
+        break;
+    case acUndoLast:
+        UndoLast();
+        break;
+    case acOptions:
+        Setup();
+        if (Parser) {
+            Parser->SetWordChars(SuggestionAlphabet());
+            if (Parser->WordChars.empty()) Parser->SetWordChars(DefaultWordChars);
+        }
+        break;
+    case acChangeAll: {
+        const string text = ReplacementText();
+        AddChangeAll(CurrentWord, text);
+        Parser->ReplaceWord(text);
+        ResetDialog();
+        Parser->SetUndoAction(acChangeAll);
+        if (options.Contains(soRecheck)) Parser->WordLength = 0;
+        ContinueCheck();
+        break;
+    }
+    case acChange:
+        if (RepeatedWord) {
+            Caption(ciChange, GetString(5));
+            Parser->ReplaceWord(" ");
+            Parser->DeleteSpace();
+            Parser->SetUndoAction(Parser->DeleteSpace() ? acDeleteWithSpace : acChange);
+        } else {
+            Parser->ReplaceWord(ReplacementText());
+            if (options.Contains(soRecheck)) Parser->WordLength = 0;
+        }
+        ResetDialog();
+        ContinueCheck();
+        break;
+    case acIgnoreAll:
+        AddIgnoreAll(CurrentWord);
+        ResetDialog();
+        Parser->SetUndoAction(acIgnoreAll);
+        ContinueCheck();
+        break;
+    case acIgnore:
+        if (RepeatedWord) {
+            Caption(ciChange, GetString(5));
+            Parser->SetUndoAction(acIgnore);
+        }
+        ResetDialog();
+        ContinueCheck();
+        break;
+    case acAdd: {
+        TUserDictionary* receiver = AddDictionary;
+        AddToUserDictionary(CurrentWord);
+        ResetDialog();
+        if (receiver && !Parser->UndoList.empty())
+            FRecordDictionaries.emplace_back(Parser->UndoList.back().get(), receiver);
+        Parser->SetUndoAction(acAdd);
+        ContinueCheck();
+        break;
+    }
+    case acAutoCorrect: {
+        const string text = ReplacementText();
+        TUserDictionary* receiver = AddDictionary;
+        AddAutoCorrect(CurrentWord, text);
+        if (receiver && !Parser->UndoList.empty())
+            FRecordDictionaries.emplace_back(Parser->UndoList.back().get(), receiver);
+        Parser->SetUndoReplacement(text);
+        Parser->SetUndoAction(acAutoCorrect);
+        DoAction(Sender, acChange);
+        break;
+    }
+    case acCancel:
+        if (OnCheckCanceled) OnCheckCanceled(this);
+        FinishCheck(true);
+        break;
+    default:
+        break;
+    }
+}
+
+TUserDictionary* TVelmicSpell::DictionaryOfRecord(const TUndo* Undo) const {
+    const auto entry = std::find_if(FRecordDictionaries.begin(), FRecordDictionaries.end(),
+                                    [Undo](const auto& e) { return e.first == Undo; });
+    if (entry == FRecordDictionaries.end()) return nullptr;
+    // Setup may have let the dictionary go since.
+    for (const auto& d : UserDictionaries)
+        if (d.get() == entry->second) return entry->second;
+    return nullptr;
+}
+
+void TVelmicSpell::UndoLast() {
+    std::unique_ptr<TUndo> undo = Parser->PopUndo();
+    if (undo) {
+        const string& word = undo->Word;
+        switch (undo->Action) {
+        case acChangeAll:
+            RemoveChangeAll(word);
+            break;
+        case acChange:
+        case acDeleteWithSpace:
+        case acIgnore:
+            ResetDialog();
+            CurrentWord = word;
+            break;
+        case acIgnoreAll:
+            RemoveIgnoreAll(word);
+            break;
+        case acAdd:
+            // On the dictionary that received the word, whichever receives words now.
+            if (TUserDictionary* d = DictionaryOfRecord(undo.get())) {
+                AcceptedWords.Delete(word);
+                d->RemoveWord(word);
+            }
+            break;
+        case acAutoCorrect:
+            if (TUserDictionary* d = DictionaryOfRecord(undo.get())) {
+                AutoReplace.Delete(word);
+                AutoCorrectLookup.Delete(word);
+                d->RemoveAutoCorrect(word);
+            }
+            break;
+        default:
+            break;
+        }
+        std::erase_if(FRecordDictionaries, [&undo](const auto& e) { return e.first == undo.get(); });
+    }
+    ContinueCheck();
+}
+
+// ---- the dialog's events ----
+
+void TVelmicSpell::SuggestionClick(TObject*) {
+    if (!DialogControl) return;
+    TListBox& list = *DialogControl->Suggestions;
+    const Integer index = list.ItemIndex();
+    if (index < 0 || index >= list.Items()->Count()) return;
+    ListClicked = true;
+    Caption(ciWordEdit, list.Items()->Get(index));
+}
+
+void TVelmicSpell::SuggestionDblClick(TObject* Sender) {
+    DoAction(Sender, acChangeAll);
+}
+
+void TVelmicSpell::WordEditChange(TObject*) {
+    if (!DialogControl) return;
+    Enable(ciChangeAll);
+    Enable(ciChange);
+    Enable(ciSuggest);
+    if (AddDictionary) {
+        Enable(ciAdd);
+        Enable(ciAutoCorrect);
+    }
+    if (ListClicked)
+        ListClicked = false;
+    else
+        DialogControl->Suggestions->SetItemIndex(-1);
+}
+
+void TVelmicSpell::DialogCloseQuery(TObject* Sender, bool& CanClose) {
+    CanClose = false;
+    DoAction(Sender, acCancel);
+}
+
+void TVelmicSpell::DialogDeactivate(TObject*) {
+    if (OnDeactivate) OnDeactivate(this);
+    if (HelpEnabled && HelpSeparate) Application->HelpFile = SavedHelpFile;
+    // A word action pressed during the background run would run on the emptied edit once the run stops.
+    if (Suggesting && SuggestAbort &&
+        (PendingAction == acChange || PendingAction == acChangeAll || PendingAction == acAutoCorrect))
+        PendingAction = acNothing;
+    ResetDialog();
+    Enable(ciStart);
+}
+
+void TVelmicSpell::DialogActivate(TObject*) {
+    if (HelpEnabled && HelpSeparate) Application->HelpFile = HelpFile;
 }

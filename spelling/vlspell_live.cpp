@@ -46,6 +46,7 @@ void TVelmicSpell::Notification(TComponent* AComponent, TOperation Operation) {
     if (Operation == opRemove) {
         if (AComponent == LivePopup) LivePopup = nullptr;
         RemoveListener(AComponent);
+        DialogRemoved(AComponent);
     }
     TComponent::Notification(AComponent, Operation);
 }

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTimer>
@@ -346,6 +347,14 @@ struct TQtBackendState {
 TQtBackend::TQtBackend() : F(std::make_unique<TQtBackendState>()) {
     EnsureQt();
     SetFontMetrics(&F->Metrics);
+    // The screen the forms are placed on is the real desktop's (the headless size is only a fixed stand-in).
+    if (const QScreen* primary = QGuiApplication::primaryScreen()) {
+        const QRect area = primary->geometry();
+        if (area.width() > 0 && area.height() > 0) {
+            Screen->Width = area.width();
+            Screen->Height = area.height();
+        }
+    }
 }
 
 TQtBackend::~TQtBackend() {

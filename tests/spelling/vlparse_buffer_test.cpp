@@ -334,6 +334,7 @@ TEST(FlatParsers, BufferRefusesReplacementThatWouldNotFit) {
     b.GetNextWord(w);
     b.PushUndo();
     b.ReplaceWord("thee");
+    EXPECT_TRUE(b.ReplaceRefused);
     EXPECT_STREQ(buf, "teh cat");
     EXPECT_EQ(b.RangeEnd, 6);
     EXPECT_EQ(b.UndoList.back()->Replacement, "");
@@ -341,10 +342,32 @@ TEST(FlatParsers, BufferRefusesReplacementThatWouldNotFit) {
     b.GetNextWord(w);
     EXPECT_EQ(w, "cat") << "the walk goes on after the word";
     b.ReplaceWord("cow");
+    EXPECT_FALSE(b.ReplaceRefused);
     EXPECT_STREQ(buf, "teh cow") << "a replacement of the same length fits";
     b.InsertSpace(); // one more character does not fit either
     EXPECT_STREQ(buf, "teh cow");
     EXPECT_EQ(b.RangeEnd, 6);
+}
+
+// Auto-Correct records its replacement before it replaces: a refusal must leave a record that says the word
+// is still there, so that Undo Last does not glue the text together.
+TEST(FlatParsers, RefusedReplacementKeepsTheUndoRecordTrue) {
+    char buf[8] = "teh cat";
+    TBufferParser b(buf, sizeof buf);
+    string w;
+    b.GetNextWord(w);
+    b.PushUndo();
+    b.SetUndoReplacement("thee");
+    b.SetUndoAction(acAutoCorrect);
+    b.ReplaceWord("thee");
+    EXPECT_TRUE(b.ReplaceRefused);
+    EXPECT_FALSE(b.UndoList.back()->HasReplacement);
+    b.GetNextWord(w);
+    b.PushUndo();
+    std::unique_ptr<TUndo> u = b.PopUndo();
+    ASSERT_NE(u, nullptr);
+    EXPECT_EQ(u->Action, acAutoCorrect);
+    EXPECT_STREQ(buf, "teh cat");
 }
 
 TEST(FlatParsers, BufferWithoutTerminatorIsNeverOverrun) {
@@ -530,13 +553,15 @@ TEST(UndoStack, PopUndoTakesTwoRecords) {
     t.GetNextWord(w);
     EXPECT_EQ(w, "two") << "the check resumes on the restored word";
 
-    // Two records: the lower one comes back, the stack is empty, and no one is told.
+    // Two records: the lower one comes back, the stack is empty, and the listener is told all the same.
     t.PushUndo();
     std::unique_ptr<TUndo> v = t.PopUndo();
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->Word, "one");
     EXPECT_TRUE(t.UndoList.empty());
-    EXPECT_EQ(undone.size(), 1u);
+    ASSERT_EQ(undone.size(), 2u);
+    EXPECT_EQ(undone[1].Undo, v.get());
+    EXPECT_EQ(undone[1].Kind, 1);
 }
 
 TEST(UndoStack, ReplacementIsRecordedUnlessUndoing) {
@@ -556,7 +581,7 @@ TEST(UndoStack, ReplacementIsRecordedUnlessUndoing) {
     EXPECT_EQ(t.UndoList.back()->Replacement, "other");
 }
 
-TEST(UndoStack, EmptyReplacementRestoresNothingButReturnsToWord) {
+TEST(UndoStack, WordReplacedByEmptyTextComesBack) {
     string s = "one two three";
     TStringParser t(s);
     string w;
@@ -564,12 +589,44 @@ TEST(UndoStack, EmptyReplacementRestoresNothingButReturnsToWord) {
     t.GetNextWord(w);
     t.PushUndo();
     t.ReplaceWord("");
+    EXPECT_EQ(s, "one  three");
+    EXPECT_TRUE(t.UndoList.back()->HasReplacement);
     t.GetNextWord(w);
     t.PushUndo();
     std::unique_ptr<TUndo> u = t.PopUndo();
     ASSERT_NE(u, nullptr);
-    EXPECT_EQ(s, "one  three");
+    EXPECT_EQ(s, "one two three");
     EXPECT_EQ(t.Position, 5);
+    t.GetNextWord(w);
+    EXPECT_EQ(w, "two");
+}
+
+// The person edited the text between the action and Undo Last: only an unchanged replacement is taken back.
+TEST(UndoStack, UndoLeavesTextAloneWhenTheReplacementWasEdited) {
+    struct Case {
+        const char* Name;
+        string Edited; // the text when Undo Last comes; "" for unchanged
+        string After;
+    };
+    const Case cases[] = {
+        {"unchanged", "", "teh cat sat"},
+        {"replacement edited", "thx cat sat", "thx cat sat"},
+        {"text before grew", "xthe cat sat", "xthe cat sat"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        string s = "teh cat sat";
+        TStringParser t(s);
+        string w;
+        t.GetNextWord(w);
+        t.PushUndo();
+        t.ReplaceWord("the");
+        t.GetNextWord(w);
+        t.PushUndo();
+        if (!c.Edited.empty()) s = c.Edited;
+        ASSERT_NE(t.PopUndo(), nullptr);
+        EXPECT_EQ(s, c.After);
+    }
 }
 
 } // namespace

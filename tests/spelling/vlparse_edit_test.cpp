@@ -272,6 +272,17 @@ TEST_F(EditParsers, WordRectangles) {
         p->GetWordRect(R);
         EXPECT_EQ(R, Rect(CharPoint(c, 9).X, CharPoint(c, 9).Y, CharPoint(c, 14).X,
                           CharPoint(c, 14).Y + p->LineHeight));
+        // The last word of the text: no point after it, so its start stands in for the end (its line is
+        // known), never the far-off "no point" answer.
+        p->GetNextWord(w);
+        ASSERT_EQ(w, "four");
+        p->SelectWord();
+        p->GetWordRect(R);
+        const TPoint start = CharPoint(c, 16);
+        EXPECT_EQ(R.Left, start.X);
+        EXPECT_EQ(R.Top, start.Y);
+        EXPECT_LE(R.Right, Screen->Width);
+        EXPECT_EQ(R.Bottom, R.Top + p->LineHeight);
     }
 }
 

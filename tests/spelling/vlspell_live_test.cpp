@@ -15,7 +15,7 @@ protected:
     void SetUp() override {
         HeadlessReset();
         RandomReset();
-        WriteDct(Folder, "english.dct", {"hello", "help", "held", "hell", "cat", "the"});
+        WriteDct(Folder, "english.dct", {"hello", "help", "held", "hell", "cat", "the", "there"});
         WriteUdt(Folder, "mine.udt", {"zork"});
         WriteConfig(Folder, {{"english.dct"}}, {{"mine.udt"}}, 0, {});
         Spell = ReadSpell(Folder);
@@ -266,6 +266,53 @@ TEST_F(ListenerTest, SetupSendsCodeZeroAlsoAfterCancel) {
     Script().Key("ConfigDialog", VK_ESCAPE);
     Spell->Setup();
     EXPECT_EQ(Calls(), (std::vector<string>{"a:0"}));
+}
+
+} // namespace
+
+namespace {
+
+// What listeners hear of each action taken in the spelling dialog: the code and the kind of the record.
+TEST_F(ListenerTest, DialogActionsReachTheListeners) {
+    struct Case {
+        string Text;
+        string Button;
+        string Replacement; // typed into the replacement edit first, when not empty
+        std::vector<std::pair<Integer, Integer>> Heard;
+    };
+    const std::vector<Case> cases{
+        {"helo there", "ChangeAll", "hello", {{1, 0}}},
+        {"helo there", "IgnoreAll", "", {{1, 3}}},
+        {"helo there", "Add", "", {{1, 5}}},
+        {"helo there", "AutoCorrect", "hello", {{1, 6}}},
+        {"the the cat", "Change", "", {{1, 2}}},
+        {"the the cat", "Ignore", "", {{1, 4}}},
+        {"helo qqq", "IgnoreAll", "", {{1, 3}, {2, 3}}}, // then Undo Last at the next stop
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SetUp();
+        WriteConfig(Folder, {{"english.dct"}}, {{"mine.udt"}}, 0, {soRepeated});
+        Spell = ReadSpell(Folder, "  EndShowMessage = emNever\n");
+        TComponent listener(nullptr);
+        std::vector<std::pair<Integer, Integer>> heard;
+        Spell->AddListener(&listener, [&](TObject* Sender, Integer Code, TUndo* Data) {
+            EXPECT_EQ(Sender, Spell.get());
+            heard.emplace_back(Code, Data ? Integer(Data->Kind) : -1);
+        });
+        const string dialog = "VelmicSpellDialog.";
+        if (!c.Replacement.empty()) Script().Type(dialog + "WordEdit", c.Replacement);
+        Script().Click(dialog + c.Button);
+        if (i + 1 == cases.size()) Script().Click(dialog + "UndoLast");
+        // The check may have ended already: the last steps are then left over.
+        Script().Click(dialog + "Cancel");
+        string text = c.Text;
+        Spell->CheckString(text);
+        EXPECT_EQ(heard, c.Heard) << c.Button;
+        Spell->RemoveListener(&listener);
+        Script().Clear();
+        TearDown();
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/forms/StdCtrls.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <thread>
 
@@ -162,6 +163,20 @@ TEST_F(QtFormsTest, TextIsMeasuredWithQtsFontsWhileTheBackendIsActive) {
     EXPECT_GT(FontMetrics().Metrics(dialogFont).tmHeight, 0);
     HeadlessReset();
     EXPECT_EQ(&FontMetrics(), &HeadlessFontMetrics());
+}
+
+// Placing a window (the spelling dialog beside its word) needs the real desktop's size, not the headless one.
+TEST_F(QtFormsTest, TheScreenHasThePrimaryDesktopsSize) {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform && string(platform) == "offscreen") {
+        EXPECT_EQ(Screen->Width, 800) << "the offscreen platform's one screen";
+        EXPECT_EQ(Screen->Height, 800);
+    } else {
+        EXPECT_GT(Screen->Width, 0);
+        EXPECT_GT(Screen->Height, 0);
+    }
+    HeadlessReset();
+    EXPECT_EQ(Screen->Width, 1024) << "the headless stand-in again";
 }
 
 TEST_F(QtFormsTest, WidgetsOfFreedFormsAreDeletedByTheNextMessages) {

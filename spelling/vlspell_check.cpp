@@ -1,0 +1,381 @@
+// The check: its entry points, the walk that tests each word and stops where the person must decide, and its
+// end. The walk returns at every stop; each dialog action that resumes it walks on (vlspell_dialog.cpp).
+#include "platform/forms/Edits.h"
+#include "platform/forms/MsgDlg.h"
+#include "platform/forms/StdCtrls.h"
+#include "spelling/vlspell.h"
+
+// ---- entry points ----
+
+void TVelmicSpell::CheckControl(TControl* Control) {
+    StartControlCheck(nullptr, Control, cmWholeText);
+}
+
+void TVelmicSpell::CheckControlFromCursor(TControl* Control) {
+    StartControlCheck(nullptr, Control, cmFromCursor);
+}
+
+void TVelmicSpell::CheckControlSelection(TControl* Control) {
+    StartControlCheck(nullptr, Control, cmToSelectionEnd);
+}
+
+void TVelmicSpell::CheckWithParser(std::unique_ptr<TParser> NewParser, TControl* Control) {
+    StartControlCheck(std::move(NewParser), Control, cmWholeText);
+}
+
+void TVelmicSpell::CheckWithParserFromCursor(std::unique_ptr<TParser> NewParser, TControl* Control) {
+    StartControlCheck(std::move(NewParser), Control, cmFromCursor);
+}
+
+void TVelmicSpell::CheckWithParserSelection(std::unique_ptr<TParser> NewParser, TControl* Control) {
+    StartControlCheck(std::move(NewParser), Control, cmToSelectionEnd);
+}
+
+void TVelmicSpell::CheckComponents(TComponent* Component) {
+    // The walk relies on each check ending before it goes on to the next control: without waiting, the
+    // second control would be refused and the dictionaries closed under the first check.
+    const bool wasActive = AlwaysActive();
+    const bool wasWaiting = WaitForCompletion;
+    WaitForCompletion = true;
+    try {
+        SetAlwaysActive(true);
+        CheckComponentTree(Component);
+    } catch (...) {
+        WaitForCompletion = wasWaiting;
+        SetAlwaysActive(wasActive);
+        throw;
+    }
+    WaitForCompletion = wasWaiting;
+    SetAlwaysActive(wasActive);
+}
+
+void TVelmicSpell::CheckComponentTree(TComponent* Component) {
+    if (!Component) return;
+    CheckControl(dynamic_cast<TControl*>(Component));
+    for (Integer i = 0; i < Component->ComponentCount(); ++i) CheckComponentTree(Component->Components(i));
+}
+
+void TVelmicSpell::CheckBuffer(char* Buffer, Integer Capacity) {
+    StartCheck(0, Buffer, Capacity);
+}
+
+void TVelmicSpell::CheckBufferRange(char* Buffer, Integer Capacity, Integer StartPos, Integer EndPos) {
+    StartRangeCheck(0, Buffer, StartPos, EndPos, Capacity);
+}
+
+void TVelmicSpell::CheckString(string& S) {
+    StartCheck(1, &S);
+}
+
+void TVelmicSpell::CheckStringRange(string& S, Integer StartPos, Integer EndPos) {
+    StartRangeCheck(1, &S, StartPos, EndPos);
+}
+
+void TVelmicSpell::CheckLineEdit(TCustomEdit* Edit) {
+    StartCheck(4, Edit);
+}
+
+void TVelmicSpell::CheckLineEditRange(TCustomEdit* Edit, Integer StartPos, Integer EndPos) {
+    StartRangeCheck(4, Edit, StartPos, EndPos);
+}
+
+void TVelmicSpell::CheckMemo(TCustomMemo* Memo) {
+    StartCheck(5, Memo);
+}
+
+void TVelmicSpell::CheckMemoRange(TCustomMemo* Memo, Integer StartPos, Integer EndPos) {
+    StartRangeCheck(5, Memo, StartPos, EndPos);
+}
+
+void TVelmicSpell::CheckRichEdit(TCustomRichEdit* RichEdit) {
+    StartCheck(2, RichEdit);
+}
+
+void TVelmicSpell::CheckRichEditRange(TCustomRichEdit* RichEdit, Integer StartPos, Integer EndPos) {
+    StartRangeCheck(2, RichEdit, StartPos, EndPos);
+}
+
+void TVelmicSpell::CheckWinAPIEditor(TWinControl* Control) {
+    StartCheck(3, Control);
+}
+
+// ---- starting ----
+
+namespace {
+
+// The factory takes controls as TControl*: a control passed through void* must be that very pointer.
+std::unique_ptr<TParser> ParserOfKind(Integer Kind, void* Source, Integer Capacity) {
+    switch (Kind) {
+    case 2:
+    case 5:
+        return CreateParserOfKind(Kind, static_cast<TControl*>(static_cast<TCustomMemo*>(Source)));
+    case 3:
+        return CreateParserOfKind(Kind, static_cast<TControl*>(static_cast<TWinControl*>(Source)));
+    case 4:
+        return CreateParserOfKind(Kind, static_cast<TControl*>(static_cast<TCustomEdit*>(Source)));
+    default:
+        return CreateParserOfKind(Kind, Source, Capacity);
+    }
+}
+
+} // namespace
+
+void TVelmicSpell::StartControlCheck(std::unique_ptr<TParser> NewParser, TControl* Control, TCheckMode Mode) {
+    if (Checking) return; // the parser handed in goes with the refusal
+    if (!NewParser) NewParser = ParserForControl(Control);
+    RunCheck(std::move(NewParser), true, [this, Mode] {
+        if (Mode == cmWholeText) return;
+        Parser->StartAtCursor();
+        if (Mode == cmToSelectionEnd) Parser->StopAtSelectionEnd();
+    });
+}
+
+void TVelmicSpell::StartCheck(Integer Kind, void* Source, Integer Capacity) {
+    if (Checking) return;
+    RunCheck(ParserOfKind(Kind, Source, Capacity), true, [] {});
+}
+
+void TVelmicSpell::StartRangeCheck(Integer Kind, void* Source, Integer StartPos, Integer EndPos,
+                                   Integer Capacity) {
+    if (Checking) return;
+    // A range check keeps the affixes as they were last split.
+    RunCheck(ParserOfKind(Kind, Source, Capacity), false,
+             [this, StartPos, EndPos] { Parser->SetRange(StartPos, EndPos); });
+}
+
+void TVelmicSpell::RunCheck(std::unique_ptr<TParser> NewParser, bool SplitAffixes,
+                            const std::function<void()>& Begin) {
+    const std::shared_ptr<bool> alive = Alive;
+    Checking = true;
+    const Integer check = ++FCheckNumber;
+    try {
+        EnsureConfiguration();
+        OpenDictionaries();
+        WordCount = 0;
+        CurrentWord.clear();
+        FRecordDictionaries.clear();
+        if (!NewParser) {
+            // Nothing to check (a control no parser serves, a missing buffer): no event, no message.
+            Checking = false;
+            CloseDictionaries();
+            return;
+        }
+        Parser = std::move(NewParser);
+        PrepareParser(*Parser);
+        if (SplitAffixes) ParseAffixes();
+        Begin();
+        DialogPlaced = false;
+        Parser->BeginCheck();
+        ContinueCheck();
+    } catch (...) {
+        if (*alive && check == FCheckNumber) AbandonCheck();
+        throw;
+    }
+    if (WaitForCompletion) WaitForCheckEnd(check);
+}
+
+void TVelmicSpell::AbandonCheck() {
+    // An error must not leave the component checking for good: back to idle, then the error goes on.
+    FFinishing = false;
+    FreeDialog();
+    Parser.reset();
+    Checking = false;
+    if (!AlwaysActive() && DictionariesOpen) CloseDictionaries();
+}
+
+void TVelmicSpell::WaitForCheckEnd(Integer Check) {
+    const std::shared_ptr<bool> alive = Alive;
+    // Waiting for the next event rather than asking again and again: an idle dialog costs no processor time.
+    while (*alive && Checking && Check == FCheckNumber) {
+        if (Application->Terminated()) {
+            // The program is ending (its main form closed): the check ends as cancelled.
+            FinishCheck(true);
+            return;
+        }
+        Application->HandleMessage();
+    }
+}
+
+void TVelmicSpell::PrepareParser(TParser& P) {
+    const TSpellOptions options = Configuration ? Configuration->Options : TSpellOptions();
+    P.SetIgnoreHTML(options.Contains(soHTML));
+    P.IgnoreInternet = options.Contains(soInternet);
+    P.IgnoreQuoted = options.Contains(soQuoted);
+    P.QuoteChars = QuoteCharacters;
+    P.SetWordChars(SuggestionAlphabet());
+    if (P.WordChars.empty()) P.SetWordChars(DefaultWordChars);
+    P.MaxUndo = MaxUndo();
+    P.OnAction = [this](TParser* Sender, void* Source, Byte Kind, TUndo* Undo) {
+        ParserAction(Sender, Source, Kind, Undo);
+    };
+    P.OnUndo = [this](TParser* Sender, void* Source, Byte Kind, TUndo* Undo) {
+        ParserUndo(Sender, Source, Kind, Undo);
+    };
+}
+
+// ---- the walk ----
+
+void TVelmicSpell::ContinueCheck() {
+    if (!Parser) return;
+    const std::shared_ptr<bool> alive = Alive;
+    // A walk started while this one processed messages (an action resuming the check, or a new check after a
+    // cancel) has taken over: this one must not walk on behind it.
+    const Integer walk = ++FWalkNumber;
+    TParser* const parser = Parser.get();
+    const TSpellOptions options = Configuration ? Configuration->Options : TSpellOptions();
+    const bool repeats = options.Contains(soRepeated);
+
+    RepeatedWord = false;
+    string previous = CurrentWord;
+    bool goOn = true;
+    parser->GetNextWord(CurrentWord);
+    for (;;) {
+        if (parser->Finished) {
+            FinishCheck(false);
+            return;
+        }
+        if (!goOn) {
+            StopAtWord();
+            return;
+        }
+        ++WordCount;
+        const string& w = CurrentWord;
+        bool known = IsKnownWord(w);
+        if (!known) {
+            const string lower = GetLowerCase(w);
+            known = IsKnownWord(lower) || IsKnownWord(StripAffixes(w)) || IsKnownWord(StripAffixes(lower));
+        }
+        if (known) {
+            if (repeats && w == previous && !parser->NoRepeatCheck) {
+                RepeatedWord = true;
+                goOn = false;
+            } else
+                previous = w;
+        } else {
+            const string replacement = GetAutoReplacement(w);
+            if (!replacement.empty()) {
+                // Silent, and outside the undo stack: an automatic replacement cannot be undone.
+                parser->SelectWord();
+                parser->Undoing = true;
+                try {
+                    parser->ReplaceWord(replacement);
+                } catch (...) {
+                    parser->Undoing = false;
+                    throw;
+                }
+                parser->Undoing = false;
+            } else if (!(parser->SpecialWord || IsNumber(w) ||
+                         (options.Contains(soUpcase) && GetUpperCase(w) == w) ||
+                         (options.Contains(soNumbers) && HasDigit(w))))
+                goOn = false;
+            previous = w;
+        }
+        if (goOn) parser->GetNextWord(CurrentWord);
+        if (Random() < 0.03) {
+            Application->ProcessMessages();
+            if (!*alive || Parser.get() != parser || walk != FWalkNumber) return;
+        }
+    }
+}
+
+void TVelmicSpell::StopAtWord() {
+    TParser& parser = *Parser;
+    parser.SelectWord();
+    parser.ScrollToWord();
+    parser.PushUndo();
+    // A new record may reuse the place of a freed one: it received nothing yet.
+    const TUndo* top = parser.UndoList.empty() ? nullptr : parser.UndoList.back().get();
+    std::erase_if(FRecordDictionaries, [top](const auto& entry) { return entry.first == top; });
+
+    if (!DialogShown) {
+        DialogPlaced = true;
+        CreateDialog();
+        if (!DialogControl) {
+            FinishCheck(false);
+            return;
+        }
+        Enable(ciOptions, ConfigAvailable());
+        PositionDialog();
+        Dialog->Show();
+    } else if (!DialogPlaced) {
+        Enable(ciOptions, ConfigAvailable());
+        PositionDialog();
+        DialogPlaced = true;
+    } else
+        AvoidSelection();
+    if (!DialogControl) return; // the dialog went away while it was shown
+
+    const string word = CurrentWord;
+    const TSpellOptions options = Configuration ? Configuration->Options : TSpellOptions();
+    const bool autoSuggest = options.Contains(soAutoSuggest);
+    TStrings& items = *DialogControl->Suggestions->Items();
+    items.Clear();
+    if (!RepeatedWord && autoSuggest) {
+        TStringList list;
+        list.SetSorted(true);
+        list.Duplicates = dupIgnore;
+        const string lower = GetLowerCase(word);
+        if (lower != word) {
+            Suggest(lower, list);
+            MatchCaseList(list, word);
+        }
+        Suggest(word, list);
+        items.Assign(list);
+    }
+
+    Caption(ciNotFound, word);
+    Enable(ciIgnore);
+    Enable(ciNotFound);
+    if (RepeatedWord) {
+        Caption(ciErrorLabel, GetString(18));
+        Caption(ciChange, GetString(14));
+        Enable(ciChange);
+    } else {
+        Caption(ciErrorLabel, GetString(17));
+        if (AddDictionary) Enable(ciAdd);
+        Enable(ciIgnoreAll);
+        Enable(ciSuggest, !autoSuggest);
+        Enable(ciWordEdit);
+        Enable(ciSuggestions);
+        if (AutoSelectFirst && autoSuggest && items.Count() > 0) {
+            DialogControl->Suggestions->SetItemIndex(0);
+            SuggestionClick(DialogControl->Suggestions);
+            TEdit& edit = *DialogControl->WordEdit;
+            edit.SetSelStart(0);
+            // All of it but its last character, as the person is used to.
+            edit.SetSelLength(static_cast<Integer>(edit.Text().size()) - 1);
+        }
+    }
+    Enable(ciUndoLast, parser.CanUndo());
+    if (OnMisspelledWord) OnMisspelledWord(this);
+    if (BackgroundSuggestions && !RepeatedWord && !MainDictionaries.empty() && DialogControl)
+        BackgroundSuggest(GetLowerCase(word), *DialogControl->Suggestions->Items(), !autoSuggest);
+}
+
+// ---- the end ----
+
+void TVelmicSpell::FinishCheck(bool Canceled) {
+    if (FFinishing) return;
+    FFinishing = true;
+    try {
+        if (OnCheckComplete) OnCheckComplete(this);
+        if (DialogShown && Dialog) Dialog->SetVisible(false);
+        const bool show = EndShowMessage == emAlways || (EndShowMessage == emNoDialog && !DialogShown) ||
+                          (EndShowMessage == emExceptCancel && !Canceled);
+        if (show) {
+            string text = GetString(0);
+            if (WordCountVisible) text += "\r\n\r\n" + GetString(1) + IntToStr(WordCount);
+            MessageDlg(text, mtInformation, {mbOK}, -1);
+        }
+        FreeDialog();
+        FreeParser(std::move(Parser));
+        FRecordDictionaries.clear();
+        // Not checking any more before the dictionaries close, so that they do close.
+        Checking = false;
+        FFinishing = false;
+        if (!AlwaysActive() && DictionariesOpen) CloseDictionaries();
+    } catch (...) {
+        AbandonCheck();
+        throw;
+    }
+}
