@@ -155,11 +155,23 @@ const ChoiceCase ChoiceCases[] = {
      false,
      false,
      true},
-    // The interactive check joins later; the choice checks every paragraph again.
-    {"Spelling", "Spelling...", Original, {"helo", "helo", "helo", "heloo", "helo"}, false, false, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, WPLiveChoice, ::testing::ValuesIn(ChoiceCases), CaseName<ChoiceCase>);
+
+TEST_F(WPLiveTest, SpellingChecksTheSelectedWordThenEveryParagraphAgain) {
+    Link->SetActive(true);
+    Script()
+        .ChoosePopup("Spelling...")
+        .Type("VelmicSpellDialog.WordEdit", "hello")
+        .Click("VelmicSpellDialog.Change")
+        .Answer(mrOk);
+    RightClickAt(0, 9);
+    EXPECT_TRUE(Script().Empty()) << Script().NextStep();
+    EXPECT_EQ(Editor->Text(), "the cat hello on\r\nhelo, (helo) heloo helo");
+    EXPECT_EQ(MarkedWords(), (std::vector<string>{"helo", "helo", "heloo", "helo"}));
+    EXPECT_FALSE(Spell->Checking);
+}
 
 TEST_F(WPLiveTest, AddWithoutAUserDictionaryKeepsTheMarks) {
     Spell->AddDictionary = nullptr;
