@@ -11,15 +11,13 @@ TVelmicSpell* SpellOf(const TSyntaxMemo& Memo) {
     return dynamic_cast<TVelmicSpell*>(Memo.SpellChecker());
 }
 
-// A walk of the memo as the component's own check would make it.
+// A walk of the memo as the component's own check would make it (no notifications: a live walk records no
+// actions).
 std::unique_ptr<TWinAPIEditorSpellParser> WalkerFor(TSyntaxMemo& Memo, TVelmicSpell& Spell) {
     auto parser = std::make_unique<TWinAPIEditorSpellParser>(&Memo);
-    if (Spell.Configuration) {
-        const TSpellOptions& o = Spell.Configuration->Options;
-        parser->SetIgnoreHTML(o.Contains(soHTML));
-        parser->IgnoreInternet = o.Contains(soInternet);
-        parser->IgnoreQuoted = o.Contains(soQuoted);
-    }
+    Spell.PrepareParser(*parser);
+    parser->OnAction = nullptr;
+    parser->OnUndo = nullptr;
     return parser;
 }
 
@@ -49,14 +47,15 @@ void TVelmicMemoSpelling::Relink(TSyntaxMemo& Memo, TComponent* Old, TComponent*
 void TVelmicMemoSpelling::Recheck(TSyntaxMemo& Memo) {
     Memo.ClearMarks();
     TVelmicSpell* spell = SpellOf(Memo);
-    if (!Memo.LiveSpell() || !spell) return;
+    // A component still being read has no configuration yet: it would refuse every word.
+    if (!Memo.LiveSpell() || !spell || !spell->Configuration) return;
     if (!spell->AlwaysActive()) spell->SetAlwaysActive(true);
     if (!spell->DictionariesOpen) spell->SetDictionariesOpen(true);
     CheckLines(Memo, 0, -1, false, false);
 }
 
 void TVelmicMemoSpelling::Edited(TSyntaxMemo& Memo, Integer Start, Integer, Integer Inserted) {
-    if (FBusy == &Memo || !SpellOf(Memo)) return;
+    if (FBusy == &Memo || !SpellOf(Memo) || !SpellOf(Memo)->Configuration) return;
     const TTextModel& m = Memo.Model();
     const Integer first = m.LineFromChar(Start);
     const Integer last = m.LineFromChar(Start + Inserted);
@@ -145,6 +144,11 @@ void TVelmicMemoSpelling::RightClick(TSyntaxMemo& Memo, Integer X, Integer Y) {
     case 5:
         // Gone only where the dictionaries now accept the word.
         Recheck(Memo);
+        break;
+    case 1:
+        // The interactive check of the selected word, then the marks follow what it changed.
+        spell->CheckWithParserSelection(std::make_unique<TWinAPIEditorSpellParser>(&Memo), &Memo);
+        if (TControl::Exists(&Memo)) Recheck(Memo);
         break;
     default:
         break;

@@ -258,8 +258,8 @@ void TWPToolsLiveInterface::MouseDownRight(TObject* Sender, TMouseButton, TShift
     const Byte code = Spell->LiveMenu(owner, 246, at.X, at.Y, word) & 127;
     switch (code) {
     case 1:
-        // The interactive check of the selected word joins here once the component has its check entries;
-        // until then the choice re-checks every paragraph.
+        // The interactive check of the selected word; with WaitForCompletion it has ended on return.
+        Spell->CheckWithParserSelection(std::make_unique<TWPCustomRtfEditParser>(Editor), Editor);
         SetActive(true);
         break;
     case 2:

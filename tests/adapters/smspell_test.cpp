@@ -169,6 +169,19 @@ TEST_F(MemoLiveTest, RightClickOnAMarkedWordShowsTheMenuAndAppliesTheChoice) {
     EXPECT_GE(Spell->IgnoreAllList.IndexOf("mta"), 0);
 }
 
+TEST_F(MemoLiveTest, SpellingChecksTheSelectedWord) {
+    Memo->SetLiveSpell(true);
+    Script()
+        .ChoosePopup("Spelling...")
+        .Type("VelmicSpellDialog.WordEdit", "mat")
+        .Click("VelmicSpellDialog.Change")
+        .Answer(mrOk);
+    RightClickAt(22); // "mta"
+    EXPECT_TRUE(Script().Empty()) << Script().NextStep();
+    EXPECT_EQ(Memo->Text(), "the cat helo on\r\nthe mat sat");
+    EXPECT_THAT(MarkedWords(), ElementsAre("helo"));
+}
+
 TEST_F(MemoLiveTest, ListenerCodes) {
     Memo->SetText("the cat helo on helo\r\nhelo mta");
     Memo->SetLiveSpell(true);

@@ -2,6 +2,7 @@
 // after a pass, the right click and each choice of the live menu with its marks and records, whole-word
 // unmarking, and a form freed while the link is on.
 #include "adapters/vlWPT.h"
+#include "tests/platform/wptools/WPMarks.h"
 #include "tests/spelling/ParserTestKit.h"
 #include "tests/spelling/SpellTestKit.h"
 
@@ -37,23 +38,7 @@ protected:
         Spell.reset();
         HeadlessReset();
     }
-    std::vector<string> MarkedWords() {
-        std::vector<string> out;
-        TWPRTFTextPaint& t = *Editor->RtfText();
-        for (Integer par = 0; par < t.ParagraphCount(); ++par) {
-            const TParagraph& p = t.Paragraph(par);
-            string run;
-            for (Integer i = 0; i <= p.Length(); ++i) {
-                if (i < p.Length() && p.Attrs[static_cast<size_t>(i)].Has(afsMisSpelled)) {
-                    run += p.Text[static_cast<size_t>(i)];
-                } else if (!run.empty()) {
-                    out.push_back(run);
-                    run.clear();
-                }
-            }
-        }
-        return out;
-    }
+    std::vector<string> MarkedWords() { return MarkedRuns(*Editor); }
     // A right click in the middle of the character at Pos of the first paragraph's line.
     void RightClickAt(Integer Par, Integer Offset) {
         const TWPRTFTextPaint& t = *Editor->RtfText();
@@ -170,11 +155,23 @@ const ChoiceCase ChoiceCases[] = {
      false,
      false,
      true},
-    // The interactive check joins later; the choice checks every paragraph again.
-    {"Spelling", "Spelling...", Original, {"helo", "helo", "helo", "heloo", "helo"}, false, false, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, WPLiveChoice, ::testing::ValuesIn(ChoiceCases), CaseName<ChoiceCase>);
+
+TEST_F(WPLiveTest, SpellingChecksTheSelectedWordThenEveryParagraphAgain) {
+    Link->SetActive(true);
+    Script()
+        .ChoosePopup("Spelling...")
+        .Type("VelmicSpellDialog.WordEdit", "hello")
+        .Click("VelmicSpellDialog.Change")
+        .Answer(mrOk);
+    RightClickAt(0, 9);
+    EXPECT_TRUE(Script().Empty()) << Script().NextStep();
+    EXPECT_EQ(Editor->Text(), "the cat hello on\r\nhelo, (helo) heloo helo");
+    EXPECT_EQ(MarkedWords(), (std::vector<string>{"helo", "helo", "heloo", "helo"}));
+    EXPECT_FALSE(Spell->Checking);
+}
 
 TEST_F(WPLiveTest, AddWithoutAUserDictionaryKeepsTheMarks) {
     Spell->AddDictionary = nullptr;

@@ -3,6 +3,7 @@
 #include "platform/backend/Headless.h"
 #include "platform/wptools/WPRichText.h"
 #include "tests/platform/forms/HeadlessFixture.h"
+#include "tests/platform/wptools/WPMarks.h"
 
 #include <gmock/gmock.h>
 
@@ -30,23 +31,7 @@ protected:
         };
     }
     // The misspelled words as the marks show them.
-    std::vector<string> MarkedWords() {
-        std::vector<string> out;
-        TWPRTFTextPaint& t = *Editor->RtfText();
-        for (Integer par = 0; par < t.ParagraphCount(); ++par) {
-            const TParagraph& p = t.Paragraph(par);
-            string run;
-            for (Integer i = 0; i <= p.Length(); ++i) {
-                if (i < p.Length() && p.Attrs[static_cast<size_t>(i)].Has(afsMisSpelled)) {
-                    run += p.Text[static_cast<size_t>(i)];
-                } else if (!run.empty()) {
-                    out.push_back(run);
-                    run.clear();
-                }
-            }
-        }
-        return out;
-    }
+    std::vector<string> MarkedWords() { return MarkedRuns(*Editor); }
     TForm* Form = nullptr;
     TWPRichText* Editor = nullptr;
     std::vector<string> Asked;
