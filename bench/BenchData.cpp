@@ -3,7 +3,9 @@
 #include "platform/rtl/SysUtils.h"
 #include "tools/mkdct/DctWriter.h"
 
+#include <aspell.h>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -130,6 +132,20 @@ std::vector<TMisspelling> LoadMisspellings(const TOptions& options) {
             pairs.push_back({Utf8ToAnsi(line.substr(0, tab)), Utf8ToAnsi(line.substr(tab + 1))});
     }
     return pairs;
+}
+
+AspellSpeller* OpenAspell(const TDictionaries& files) {
+    AspellConfig* config = new_aspell_config();
+    aspell_config_replace(config, "lang", "en");
+    aspell_config_replace(config, "master", files.AspellMaster.c_str());
+    aspell_config_replace(config, "encoding", "iso-8859-1");
+    AspellCanHaveError* result = new_aspell_speller(config);
+    delete_aspell_config(config);
+    if (aspell_error_number(result) != 0) {
+        std::fprintf(stderr, "aspell: %s\n", aspell_error_message(result));
+        std::exit(1);
+    }
+    return to_aspell_speller(result);
 }
 
 size_t HeapInUse() {

@@ -43,6 +43,9 @@ std::vector<TMisspelling> LoadMisspellings(const TOptions& options);
 
 std::string ReadFile(const std::string& name);
 
+// GNU Aspell's speller on the master dictionary made from the word list; ends the program when it cannot.
+struct AspellSpeller* OpenAspell(const TDictionaries& files);
+
 // Heap in use: bytes handed out by malloc, large mapped blocks included.
 size_t HeapInUse();
 // Resident bytes of the process's mappings of one file (a dictionary a peer maps instead of reading).

@@ -145,19 +145,7 @@ int main(int argc, char** argv) {
     Measure(hunspell, [&] { hun = Hunspell_create(files.Aff.c_str(), files.Dic.c_str()); });
 
     AspellSpeller* speller = nullptr;
-    Measure(aspell, [&] {
-        AspellConfig* config = new_aspell_config();
-        aspell_config_replace(config, "lang", "en");
-        aspell_config_replace(config, "master", files.AspellMaster.c_str());
-        aspell_config_replace(config, "encoding", "iso-8859-1");
-        AspellCanHaveError* result = new_aspell_speller(config);
-        delete_aspell_config(config);
-        if (aspell_error_number(result) != 0) {
-            std::fprintf(stderr, "aspell: %s\n", aspell_error_message(result));
-            std::exit(1);
-        }
-        speller = to_aspell_speller(result);
-    });
+    Measure(aspell, [&] { speller = bench::OpenAspell(files); });
 
     Register(floor, tokens, [&](const std::string& t) { return set.count(t) != 0; });
     Register(ours, tokens, [&](const std::string& t) { return dictionary.Contains(t); });

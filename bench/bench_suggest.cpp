@@ -49,17 +49,7 @@ int main(int argc, char** argv) {
     dictionary.Open();
     dictionary.MaxSuggestions = 50;
     Hunhandle* hun = Hunspell_create(files.Aff.c_str(), files.Dic.c_str());
-    AspellConfig* config = new_aspell_config();
-    aspell_config_replace(config, "lang", "en");
-    aspell_config_replace(config, "master", files.AspellMaster.c_str());
-    aspell_config_replace(config, "encoding", "iso-8859-1");
-    AspellCanHaveError* made = new_aspell_speller(config);
-    delete_aspell_config(config);
-    if (aspell_error_number(made) != 0) {
-        std::fprintf(stderr, "aspell: %s\n", aspell_error_message(made));
-        return 1;
-    }
-    AspellSpeller* speller = to_aspell_speller(made);
+    AspellSpeller* speller = bench::OpenAspell(files);
 
     TResult ours, oursLower, hunspell, aspell;
     // As the misspellings stand, and once more lower-cased: the dictionary matches case exactly, and the
