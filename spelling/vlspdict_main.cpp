@@ -83,29 +83,43 @@ Cardinal TSubDictionary::NodeAt(size_t Index) const {
 bool TSubDictionary::TablesHold() const {
     const size_t nodeCount = Nodes.size() / 4;
     const size_t listSize = ChildLists.size();
-    const Byte* lists = ChildLists.data();
-    // With more than 65,536 nodes every 16-bit child index names one; only the lists' extents need checking.
-    const bool everyIndexHolds = nodeCount > 0xFFFF;
-    auto holds = [&](Cardinal e) {
-        const Cardinal kind = NodeKind(e);
+    static const Byte noList = 0;
+    const Byte* lists = listSize ? ChildLists.data() : &noList;
+    const size_t lastByte = listSize ? listSize - 1 : 0;
+    // The kind varies from node to node at random, so the test is made without branching on it: each kind
+    // needs its link plus a span to stay within a limit (kind 0 needs nothing); kind 7's count byte is read
+    // from a clamped place and used only for kind 7 (a link past the table fails on its own).
+    const size_t limit[8] = {0, nodeCount, listSize, listSize, listSize, listSize, listSize, listSize};
+    static constexpr size_t span[8] = {0, 1, 4, 6, 8, 10, 12, 1};
+    static constexpr size_t used[8] = {0, ~size_t(0), ~size_t(0), ~size_t(0),
+                                       ~size_t(0), ~size_t(0), ~size_t(0), ~size_t(0)};
+    auto fails = [&](Cardinal e) -> size_t {
+        const size_t kind = NodeKind(e);
         const size_t link = NodeLink(e);
-        if (kind <= 1) return kind == 0 || link < nodeCount;
-        size_t offset = link;
-        size_t children = kind;
-        if (kind == 7) {
-            if (offset >= listSize) return false;
-            children = lists[offset++];
-        }
-        if (offset + 2 * children > listSize) return false;
-        if (!everyIndexHolds)
-            for (size_t c = 0; c < children; ++c, offset += 2)
-                if ((lists[offset] | size_t(lists[offset + 1]) << 8) >= nodeCount) return false;
+        const size_t count = lists[link < lastByte ? link : lastByte];
+        const size_t need = (link + span[kind] + (kind == 7 ? 2 * count : 0)) & used[kind];
+        return need > limit[kind];
+    };
+    size_t failed = 0;
+    for (size_t i = 0; i < nodeCount; ++i) failed |= fails(NodeAt(i));
+    for (size_t k = 1; k <= FirstLetters.size(); ++k) failed |= fails(Roots[k]);
+    if (failed) return false;
+    // With more than 65,536 nodes every 16-bit child index names one; otherwise each listed index is checked.
+    if (nodeCount > 0xFFFF) return true;
+    auto indexesHold = [&](Cardinal e) {
+        const Cardinal kind = NodeKind(e);
+        if (kind < 2) return true;
+        size_t offset = NodeLink(e);
+        size_t children = kind == 7 ? lists[offset++] : kind;
+        for (; children > 0; --children, offset += 2)
+            if ((lists[offset] | size_t(lists[offset + 1]) << 8) >= nodeCount) return false;
         return true;
     };
-    bool all = true;
-    for (size_t i = 0; i < nodeCount; ++i) all &= holds(NodeAt(i));
-    for (size_t k = 1; k <= FirstLetters.size(); ++k) all &= holds(Roots[k]);
-    return all;
+    for (size_t i = 0; i < nodeCount; ++i)
+        if (!indexesHold(NodeAt(i))) return false;
+    for (size_t k = 1; k <= FirstLetters.size(); ++k)
+        if (!indexesHold(Roots[k])) return false;
+    return true;
 }
 
 void TSubDictionary::BuildPairs() {
