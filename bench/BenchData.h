@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+struct AspellSpeller;
+
 namespace bench {
 
 // Options the benchmarks take after Google Benchmark's own: --shared=DIR (a folder whose data/ holds
@@ -44,7 +46,7 @@ std::vector<TMisspelling> LoadMisspellings(const TOptions& options);
 std::string ReadFile(const std::string& name);
 
 // GNU Aspell's speller on the master dictionary made from the word list; ends the program when it cannot.
-struct AspellSpeller* OpenAspell(const TDictionaries& files);
+AspellSpeller* OpenAspell(const TDictionaries& files);
 
 // Heap in use: bytes handed out by malloc, large mapped blocks included.
 size_t HeapInUse();
