@@ -53,6 +53,10 @@ size_t HeapInUse();
 // Resident bytes of the process's mappings of one file (a dictionary a peer maps instead of reading).
 size_t MappedResident(const std::string& fileName);
 
+// The calling thread's CPU time: unlike the clock on the wall, it does not count the time other processes of
+// a busy machine hold the processor.
+double CpuSeconds();
+
 inline double Seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }

@@ -83,27 +83,49 @@ Cardinal TSubDictionary::NodeAt(size_t Index) const {
 bool TSubDictionary::TablesHold() const {
     const size_t nodeCount = Nodes.size() / 4;
     const size_t listSize = ChildLists.size();
-    static const Byte noList = 0;
-    const Byte* lists = listSize ? ChildLists.data() : &noList;
-    const size_t lastByte = listSize ? listSize - 1 : 0;
-    // The kind varies from node to node at random, so the test is made without branching on it: each kind
-    // needs its link plus a span to stay within a limit (kind 0 needs nothing); kind 7's count byte is read
-    // from a clamped place and used only for kind 7 (a link past the table fails on its own).
-    const size_t limit[8] = {0, nodeCount, listSize, listSize, listSize, listSize, listSize, listSize};
-    static constexpr size_t span[8] = {0, 1, 4, 6, 8, 10, 12, 1};
-    static constexpr size_t used[8] = {0, ~size_t(0), ~size_t(0), ~size_t(0),
-                                       ~size_t(0), ~size_t(0), ~size_t(0), ~size_t(0)};
-    auto fails = [&](Cardinal e) -> size_t {
-        const size_t kind = NodeKind(e);
+    const Byte* lists = ChildLists.data();
+    // Each kind needs its link plus a span to stay within a limit (kind 0 needs nothing); kind 7's span
+    // includes its count byte's children, and a link past the table fails on its own.
+    auto fails = [&](Cardinal e) -> bool {
+        const Cardinal kind = NodeKind(e);
         const size_t link = NodeLink(e);
-        const size_t count = lists[link < lastByte ? link : lastByte];
-        const size_t need = (link + span[kind] + (kind == 7 ? 2 * count : 0)) & used[kind];
-        return need > limit[kind];
+        if (kind == 0) return false;
+        if (kind == 1) return link >= nodeCount;
+        if (kind < 7) return link + 2 * kind > listSize;
+        return link >= listSize || link + 1 + 2 * size_t(lists[link]) > listSize;
     };
-    size_t failed = 0;
-    for (size_t i = 0; i < nodeCount; ++i) failed |= fails(NodeAt(i));
-    for (size_t k = 1; k <= FirstLetters.size(); ++k) failed |= fails(Roots[k]);
-    if (failed) return false;
+    // Four entries at a time, without branching on the kind, which varies from node to node at random;
+    // only a group that holds a kind 7 entry is looked at entry by entry.
+    using TLanes = uint32_t __attribute__((vector_size(16)));
+    auto anyLane = [](TLanes v) {
+        uint64_t halves[2];
+        std::memcpy(halves, &v, sizeof halves);
+        return (halves[0] | halves[1]) != 0;
+    };
+    // Both sizes come from 32-bit counts; a link has 20 bits, so nothing below overflows.
+    const TLanes nodeLimit = TLanes{} + static_cast<uint32_t>(nodeCount);
+    const TLanes listLimit = TLanes{} + static_cast<uint32_t>(listSize);
+    TLanes bad{};
+    size_t i = 0;
+    for (; i + 4 <= nodeCount; i += 4) {
+        TLanes e;
+        std::memcpy(&e, Nodes.data() + 4 * i, sizeof e);
+        if constexpr (std::endian::native == std::endian::big)
+            for (int lane = 0; lane < 4; ++lane) e[lane] = __builtin_bswap32(e[lane]);
+        const TLanes kind = (e >> 20) & 7;
+        const TLanes link = e & 0xFFFFF;
+        const auto counted = (TLanes)(kind == 7);
+        bad |= (TLanes)(kind == 1) & (TLanes)(link >= nodeLimit);
+        bad |= (TLanes)(kind >= 2) & ~counted & (TLanes)(link + 2 * kind > listLimit);
+        if (anyLane(counted))
+            for (int lane = 0; lane < 4; ++lane)
+                if (counted[lane] && fails(e[lane])) return false;
+    }
+    if (anyLane(bad)) return false;
+    for (; i < nodeCount; ++i)
+        if (fails(NodeAt(i))) return false;
+    for (size_t k = 1; k <= FirstLetters.size(); ++k)
+        if (fails(Roots[k])) return false;
     // With more than 65,536 nodes every 16-bit child index names one; otherwise each listed index is checked.
     if (nodeCount > 0xFFFF) return true;
     auto indexesHold = [&](Cardinal e) {
@@ -115,8 +137,8 @@ bool TSubDictionary::TablesHold() const {
             if ((lists[offset] | size_t(lists[offset + 1]) << 8) >= nodeCount) return false;
         return true;
     };
-    for (size_t i = 0; i < nodeCount; ++i)
-        if (!indexesHold(NodeAt(i))) return false;
+    for (size_t j = 0; j < nodeCount; ++j)
+        if (!indexesHold(NodeAt(j))) return false;
     for (size_t k = 1; k <= FirstLetters.size(); ++k)
         if (!indexesHold(Roots[k])) return false;
     return true;
