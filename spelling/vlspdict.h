@@ -73,6 +73,8 @@ public:
 
 private:
     template <bool Checked> Cardinal Child(Cardinal Entry, Cardinal Letter, bool& Damaged) const;
+    // The entry of the list's child at Position (0-based), the list's extent known to hold.
+    Cardinal ListedChild(Cardinal Entry, size_t Position) const;
     template <bool Checked> bool Find(const Byte* Word, size_t Length) const;
     Cardinal NodeAt(size_t Index) const;
     // True when every link and child list of the block stays inside its table.
@@ -89,6 +91,10 @@ private:
     std::vector<Cardinal> FPairs;
     std::array<Byte, 256> FPairCode{};
     size_t FPairWidth = 0;
+    // The letters of the children of each such node with a child list, in list order, so that the third
+    // letter is found among them at once: FPairLetters from FPairLetterAt[k * FPairWidth + FPairCode[c]].
+    std::vector<uint32_t> FPairLetterAt;
+    std::vector<Byte> FPairLetters; // padded, so that eight bytes can be read from any list's start
     mutable size_t FLongestWord = 0; // 0: not worked out yet
 };
 

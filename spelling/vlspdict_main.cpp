@@ -148,6 +148,8 @@ void TSubDictionary::BuildPairs() {
     FPairs.clear();
     FPairCode.fill(0);
     FPairWidth = 0;
+    FPairLetterAt.clear();
+    FPairLetters.clear();
     if (FChecked) return;
     // Codes only for the letters that follow a first letter, so that the table stays small.
     const size_t rootCount = FirstLetters.size();
@@ -182,12 +184,21 @@ void TSubDictionary::BuildPairs() {
                 FPairs[k * FPairWidth + FPairCode[NodeLetter(child)]] = child;
             }
     }
+    FPairLetterAt.assign(FPairs.size(), 0);
+    for (size_t slot = 0; slot < FPairs.size(); ++slot)
+        if (NodeKind(FPairs[slot]) >= 2) {
+            FPairLetterAt[slot] = static_cast<uint32_t>(FPairLetters.size());
+            childrenOf(FPairs[slot]);
+            for (Cardinal child : children) FPairLetters.push_back(static_cast<Byte>(NodeLetter(child)));
+        }
+    FPairLetters.resize(FPairLetters.size() + 8, 0);
 }
 
 // The child of Entry with the letter, or 0 when there is none. Unchecked, the tables are known to hold;
 // checked, a read past a table sets Damaged and gives 0. A child whose entry is 0 also gives 0: it ends no
 // word and has no children, so it is as good as none.
-template <bool Checked> Cardinal TSubDictionary::Child(Cardinal Entry, Cardinal Letter, bool& Damaged) const {
+template <bool Checked>
+[[gnu::always_inline]] inline Cardinal TSubDictionary::Child(Cardinal Entry, Cardinal Letter, bool& Damaged) const {
     const Cardinal kind = NodeKind(Entry);
     const size_t link = NodeLink(Entry);
     const size_t nodeCount = Nodes.size() / 4;
@@ -229,6 +240,31 @@ template <bool Checked> Cardinal TSubDictionary::Child(Cardinal Entry, Cardinal 
     return 0;
 }
 
+Cardinal TSubDictionary::ListedChild(Cardinal Entry, size_t Position) const {
+    const size_t offset = NodeLink(Entry) + (NodeKind(Entry) == 7) + 2 * Position;
+    return NodeAt(ChildLists[offset] | size_t(ChildLists[offset + 1]) << 8);
+}
+
+namespace {
+
+// The first position below Count where Letters holds Letter, or Count. Eight letters at a time: of the bytes
+// equal to Letter, the lowest is marked exactly (a borrow can only mark bytes above it). Letters may be read
+// up to eight bytes past Count.
+inline size_t FindLetter(const Byte* Letters, size_t Count, Byte Letter) {
+    constexpr uint64_t Ones = 0x0101010101010101ull, Highs = 0x8080808080808080ull;
+    for (size_t base = 0; base < Count; base += 8) {
+        uint64_t chunk;
+        std::memcpy(&chunk, Letters + base, sizeof chunk);
+        if constexpr (std::endian::native == std::endian::big) chunk = __builtin_bswap64(chunk);
+        const uint64_t x = chunk ^ (Ones * Letter);
+        const uint64_t marks = (x - Ones) & ~x & Highs;
+        if (marks) return std::min(Count, base + static_cast<size_t>(std::countr_zero(marks)) / 8);
+    }
+    return Count;
+}
+
+} // namespace
+
 template <bool Checked> bool TSubDictionary::Find(const Byte* Word, size_t Length) const {
     if (Length == 0) return false;
     const Byte k = FirstIndex[Word[0]];
@@ -237,8 +273,19 @@ template <bool Checked> bool TSubDictionary::Find(const Byte* Word, size_t Lengt
     size_t i = 1;
     if constexpr (!Checked) {
         if (Length == 1) return (e >> 23) & 1;
-        e = FPairs[k * FPairWidth + FPairCode[Word[1]]];
-        i = 2;
+        const size_t slot = k * FPairWidth + FPairCode[Word[1]];
+        e = FPairs[slot];
+        if (Length == 2) return (e >> 23) & 1;
+        const Cardinal kind = NodeKind(e);
+        if (kind >= 2) {
+            const size_t count = kind == 7 ? ChildLists[NodeLink(e)] : kind;
+            const size_t position = FindLetter(FPairLetters.data() + FPairLetterAt[slot], count, Word[2]);
+            if (position == count) return false;
+            e = ListedChild(e, position);
+            i = 3;
+        } else {
+            i = 2;
+        }
     }
     bool damaged = false;
     for (; i < Length; ++i) {
