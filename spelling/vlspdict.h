@@ -73,8 +73,10 @@ public:
 
 private:
     template <bool Checked> Cardinal Child(Cardinal Entry, Cardinal Letter, bool& Damaged) const;
-    // The entry of the list's child at Position (0-based), the list's extent known to hold.
-    Cardinal ListedChild(Cardinal Entry, size_t Position) const;
+    // The number of children of Entry and the node index of the one at Position (0-based); the tables are
+    // known to hold.
+    size_t ChildCount(Cardinal Entry) const;
+    size_t ChildIndex(Cardinal Entry, size_t Position) const;
     template <bool Checked> bool Find(const Byte* Word, size_t Length) const;
     Cardinal NodeAt(size_t Index) const;
     // True when every link and child list of the block stays inside its table.

@@ -129,12 +129,8 @@ bool TSubDictionary::TablesHold() const {
     // With more than 65,536 nodes every 16-bit child index names one; otherwise each listed index is checked.
     if (nodeCount > 0xFFFF) return true;
     auto indexesHold = [&](Cardinal e) {
-        const Cardinal kind = NodeKind(e);
-        if (kind < 2) return true;
-        size_t offset = NodeLink(e);
-        size_t children = kind == 7 ? lists[offset++] : kind;
-        for (; children > 0; --children, offset += 2)
-            if ((lists[offset] | size_t(lists[offset + 1]) << 8) >= nodeCount) return false;
+        for (size_t c = 0, n = NodeKind(e) >= 2 ? ChildCount(e) : 0; c < n; ++c)
+            if (ChildIndex(e, c) >= nodeCount) return false;
         return true;
     };
     for (size_t j = 0; j < nodeCount; ++j)
@@ -156,15 +152,7 @@ void TSubDictionary::BuildPairs() {
     std::vector<Cardinal> children;
     auto childrenOf = [&](Cardinal e) {
         children.clear();
-        const Cardinal kind = NodeKind(e);
-        const size_t link = NodeLink(e);
-        if (kind == 1) children.push_back(NodeAt(link));
-        if (kind < 2) return;
-        size_t offset = link;
-        size_t count = kind;
-        if (kind == 7) count = ChildLists[offset++];
-        for (size_t c = 0; c < count; ++c, offset += 2)
-            children.push_back(NodeAt(ChildLists[offset] | size_t(ChildLists[offset + 1]) << 8));
+        for (size_t c = 0, n = ChildCount(e); c < n; ++c) children.push_back(NodeAt(ChildIndex(e, c)));
     };
     size_t codes = 0;
     for (size_t k = 1; k <= rootCount; ++k) {
@@ -240,9 +228,16 @@ template <bool Checked>
     return 0;
 }
 
-Cardinal TSubDictionary::ListedChild(Cardinal Entry, size_t Position) const {
-    const size_t offset = NodeLink(Entry) + (NodeKind(Entry) == 7) + 2 * Position;
-    return NodeAt(ChildLists[offset] | size_t(ChildLists[offset + 1]) << 8);
+size_t TSubDictionary::ChildCount(Cardinal Entry) const {
+    const Cardinal kind = NodeKind(Entry);
+    return kind == 7 ? ChildLists[NodeLink(Entry)] : kind;
+}
+
+size_t TSubDictionary::ChildIndex(Cardinal Entry, size_t Position) const {
+    const Cardinal kind = NodeKind(Entry);
+    if (kind == 1) return NodeLink(Entry);
+    const size_t offset = NodeLink(Entry) + (kind == 7) + 2 * Position;
+    return ChildLists[offset] | size_t(ChildLists[offset + 1]) << 8;
 }
 
 namespace {
@@ -278,10 +273,10 @@ template <bool Checked> bool TSubDictionary::Find(const Byte* Word, size_t Lengt
         if (Length == 2) return (e >> 23) & 1;
         const Cardinal kind = NodeKind(e);
         if (kind >= 2) {
-            const size_t count = kind == 7 ? ChildLists[NodeLink(e)] : kind;
+            const size_t count = ChildCount(e);
             const size_t position = FindLetter(FPairLetters.data() + FPairLetterAt[slot], count, Word[2]);
             if (position == count) return false;
-            e = ListedChild(e, position);
+            e = NodeAt(ChildIndex(e, position));
             i = 3;
         } else {
             i = 2;
@@ -336,15 +331,8 @@ bool TSubDictionary::NextLetters(TWalk Walk, std::bitset<256>& Letters) const {
         break;
     }
     if (FChecked) return false;
-    const Cardinal kind = NodeKind(Walk.Entry);
-    const size_t link = NodeLink(Walk.Entry);
-    if (kind == 1) Letters.set(NodeLetter(NodeAt(link)));
-    if (kind < 2) return true;
-    size_t offset = link;
-    size_t children = kind;
-    if (kind == 7) children = ChildLists[offset++];
-    for (; children > 0; --children, offset += 2)
-        Letters.set(NodeLetter(NodeAt(ChildLists[offset] | size_t(ChildLists[offset + 1]) << 8)));
+    for (size_t c = 0, n = ChildCount(Walk.Entry); c < n; ++c)
+        Letters.set(NodeLetter(NodeAt(ChildIndex(Walk.Entry, c))));
     return true;
 }
 
@@ -362,30 +350,19 @@ size_t TSubDictionary::LongestWord() const {
         uint32_t Best;
     };
     std::vector<TFrame> stack;
-    auto childIndex = [&](Cardinal e, size_t c) -> size_t {
-        const Cardinal kind = NodeKind(e);
-        const size_t link = NodeLink(e);
-        if (kind == 1) return link;
-        return kind == 7 ? ChildLists[link + 1 + 2 * c] | size_t(ChildLists[link + 2 + 2 * c]) << 8
-                         : ChildLists[link + 2 * c] | size_t(ChildLists[link + 1 + 2 * c]) << 8;
-    };
-    auto childCount = [&](Cardinal e) -> size_t {
-        const Cardinal kind = NodeKind(e);
-        return kind <= 1 ? kind : kind == 7 ? ChildLists[NodeLink(e)] : kind;
-    };
     // The longest path below an entry, in letters after its own, or SIZE_MAX on a cycle.
     auto depthBelow = [&](Cardinal root) -> size_t {
         size_t best = 0;
-        for (size_t c = 0, n = childCount(root); c < n; ++c) {
-            const size_t start = childIndex(root, c);
+        for (size_t c = 0, n = ChildCount(root); c < n; ++c) {
+            const size_t start = ChildIndex(root, c);
             if (below[start] == Unknown) {
                 stack.push_back({start, 0, 1});
                 below[start] = OnStack;
                 while (!stack.empty()) {
                     TFrame& top = stack.back();
                     const Cardinal e = NodeAt(top.Node);
-                    if (top.Next < childCount(e)) {
-                        const size_t child = childIndex(e, top.Next++);
+                    if (top.Next < ChildCount(e)) {
+                        const size_t child = ChildIndex(e, top.Next++);
                         if (below[child] == OnStack) return SIZE_MAX;
                         if (below[child] == Unknown) {
                             below[child] = OnStack;
