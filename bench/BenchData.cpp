@@ -5,7 +5,9 @@
 #include "platform/rtl/SysUtils.h"
 #include "tools/mkdct/DctWriter.h"
 
+#include <aspell.h>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -13,6 +15,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -154,6 +157,26 @@ std::unique_ptr<TVelmicSpell> MakeComponent(const std::string& Dir, const std::s
     TStringStream stream(ObjectTextToBinary(text));
     ReadComponentFromStream(stream, *spell);
     return spell;
+}
+
+AspellSpeller* OpenAspell(const TDictionaries& files) {
+    AspellConfig* config = new_aspell_config();
+    aspell_config_replace(config, "lang", "en");
+    aspell_config_replace(config, "master", files.AspellMaster.c_str());
+    aspell_config_replace(config, "encoding", "iso-8859-1");
+    AspellCanHaveError* result = new_aspell_speller(config);
+    delete_aspell_config(config);
+    if (aspell_error_number(result) != 0) {
+        std::fprintf(stderr, "aspell: %s\n", aspell_error_message(result));
+        std::exit(1);
+    }
+    return to_aspell_speller(result);
+}
+
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
 size_t HeapInUse() {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+struct AspellSpeller;
+
 namespace bench {
 
 // Options the benchmarks take after Google Benchmark's own: --shared=DIR (a folder whose data/ holds
@@ -51,10 +53,17 @@ std::string ReadFile(const std::string& name);
 std::unique_ptr<TVelmicSpell> MakeComponent(const std::string& Dir, const std::string& Dct,
                                             TSpellOptions Options, const std::string& Extra = "");
 
+// GNU Aspell's speller on the master dictionary made from the word list; ends the program when it cannot.
+AspellSpeller* OpenAspell(const TDictionaries& files);
+
 // Heap in use: bytes handed out by malloc, large mapped blocks included.
 size_t HeapInUse();
 // Resident bytes of the process's mappings of one file (a dictionary a peer maps instead of reading).
 size_t MappedResident(const std::string& fileName);
+
+// The calling thread's CPU time: unlike the clock on the wall, it does not count the time other processes of
+// a busy machine hold the processor.
+double CpuSeconds();
 
 inline double Seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();

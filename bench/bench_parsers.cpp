@@ -9,7 +9,7 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <benchmark/benchmark.h>
 #include <cstdint>
@@ -148,11 +148,18 @@ const string& LongLine() {
     return text;
 }
 
+// In CPU time, which other processes of a busy machine do not inflate.
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 double WalkSeconds(TParser& parser) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = CpuSeconds();
     string word;
     for (parser.GetNextWord(word); !parser.Finished; parser.GetNextWord(word)) benchmark::DoNotOptimize(word);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return CpuSeconds() - start;
 }
 
 // Median of runs walks of the long line with parsers made by make.
@@ -176,7 +183,7 @@ void ReportLongLine() {
     const double flat = MedianWalk(5, [&] { return std::make_unique<TStringParser>(text); });
     const double memoTime = MedianWalk(5, [&] { return CreateParserOfKind(5, memo); });
     const double messages = MedianWalk(5, [&] { return CreateParserOfKind(3, memo); });
-    std::printf("\none line of %zu bytes (median of 5 walks): string parser %.1f ms, memo parser %.1f ms (x%.2f), "
+    std::printf("\none line of %zu bytes (median of 5 walks, CPU time): string parser %.1f ms, memo parser %.1f ms (x%.2f), "
                 "message-driven parser %.1f ms (x%.2f); goal: at most x3\n",
                 LongLine().size(), 1000 * flat, 1000 * memoTime, memoTime / flat, 1000 * messages, messages / flat);
 }

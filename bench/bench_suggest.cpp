@@ -30,11 +30,11 @@ struct TResult {
     }
 };
 
-// Runs one word through suggest, timing it into the result.
+// Runs one word through suggest, timing it (in CPU time) into the result.
 template <class Suggest> void Timed(TResult& result, Suggest suggest) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = bench::CpuSeconds();
     suggest();
-    result.Times.push_back(bench::Seconds(start));
+    result.Times.push_back(bench::CpuSeconds() - start);
 }
 
 } // namespace
@@ -49,17 +49,7 @@ int main(int argc, char** argv) {
     dictionary.Open();
     dictionary.MaxSuggestions = 50;
     Hunhandle* hun = Hunspell_create(files.Aff.c_str(), files.Dic.c_str());
-    AspellConfig* config = new_aspell_config();
-    aspell_config_replace(config, "lang", "en");
-    aspell_config_replace(config, "master", files.AspellMaster.c_str());
-    aspell_config_replace(config, "encoding", "iso-8859-1");
-    AspellCanHaveError* made = new_aspell_speller(config);
-    delete_aspell_config(config);
-    if (aspell_error_number(made) != 0) {
-        std::fprintf(stderr, "aspell: %s\n", aspell_error_message(made));
-        return 1;
-    }
-    AspellSpeller* speller = to_aspell_speller(made);
+    AspellSpeller* speller = bench::OpenAspell(files);
 
     TResult ours, oursLower, hunspell, aspell;
     // As the misspellings stand, and once more lower-cased: the dictionary matches case exactly, and the
@@ -150,7 +140,7 @@ int main(int argc, char** argv) {
                                   std::pair{"Aspell", &aspell}, std::pair{"Hunspell", &hunspell}})
         std::printf("%-12s %14.1f %14.1f %11.1f%% %16.1f\n", name, 1e6 * r->SecondsPerWord, 1e6 * r->Median(),
                     100.0 * double(r->Hits) / n, double(r->Suggestions) / n);
-    std::printf("median per word: %.4f ms (goal: at most 0.02 ms); x%.3f of Aspell's median, x%.5f of "
+    std::printf("median per word (CPU time): %.4f ms (goal: at most 0.02 ms); x%.3f of Aspell's median, x%.5f of "
                 "Hunspell's\n",
                 1000 * ours.Median(), ours.Median() / aspell.Median(), ours.Median() / hunspell.Median());
     std::printf("ratio (TDictionary / Hunspell): time per word x%.5f (Hunspell takes %.0f times as long), "
@@ -170,9 +160,9 @@ int main(int argc, char** argv) {
             word += static_cast<char>('a' + (seed >> 16) % 26);
         }
         TStringList list;
-        const auto start = std::chrono::steady_clock::now();
+        const double start = bench::CpuSeconds();
         dictionary.Suggest(word, list);
-        std::printf("  %zu: %.3f", length, 1000 * bench::Seconds(start));
+        std::printf("  %zu: %.3f", length, 1000 * (bench::CpuSeconds() - start));
     }
     std::printf("  (goal for 100000: a few ms)\n");
 

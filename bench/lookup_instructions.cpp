@@ -58,17 +58,7 @@ int main(int argc, char** argv) {
         hun = Hunspell_create(files.Aff.c_str(), files.Dic.c_str());
         check = [&](const std::string& w) { return Hunspell_spell(hun, w.c_str()) != 0; };
     } else if (peer == "Aspell") {
-        AspellConfig* config = new_aspell_config();
-        aspell_config_replace(config, "lang", "en");
-        aspell_config_replace(config, "master", files.AspellMaster.c_str());
-        aspell_config_replace(config, "encoding", "iso-8859-1");
-        AspellCanHaveError* result = new_aspell_speller(config);
-        delete_aspell_config(config);
-        if (aspell_error_number(result) != 0) {
-            std::fprintf(stderr, "aspell: %s\n", aspell_error_message(result));
-            return 1;
-        }
-        speller = to_aspell_speller(result);
+        speller = bench::OpenAspell(files);
         check = [&](const std::string& w) {
             return aspell_speller_check(speller, w.c_str(), static_cast<int>(w.size())) == 1;
         };

@@ -69,13 +69,11 @@ const string& TWinAPIEditorSpellParser::ReadLine(Integer Index) {
     }
     const auto start = static_cast<Integer>(Send(EM_LINEINDEX, static_cast<WPARAM>(Index)));
     const auto length = start < 0 ? 0 : static_cast<Integer>(Send(EM_LINELENGTH, static_cast<WPARAM>(start)));
-    const auto textLength = static_cast<Integer>(Perform(WM_GETTEXTLENGTH));
-    if (Index == FKeptLine && start == FKeptStart && length == FKeptLength && textLength == FKeptTextLength)
-        return FKeptText;
+    // A change elsewhere leaves this line's text as it was; one here moves its start or changes its length.
+    if (Index == FKeptLine && start == FKeptStart && length == FKeptLength) return FKeptText;
     FKeptLine = Index;
     FKeptStart = start;
     FKeptLength = length;
-    FKeptTextLength = textLength;
     FKeptText.clear();
     if (start < 0 || length <= 0) return FKeptText;
     if (length <= 0xFFFF) {

@@ -51,9 +51,9 @@ private:
     LRESULT Perform(UINT Msg, WPARAM WParam = 0, LPARAM LParam = 0);
     Integer LineCount();
     // The text of a line without its break. The last line read is kept, also from one call to the next, and
-    // read again only when the control's text length, the line's start or its length has changed since, or
-    // after the parser itself has changed the text or been given a new range: a walk reads each line once, not
-    // once per word.
+    // read again when the line's start or its length has changed since, and after the parser itself has
+    // changed the text or been given a new range: a walk reads each line once, not once per word. (An edit by
+    // someone else that keeps both, such as one letter typed over another, is not seen until then.)
     const string& ReadLine(Integer Index);
     void ForgetLine() { FKeptLine = -1; }
     void Selection(Integer& Start, Integer& End);
@@ -63,8 +63,7 @@ private:
 
     friend class TWinAPILines;
     Integer FKeptLine = -1;
-    Integer FKeptStart = 0;      // the kept line's start index,
-    Integer FKeptLength = 0;     // its length
-    Integer FKeptTextLength = 0; // and the control's text length when it was read
+    Integer FKeptStart = 0;  // the kept line's start index
+    Integer FKeptLength = 0; // and its length when it was read
     string FKeptText;
 };

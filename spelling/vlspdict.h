@@ -73,6 +73,10 @@ public:
 
 private:
     template <bool Checked> Cardinal Child(Cardinal Entry, Cardinal Letter, bool& Damaged) const;
+    // The number of children of Entry and the node index of the one at Position (0-based); the tables are
+    // known to hold.
+    size_t ChildCount(Cardinal Entry) const;
+    size_t ChildIndex(Cardinal Entry, size_t Position) const;
     template <bool Checked> bool Find(const Byte* Word, size_t Length) const;
     Cardinal NodeAt(size_t Index) const;
     // True when every link and child list of the block stays inside its table.
@@ -89,6 +93,10 @@ private:
     std::vector<Cardinal> FPairs;
     std::array<Byte, 256> FPairCode{};
     size_t FPairWidth = 0;
+    // The letters of the children of each such node with a child list, in list order, so that the third
+    // letter is found among them at once: FPairLetters from FPairLetterAt[k * FPairWidth + FPairCode[c]].
+    std::vector<uint32_t> FPairLetterAt;
+    std::vector<Byte> FPairLetters; // padded, so that eight bytes can be read from any list's start
     mutable size_t FLongestWord = 0; // 0: not worked out yet
 };
 

@@ -84,49 +84,75 @@ bool TSubDictionary::TablesHold() const {
     const size_t nodeCount = Nodes.size() / 4;
     const size_t listSize = ChildLists.size();
     const Byte* lists = ChildLists.data();
-    // With more than 65,536 nodes every 16-bit child index names one; only the lists' extents need checking.
-    const bool everyIndexHolds = nodeCount > 0xFFFF;
-    auto holds = [&](Cardinal e) {
+    // Each kind needs its link plus a span to stay within a limit (kind 0 needs nothing); kind 7's span
+    // includes its count byte's children, and a link past the table fails on its own.
+    auto fails = [&](Cardinal e) -> bool {
         const Cardinal kind = NodeKind(e);
         const size_t link = NodeLink(e);
-        if (kind <= 1) return kind == 0 || link < nodeCount;
-        size_t offset = link;
-        size_t children = kind;
-        if (kind == 7) {
-            if (offset >= listSize) return false;
-            children = lists[offset++];
-        }
-        if (offset + 2 * children > listSize) return false;
-        if (!everyIndexHolds)
-            for (size_t c = 0; c < children; ++c, offset += 2)
-                if ((lists[offset] | size_t(lists[offset + 1]) << 8) >= nodeCount) return false;
+        if (kind == 0) return false;
+        if (kind == 1) return link >= nodeCount;
+        if (kind < 7) return link + 2 * kind > listSize;
+        return link >= listSize || link + 1 + 2 * size_t(lists[link]) > listSize;
+    };
+    // Four entries at a time, without branching on the kind, which varies from node to node at random;
+    // only a group that holds a kind 7 entry is looked at entry by entry.
+    using TLanes = uint32_t __attribute__((vector_size(16)));
+    auto anyLane = [](TLanes v) {
+        uint64_t halves[2];
+        std::memcpy(halves, &v, sizeof halves);
+        return (halves[0] | halves[1]) != 0;
+    };
+    // Both sizes come from 32-bit counts; a link has 20 bits, so nothing below overflows.
+    const TLanes nodeLimit = TLanes{} + static_cast<uint32_t>(nodeCount);
+    const TLanes listLimit = TLanes{} + static_cast<uint32_t>(listSize);
+    TLanes bad{};
+    size_t i = 0;
+    for (; i + 4 <= nodeCount; i += 4) {
+        TLanes e;
+        std::memcpy(&e, Nodes.data() + 4 * i, sizeof e);
+        if constexpr (std::endian::native == std::endian::big)
+            for (int lane = 0; lane < 4; ++lane) e[lane] = __builtin_bswap32(e[lane]);
+        const TLanes kind = (e >> 20) & 7;
+        const TLanes link = e & 0xFFFFF;
+        const auto counted = (TLanes)(kind == 7);
+        bad |= (TLanes)(kind == 1) & (TLanes)(link >= nodeLimit);
+        bad |= (TLanes)(kind >= 2) & ~counted & (TLanes)(link + 2 * kind > listLimit);
+        if (anyLane(counted))
+            for (int lane = 0; lane < 4; ++lane)
+                if (counted[lane] && fails(e[lane])) return false;
+    }
+    if (anyLane(bad)) return false;
+    for (; i < nodeCount; ++i)
+        if (fails(NodeAt(i))) return false;
+    for (size_t k = 1; k <= FirstLetters.size(); ++k)
+        if (fails(Roots[k])) return false;
+    // With more than 65,536 nodes every 16-bit child index names one; otherwise each listed index is checked.
+    if (nodeCount > 0xFFFF) return true;
+    auto indexesHold = [&](Cardinal e) {
+        for (size_t c = 0, n = NodeKind(e) >= 2 ? ChildCount(e) : 0; c < n; ++c)
+            if (ChildIndex(e, c) >= nodeCount) return false;
         return true;
     };
-    bool all = true;
-    for (size_t i = 0; i < nodeCount; ++i) all &= holds(NodeAt(i));
-    for (size_t k = 1; k <= FirstLetters.size(); ++k) all &= holds(Roots[k]);
-    return all;
+    for (size_t j = 0; j < nodeCount; ++j)
+        if (!indexesHold(NodeAt(j))) return false;
+    for (size_t k = 1; k <= FirstLetters.size(); ++k)
+        if (!indexesHold(Roots[k])) return false;
+    return true;
 }
 
 void TSubDictionary::BuildPairs() {
     FPairs.clear();
     FPairCode.fill(0);
     FPairWidth = 0;
+    FPairLetterAt.clear();
+    FPairLetters.clear();
     if (FChecked) return;
     // Codes only for the letters that follow a first letter, so that the table stays small.
     const size_t rootCount = FirstLetters.size();
     std::vector<Cardinal> children;
     auto childrenOf = [&](Cardinal e) {
         children.clear();
-        const Cardinal kind = NodeKind(e);
-        const size_t link = NodeLink(e);
-        if (kind == 1) children.push_back(NodeAt(link));
-        if (kind < 2) return;
-        size_t offset = link;
-        size_t count = kind;
-        if (kind == 7) count = ChildLists[offset++];
-        for (size_t c = 0; c < count; ++c, offset += 2)
-            children.push_back(NodeAt(ChildLists[offset] | size_t(ChildLists[offset + 1]) << 8));
+        for (size_t c = 0, n = ChildCount(e); c < n; ++c) children.push_back(NodeAt(ChildIndex(e, c)));
     };
     size_t codes = 0;
     for (size_t k = 1; k <= rootCount; ++k) {
@@ -146,12 +172,21 @@ void TSubDictionary::BuildPairs() {
                 FPairs[k * FPairWidth + FPairCode[NodeLetter(child)]] = child;
             }
     }
+    FPairLetterAt.assign(FPairs.size(), 0);
+    for (size_t slot = 0; slot < FPairs.size(); ++slot)
+        if (NodeKind(FPairs[slot]) >= 2) {
+            FPairLetterAt[slot] = static_cast<uint32_t>(FPairLetters.size());
+            childrenOf(FPairs[slot]);
+            for (Cardinal child : children) FPairLetters.push_back(static_cast<Byte>(NodeLetter(child)));
+        }
+    FPairLetters.resize(FPairLetters.size() + 8, 0);
 }
 
 // The child of Entry with the letter, or 0 when there is none. Unchecked, the tables are known to hold;
 // checked, a read past a table sets Damaged and gives 0. A child whose entry is 0 also gives 0: it ends no
 // word and has no children, so it is as good as none.
-template <bool Checked> Cardinal TSubDictionary::Child(Cardinal Entry, Cardinal Letter, bool& Damaged) const {
+template <bool Checked>
+[[gnu::always_inline]] inline Cardinal TSubDictionary::Child(Cardinal Entry, Cardinal Letter, bool& Damaged) const {
     const Cardinal kind = NodeKind(Entry);
     const size_t link = NodeLink(Entry);
     const size_t nodeCount = Nodes.size() / 4;
@@ -193,6 +228,38 @@ template <bool Checked> Cardinal TSubDictionary::Child(Cardinal Entry, Cardinal 
     return 0;
 }
 
+size_t TSubDictionary::ChildCount(Cardinal Entry) const {
+    const Cardinal kind = NodeKind(Entry);
+    return kind == 7 ? ChildLists[NodeLink(Entry)] : kind;
+}
+
+size_t TSubDictionary::ChildIndex(Cardinal Entry, size_t Position) const {
+    const Cardinal kind = NodeKind(Entry);
+    if (kind == 1) return NodeLink(Entry);
+    const size_t offset = NodeLink(Entry) + (kind == 7) + 2 * Position;
+    return ChildLists[offset] | size_t(ChildLists[offset + 1]) << 8;
+}
+
+namespace {
+
+// The first position below Count where Letters holds Letter, or Count. Eight letters at a time: of the bytes
+// equal to Letter, the lowest is marked exactly (a borrow can only mark bytes above it). Letters may be read
+// up to eight bytes past Count.
+inline size_t FindLetter(const Byte* Letters, size_t Count, Byte Letter) {
+    constexpr uint64_t Ones = 0x0101010101010101ull, Highs = 0x8080808080808080ull;
+    for (size_t base = 0; base < Count; base += 8) {
+        uint64_t chunk;
+        std::memcpy(&chunk, Letters + base, sizeof chunk);
+        if constexpr (std::endian::native == std::endian::big) chunk = __builtin_bswap64(chunk);
+        const uint64_t x = chunk ^ (Ones * Letter);
+        const uint64_t marks = (x - Ones) & ~x & Highs;
+        if (marks) return std::min(Count, base + static_cast<size_t>(std::countr_zero(marks)) / 8);
+    }
+    return Count;
+}
+
+} // namespace
+
 template <bool Checked> bool TSubDictionary::Find(const Byte* Word, size_t Length) const {
     if (Length == 0) return false;
     const Byte k = FirstIndex[Word[0]];
@@ -201,8 +268,19 @@ template <bool Checked> bool TSubDictionary::Find(const Byte* Word, size_t Lengt
     size_t i = 1;
     if constexpr (!Checked) {
         if (Length == 1) return (e >> 23) & 1;
-        e = FPairs[k * FPairWidth + FPairCode[Word[1]]];
-        i = 2;
+        const size_t slot = k * FPairWidth + FPairCode[Word[1]];
+        e = FPairs[slot];
+        if (Length == 2) return (e >> 23) & 1;
+        const Cardinal kind = NodeKind(e);
+        if (kind >= 2) {
+            const size_t count = ChildCount(e);
+            const size_t position = FindLetter(FPairLetters.data() + FPairLetterAt[slot], count, Word[2]);
+            if (position == count) return false;
+            e = NodeAt(ChildIndex(e, position));
+            i = 3;
+        } else {
+            i = 2;
+        }
     }
     bool damaged = false;
     for (; i < Length; ++i) {
@@ -253,15 +331,8 @@ bool TSubDictionary::NextLetters(TWalk Walk, std::bitset<256>& Letters) const {
         break;
     }
     if (FChecked) return false;
-    const Cardinal kind = NodeKind(Walk.Entry);
-    const size_t link = NodeLink(Walk.Entry);
-    if (kind == 1) Letters.set(NodeLetter(NodeAt(link)));
-    if (kind < 2) return true;
-    size_t offset = link;
-    size_t children = kind;
-    if (kind == 7) children = ChildLists[offset++];
-    for (; children > 0; --children, offset += 2)
-        Letters.set(NodeLetter(NodeAt(ChildLists[offset] | size_t(ChildLists[offset + 1]) << 8)));
+    for (size_t c = 0, n = ChildCount(Walk.Entry); c < n; ++c)
+        Letters.set(NodeLetter(NodeAt(ChildIndex(Walk.Entry, c))));
     return true;
 }
 
@@ -279,30 +350,19 @@ size_t TSubDictionary::LongestWord() const {
         uint32_t Best;
     };
     std::vector<TFrame> stack;
-    auto childIndex = [&](Cardinal e, size_t c) -> size_t {
-        const Cardinal kind = NodeKind(e);
-        const size_t link = NodeLink(e);
-        if (kind == 1) return link;
-        return kind == 7 ? ChildLists[link + 1 + 2 * c] | size_t(ChildLists[link + 2 + 2 * c]) << 8
-                         : ChildLists[link + 2 * c] | size_t(ChildLists[link + 1 + 2 * c]) << 8;
-    };
-    auto childCount = [&](Cardinal e) -> size_t {
-        const Cardinal kind = NodeKind(e);
-        return kind <= 1 ? kind : kind == 7 ? ChildLists[NodeLink(e)] : kind;
-    };
     // The longest path below an entry, in letters after its own, or SIZE_MAX on a cycle.
     auto depthBelow = [&](Cardinal root) -> size_t {
         size_t best = 0;
-        for (size_t c = 0, n = childCount(root); c < n; ++c) {
-            const size_t start = childIndex(root, c);
+        for (size_t c = 0, n = ChildCount(root); c < n; ++c) {
+            const size_t start = ChildIndex(root, c);
             if (below[start] == Unknown) {
                 stack.push_back({start, 0, 1});
                 below[start] = OnStack;
                 while (!stack.empty()) {
                     TFrame& top = stack.back();
                     const Cardinal e = NodeAt(top.Node);
-                    if (top.Next < childCount(e)) {
-                        const size_t child = childIndex(e, top.Next++);
+                    if (top.Next < ChildCount(e)) {
+                        const size_t child = ChildIndex(e, top.Next++);
                         if (below[child] == OnStack) return SIZE_MAX;
                         if (below[child] == Unknown) {
                             below[child] = OnStack;

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <set>
+#include <unordered_map>
 
 const TIdentMap ModalResultIdents = {
     {"mrNone", mrNone},   {"mrOk", mrOk},           {"mrCancel", mrCancel},    {"mrAbort", mrAbort},
@@ -31,8 +31,9 @@ std::set<const TControl*>& LiveControls() {
     return live;
 }
 
-std::map<HWND, TWinControl*>& HandleMap() {
-    static std::map<HWND, TWinControl*> map;
+// Every SendMessage looks its window up here, so a hash map: the order of handles is never needed.
+std::unordered_map<HWND, TWinControl*>& HandleMap() {
+    static std::unordered_map<HWND, TWinControl*> map;
     return map;
 }
 

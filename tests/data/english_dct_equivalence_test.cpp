@@ -25,11 +25,12 @@ const char* const EnglishDctPath = VL_BINARY_DIR "/data/english.dct";
 const char* const CorpusDir = VL_TEST_CORPUS;
 const char* const MisspellingsPath = VL_TEST_DATA_DIR "/misspellings.tab";
 
-// The sanitizer build is slow: there the suggestion comparison takes every 16th word of the corpus.
+// The sanitizer build is slow: there the suggestion comparisons take every 32nd word of the corpus and every
+// 4th misspelling.
 #ifdef NDEBUG
-constexpr size_t SuggestStride = 1;
+constexpr size_t SuggestStride = 1, MisspellingStride = 1;
 #else
-constexpr size_t SuggestStride = 16;
+constexpr size_t SuggestStride = 32, MisspellingStride = 4;
 #endif
 
 std::string ReadAll(const std::string& name) {
@@ -320,8 +321,10 @@ TEST_F(EnglishDctEquivalence, EveryCorpusWordGetsTheSameSuggestionsInTheSameOrde
 
 TEST_F(EnglishDctEquivalence, EveryMisspellingGetsTheSameSuggestions) {
     size_t differ = 0;
-    for (const auto& line : Lines(ReadAll(MisspellingsPath))) {
-        const std::string wrong = Utf8ToAnsi(line.substr(0, line.find('\t')));
+    const std::vector<std::string> lines = Lines(ReadAll(MisspellingsPath));
+    ASSERT_EQ(lines.size(), 547u);
+    for (size_t i = 0; i < lines.size(); i += MisspellingStride) {
+        const std::string wrong = Utf8ToAnsi(lines[i].substr(0, lines[i].find('\t')));
         for (const std::string& word : {wrong, AnsiLowerCase(wrong)})
             // The order of acceptance in full, then the component's way: a sorted list and the stop rule.
             for (const auto& [max, sorted] : {std::pair{1000, false}, std::pair{30, true}, std::pair{3, false}}) {

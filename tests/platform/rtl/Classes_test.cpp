@@ -326,6 +326,32 @@ TEST(RtlStreams, FileStreamOpensCaseInsensitivelyAndReportsFailures) {
     EXPECT_FALSE(std::filesystem::exists(dir.Dir() + "DATA.BIN"));
 }
 
+TEST(RtlStreams, MappedFileHoldsTheBytesWhileItLives) {
+    TempFolder dir;
+    {
+        TFileStream out(dir.Dir() + "Words.Dct", fmCreate);
+        out.WriteBuffer("mapped\0bytes", 12);
+    }
+    {
+        TMappedFile file(dir.Dir() + "WORDS.dct"); // the name matched without regard to case
+        ASSERT_EQ(file.Size(), 12u);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.Memory()), 12), std::string("mapped\0bytes", 12));
+        // The handle is closed at once: the file can go while its mapping stays readable.
+        std::filesystem::remove(dir.Dir() + "Words.Dct");
+        EXPECT_EQ(file.Memory()[11], 's');
+    }
+    { TFileStream empty(dir.Dir() + "empty", fmCreate); }
+    TMappedFile empty(dir.Dir() + "empty");
+    EXPECT_EQ(empty.Size(), 0u);
+    try {
+        TMappedFile missing(dir.Dir() + "missing");
+        FAIL() << "no exception";
+    } catch (const EFOpenError& e) {
+        EXPECT_EQ(e.Message(), "Cannot open file " + dir.Dir() + "missing");
+    }
+    EXPECT_THROW(TMappedFile{dir.Dir()}, EFOpenError); // a folder
+}
+
 TEST(RtlStreams, MemoryStreamLoadsAndSavesFiles) {
     TempFolder dir;
     dir.Write("in.bin", string("a\0b", 3));
