@@ -73,6 +73,8 @@ void TVelmicSpell::FreeLivePopup() {
 }
 
 Byte TVelmicSpell::LiveMenu(TComponent* Owner, Byte Flags, Integer X, Integer Y, string& Word, Integer Capacity) {
+    // A component made in code has its configuration made here, as at a check start.
+    EnsureConfiguration();
     FreeLivePopup();
     LivePopup = new TPopupMenu(Owner);
     // The owner may be freed while the menu is up; the notification then clears LivePopup.
