@@ -82,6 +82,8 @@ TVelmicSpell::TVelmicSpell(TComponent* AOwner)
 
 TVelmicSpell::~TVelmicSpell() {
     *Alive = false;
+    // A live menu without owner is ours to free when we go while it is up.
+    FreeLivePopup();
     if (Checking) {
         Checking = false;
         UnhookDialogOnDestroy();

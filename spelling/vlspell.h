@@ -22,6 +22,7 @@ class TConfigDialog;
 class TCustomEdit;
 class TCustomMemo;
 class TCustomRichEdit;
+class TMenuItem;
 class TPopupMenu;
 
 // How the spelling dialog keeps clear of the selected word.
@@ -44,6 +45,10 @@ using TCaseEvent = std::function<void(TObject* Sender, string& Match, const stri
 // Code 0 after the configuration dialog (Data nil), 1 an action recorded, 2 an action undone (Data the
 // record, valid during the call only).
 using TSpellNotifyEvent = std::function<void(TObject* Sender, Integer Code, TUndo* Data)>;
+
+// A live-menu item without owner; NewLiveMenuSeparator's caption is "-".
+TMenuItem* NewLiveMenuItem(const string& Caption, bool Enabled, Integer Tag, const TNotifyEvent& OnClick);
+TMenuItem* NewLiveMenuSeparator();
 
 class TVelmicSpell : public TComponent {
     VL_CLASS(TVelmicSpell, TComponent)
@@ -255,6 +260,16 @@ public:
     virtual void ParserAction(TParser* Sender, void* Source, Byte Kind, TUndo* Undo);
     virtual void ParserUndo(TParser* Sender, void* Source, Byte Kind, TUndo* Undo);
 
+    // ---- live checking ----
+    // The popup menu of suggestions and actions for Word at the screen point (X, Y), owned by Owner while it
+    // is up. Flags: 64 Ignore, 32 Ignore All, 16 Add, 8 Change All, 4 Auto Correct, 2 Spelling...
+    // Records the chosen action and answers 0 nothing chosen, 1 Spelling..., 2 Auto Correct, 3 Change All,
+    // 4 Add, 5 Ignore All, 6 Ignore, 7 a suggestion; for 7, 3 and 2 Word becomes the suggestion, cut to 255
+    // characters and to Capacity.
+    Byte LiveMenu(TComponent* Owner, Byte Flags, Integer X, Integer Y, string& Word, Integer Capacity = 255);
+    // The click of every choosable live-menu item.
+    void LiveMenuClick(TObject* Sender);
+
     // ---- state ----
     bool DictionariesOpen = false;
     std::unique_ptr<TConfiguration> Configuration;
@@ -305,6 +320,7 @@ private:
     // The not-found message of a main dictionary that did not open.
     void ReportMissingDictionary(const TDictionary& Dictionary);
     void UnhookDialogOnDestroy();
+    void FreeLivePopup();
 
     bool FAlwaysActive = false;
     bool FConfigInAppDir = true;
@@ -346,4 +362,5 @@ private:
     Integer FWalkNumber = 0;  // counts the walks: a walk resumed within another's message processing wins
     bool FFinishing = false;
     std::vector<std::pair<const TUndo*, TUserDictionary*>> FRecordDictionaries;
+    Integer FLiveMenuSerial = 0; // tells a LiveMenu call whether a nested one has taken over
 };

@@ -1,5 +1,6 @@
 // The listener list: components that want to hear of the spelling dialog's recorded and undone actions and
 // of configuration changes.
+#include "platform/forms/Menus.h"
 #include "spelling/vlspell.h"
 
 #include <algorithm>
@@ -8,6 +9,8 @@ void TVelmicSpell::AddListener(TComponent* Component, const TSpellNotifyEvent& M
     if (std::find(Listeners.begin(), Listeners.end(), Component) != Listeners.end()) return;
     Listeners.push_back(Component);
     ListenerMethods.push_back(std::make_unique<TSpellNotifyEvent>(Method));
+    // A listener owned elsewhere and freed without RemoveListener is dropped instead of called.
+    if (Component) Component->FreeNotification(this);
 }
 
 void TVelmicSpell::RemoveListener(TComponent* Component) {
@@ -15,6 +18,7 @@ void TVelmicSpell::RemoveListener(TComponent* Component) {
     if (it == Listeners.end()) return;
     ListenerMethods.erase(ListenerMethods.begin() + (it - Listeners.begin()));
     Listeners.erase(it);
+    if (Component && Component != LivePopup) Component->RemoveFreeNotification(this);
 }
 
 void TVelmicSpell::RemoveAllListeners() {
@@ -40,6 +44,7 @@ void TVelmicSpell::ParserUndo(TParser*, void*, Byte, TUndo* Undo) {
 
 void TVelmicSpell::Notification(TComponent* AComponent, TOperation Operation) {
     if (Operation == opRemove) {
+        if (AComponent == LivePopup) LivePopup = nullptr;
         RemoveListener(AComponent);
         DialogRemoved(AComponent);
     }

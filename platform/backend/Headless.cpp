@@ -165,6 +165,10 @@ THeadlessScript& THeadlessScript::DblClick(const TScriptTarget& Target, Integer 
     return OnControl("DblClick", Target, [X, Y](TControl& c) { c.UserDblClick(X, Y); });
 }
 
+THeadlessScript& THeadlessScript::RightClick(const TScriptTarget& Target, Integer X, Integer Y) {
+    return OnControl("RightClick", Target, [X, Y](TControl& c) { c.UserRightClick(X, Y); });
+}
+
 namespace {
 
 TWinControl* Windowed(TControl& Control, const string& Step) {

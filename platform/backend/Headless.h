@@ -46,6 +46,7 @@ public:
     // ---- input steps ----
     THeadlessScript& Click(const TScriptTarget& Target, Integer X = -1, Integer Y = -1);
     THeadlessScript& DblClick(const TScriptTarget& Target, Integer X = -1, Integer Y = -1);
+    THeadlessScript& RightClick(const TScriptTarget& Target, Integer X = -1, Integer Y = -1);
     // Focuses the control and types Text (CR, LF or CR LF is the Enter key).
     THeadlessScript& Type(const TScriptTarget& Target, const string& Text);
     // A key (VK_ESCAPE, VK_RETURN, VK_F1, VK_TAB ...) on the control, or on a form's focused control.

@@ -518,6 +518,65 @@ bool QtSaveFormImage(TCustomForm& Form, const string& FileName) {
     return FormImage(Form).save(QFile::decodeName(FileName.c_str()), "PNG");
 }
 
+namespace {
+
+// The popup menus open now, parents before their submenus.
+std::vector<QMenu*> OpenMenus() {
+    std::vector<QMenu*> menus;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible()) menus.push_back(m);
+    // A submenu is shown after the menu it hangs from, so creation order is not enough: parents first.
+    std::stable_sort(menus.begin(), menus.end(), [](QMenu* a, QMenu* b) {
+        for (QWidget* p = b->parentWidget(); p; p = p->parentWidget())
+            if (p == a) return true;
+        return false;
+    });
+    return menus;
+}
+
+} // namespace
+
+bool QtSaveScreenImage(const string& FileName) {
+    QImage image(std::max(1, Screen->Width), std::max(1, Screen->Height), QImage::Format_RGB32);
+    image.fill(QColor(0, 128, 128));
+    QPainter p(&image);
+    const std::vector<TCustomForm*> forms = Screen->ZOrder();
+    for (auto it = forms.rbegin(); it != forms.rend(); ++it)
+        p.drawImage(QPoint((*it)->Left(), (*it)->Top()), FormImage(**it));
+    for (QMenu* menu : OpenMenus()) p.drawPixmap(menu->pos(), menu->grab());
+    return image.save(QFile::decodeName(FileName.c_str()), "PNG");
+}
+
+void QtWhenPopupOpen(std::function<void()> Action) {
+    auto* timer = new QTimer(QCoreApplication::instance());
+    QObject::connect(timer, &QTimer::timeout, [timer, Action = std::move(Action)]() {
+        if (!qobject_cast<QMenu*>(QApplication::activePopupWidget())) return;
+        timer->stop();
+        timer->deleteLater();
+        Action();
+    });
+    timer->start(20);
+}
+
+bool QtOpenSubmenu(const string& Caption) {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return false;
+    const QString wanted = AnsiToQString(Caption).remove(QLatin1Char('&'));
+    for (QAction* a : menu->actions()) {
+        if (!a->menu() || QString(a->text()).remove(QLatin1Char('&')) != wanted) continue;
+        menu->setActiveAction(a);
+        a->menu()->popup(menu->mapToGlobal(menu->actionGeometry(a).topRight()));
+        QCoreApplication::sendPostedEvents();
+        return true;
+    }
+    return false;
+}
+
+void QtClosePopups() {
+    const std::vector<QMenu*> menus = OpenMenus();
+    for (auto it = menus.rbegin(); it != menus.rend(); ++it) (*it)->close();
+}
+
 TPoint QtImageFileSize(const string& FileName) {
     QImageReader reader(QFile::decodeName(FileName.c_str()));
     const QSize size = reader.size();
@@ -564,7 +623,9 @@ Integer QtWidgetIndex(const TControl& Control) {
     return peer && peer->Widget() ? peer->ShownIndex() : -1;
 }
 
-bool QtClick(TControl& Control, Integer X, Integer Y) {
+namespace {
+
+bool SendClick(TControl& Control, Integer X, Integer Y, Qt::MouseButton Button) {
     TQtPeer* peer = TQtPeer::Of(&Control);
     if (!peer || !peer->Widget()) return false;
     QWidget* base =
@@ -577,13 +638,21 @@ bool QtClick(TControl& Control, Integer X, Integer Y) {
     if (!target) target = base;
     const QPointF local = target->mapFrom(base, QPointF(X, Y));
     const QPointF global = base->mapToGlobal(QPointF(X, Y));
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Button, Button, Qt::NoModifier);
     QApplication::sendEvent(target, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Button, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(target, &release);
     return true;
+}
+
+} // namespace
+
+bool QtClick(TControl& Control, Integer X, Integer Y) {
+    return SendClick(Control, X, Y, Qt::LeftButton);
+}
+
+bool QtRightClick(TControl& Control, Integer X, Integer Y) {
+    return SendClick(Control, X, Y, Qt::RightButton);
 }
 
 void QtType(TControl& Control, const string& Text) {

@@ -47,6 +47,15 @@ void QtPostFromAnyThread(std::function<void()> Call);
 TBitmap QtFormImage(TCustomForm& Form);
 // Saves QtFormImage as a PNG file; false when the file cannot be written.
 bool QtSaveFormImage(TCustomForm& Form, const string& FileName);
+// The screen as a person sees it (Screen's size): every showing form at its place, front ones over back
+// ones, and the popup menus that are open on top. False when the file cannot be written.
+bool QtSaveScreenImage(const string& FileName);
+// Runs Action once a popup menu has come up (a test looks at it or answers it while it is open).
+void QtWhenPopupOpen(std::function<void()> Action);
+// Opens the submenu of the open popup menu's entry Caption (without "&"); false when there is none.
+bool QtOpenSubmenu(const string& Caption);
+// Closes every open popup menu without a choice, as the Escape key would.
+void QtClosePopups();
 // Width and height of a picture file that Qt can read; (0, 0) when it cannot.
 TPoint QtImageFileSize(const string& FileName);
 
@@ -68,6 +77,8 @@ Integer QtWidgetIndex(const TControl& Control);
 // under it as mouse press and release events; the model hears of it at the next ProcessMessages. False when
 // no widget lies there.
 bool QtClick(TControl& Control, Integer X = -1, Integer Y = -1);
+// The same with the right button.
+bool QtRightClick(TControl& Control, Integer X = -1, Integer Y = -1);
 // Key presses on the control's widget as Qt delivers typing (one key event per character; CR is Enter).
 void QtType(TControl& Control, const string& Text);
 // One key (a virtual key: VK_ESCAPE, VK_F1, 'A' ...) with modifiers pressed on the control's widget.

@@ -721,6 +721,9 @@ protected:
         if (E->button() == Qt::LeftButton) {
             Pressed = true;
             update();
+        } else if (E->button() == Qt::RightButton) {
+            const QPoint at = E->position().toPoint();
+            QueueInput(FControl, [at](TControl& c) { c.UserRightClick(at.x(), at.y()); });
         }
     }
     void mouseReleaseEvent(QMouseEvent* E) override {

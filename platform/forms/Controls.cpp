@@ -385,6 +385,19 @@ void TControl::UserDblClick(Integer X, Integer Y) {
     MouseUp(mbLeft, {}, X, Y);
 }
 
+void TControl::UserRightClick(Integer X, Integer Y) {
+    if (!Showing() || !EnabledInTree()) return;
+    if (X < 0 || Y < 0) {
+        X = FWidth / 2;
+        Y = FHeight / 2;
+    }
+    if (auto* w = dynamic_cast<TWinControl*>(this); w && w->TakesFocus() && w->CanFocus()) w->SetFocus();
+    if (!Exists(this)) return;
+    MouseDown(mbRight, {ssRight}, X, Y);
+    if (!Exists(this)) return;
+    MouseUp(mbRight, {}, X, Y);
+}
+
 bool TControl::DialogKey(Word, TShiftState) {
     return false;
 }

@@ -203,6 +203,8 @@ public:
     virtual void UserClick(Integer X = -1, Integer Y = -1);
     // A double click: a first click as UserClick, then OnMouseDown (ssDouble), DblClick, OnMouseUp.
     virtual void UserDblClick(Integer X = -1, Integer Y = -1);
+    // A right click: focus as UserClick, then OnMouseDown and OnMouseUp with mbRight (no Click).
+    virtual void UserRightClick(Integer X = -1, Integer Y = -1);
     // Escape, Enter and the like pressed on a form: a control that answers the key (a cancel or default
     // button) runs its action and returns true. The default answers nothing.
     virtual bool DialogKey(Word Key, TShiftState Shift);

@@ -463,8 +463,7 @@ void TCustomEdit::TypeText(const string& Value) {
     FModel->ReplaceSel(v, true);
 }
 
-void TCustomEdit::KeyAction(Word Key, TShiftState Shift) {
-    TTextModel& m = *FModel;
+void EditKeyAction(TTextModel& m, Word Key, TShiftState Shift, bool ReadOnly) {
     const string& t = m.Text();
     const Integer caret = m.Caret();
     auto isBreakBefore = [&](Integer i) {
@@ -484,7 +483,7 @@ void TCustomEdit::KeyAction(Word Key, TShiftState Shift) {
     };
     switch (Key) {
     case VK_BACK:
-        if (FReadOnly) return;
+        if (ReadOnly) return;
         if (m.SelLength() == 0) {
             if (caret == 0) return;
             m.SetSelAnchored(caret - (isBreakBefore(caret) ? 2 : 1), caret);
@@ -492,7 +491,7 @@ void TCustomEdit::KeyAction(Word Key, TShiftState Shift) {
         m.ReplaceSel(string(), true);
         break;
     case VK_DELETE:
-        if (FReadOnly) return;
+        if (ReadOnly) return;
         if (m.SelLength() == 0) {
             if (caret >= m.Length()) return;
             m.SetSelAnchored(caret, caret + (isBreakAt(caret) ? 2 : 1));
@@ -525,6 +524,10 @@ void TCustomEdit::KeyAction(Word Key, TShiftState Shift) {
     default:
         break;
     }
+}
+
+void TCustomEdit::KeyAction(Word Key, TShiftState Shift) {
+    EditKeyAction(*FModel, Key, Shift, FReadOnly);
 }
 
 void TCustomEdit::CharAction(char Key) {

@@ -101,6 +101,10 @@ private:
     mutable bool FStartsValid = false;
 };
 
+// The editing keys of an edit-like control on its model: Backspace, Delete, the arrows, Home and End (Shift
+// extends the selection). ReadOnly keeps the text as it is.
+void EditKeyAction(TTextModel& Model, Word Key, TShiftState Shift, bool ReadOnly);
+
 // ---- edits ----
 
 class TCustomEdit : public TWinControl, public TTextHost {

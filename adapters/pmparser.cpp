@@ -1,0 +1,142 @@
+// The plus-memo parser.
+#include "adapters/pmparser.h"
+
+#include <algorithm>
+
+TPlusMemoParser::TPlusMemoParser(TControl* Memo)
+    : TParser(Memo), Memo(dynamic_cast<TPlusMemo*>(Memo)), Navigator(std::make_unique<TPlusNavigator>(Memo)) {
+    RangeEnd = this->Memo->CharCount();
+    Line = 0;
+}
+
+TPlusMemoParser::~TPlusMemoParser() = default;
+
+void TPlusMemoParser::SetRange(Integer Start, Integer Stop) {
+    // Line and Column are taken from Start before the step back to the word start, so that the step measures
+    // the line that holds Start (Column counting from 1 for Position, as after StartAtCursor).
+    Navigator->SetPos(Start);
+    Line = Navigator->DisplayLine();
+    Column = Navigator->DisplayCol() + 1;
+    TParser::SetRange(Start, Stop);
+    Memo->SetSelLength(0);
+    Memo->SetSelStart(Position);
+    Line = Memo->SelLine();
+    Column = Memo->SelCol();
+}
+
+void TPlusMemoParser::StartAtCursor() {
+    Line = Memo->SelLine();
+    Column = Memo->SelCol();
+    Position = Memo->SelStart();
+    if (Position > 0) --Position;
+}
+
+void TPlusMemoParser::StopAtSelectionEnd() {
+    const Integer end = std::max(Memo->SelStart(), Memo->SelStart() + Memo->SelLength());
+    SetRange(Position, end);
+}
+
+void TPlusMemoParser::GetNextWord(string& Word) {
+    IgnoreHTML = true;
+    SpecialWord = false;
+    NoRepeatCheck = false;
+    const Integer n = Memo->CharCount();
+    if (n == 0 || n < Position) {
+        Finished = true;
+        return;
+    }
+    Position += WordLength;
+    while (Position < n) {
+        if (IsWordChar(Memo->CharAt(Position))) break;
+        if (Memo->CharAt(Position) == '<') {
+            NoRepeatCheck = true;
+            // An unclosed tag ends at the end of the text.
+            while (Position < n && Memo->CharAt(Position) != '>') ++Position;
+        }
+        ++Position;
+    }
+    if (Position >= n || Position >= RangeEnd) {
+        Finished = true;
+        return;
+    }
+    WordLength = 0;
+    while (Position + WordLength < n && IsWordChar(Memo->CharAt(Position + WordLength))) ++WordLength;
+    CurrentWord = Memo->GetTextPart(Position, Position + WordLength);
+    if (IgnoreInternet && Position + WordLength < n) {
+        const char next = Memo->CharAt(Position + WordLength);
+        if (next == '@' || (next == ':' && IsUrlScheme(CurrentWord.data(), WordLength, true))) {
+            while (Position + WordLength < n && !IsAddressDelimiter(Memo->CharAt(Position + WordLength)))
+                ++WordLength;
+            SpecialWord = true;
+            NoRepeatCheck = true;
+            CurrentWord = Memo->GetTextPart(Position, Position + WordLength);
+        }
+    }
+    Word = CurrentWord;
+    Navigator->SetPos(Position);
+    Line = Navigator->DisplayLine();
+    Column = Navigator->DisplayCol();
+}
+
+void TPlusMemoParser::SelectWord() {
+    Memo->SetSelLength(0);
+    Memo->SetSelStart(Position);
+    Memo->SetSelLength(WordLength);
+}
+
+void TPlusMemoParser::ReplaceWord(const string& NewText) {
+    TParser::ReplaceWord(NewText);
+    Memo->SetSelText(NewText);
+    WordLength = static_cast<Integer>(NewText.size());
+}
+
+void TPlusMemoParser::GetControlRect(TRect& R) {
+    ControlScreenRect(Memo, R);
+}
+
+void TPlusMemoParser::GetWordRect(TRect& R) {
+    const TPoint first = Memo->ClientToScreen(Memo->CaretPoint());
+    const Integer length = Memo->SelLength();
+    Memo->SetSelLength(0);
+    Memo->SetSelStart(Memo->SelStart() + length);
+    TPoint second = Memo->CaretPoint();
+    Memo->SetSelStart(Memo->SelStart() - length);
+    Memo->SetSelLength(length);
+    second = Memo->ClientToScreen(second);
+    second.Y += Memo->LineHeight();
+    if (length < 0)
+        R = Rect(second.X, second.Y - Memo->LineHeight(), first.X, first.Y + Memo->LineHeight());
+    else
+        R = Rect(first.X, first.Y, second.X, second.Y);
+}
+
+void TPlusMemoParser::ScrollToWord() {
+    const Integer half = (Memo->ClientHeight() / Memo->LineHeight()) / 2;
+    Memo->SetTopLine(std::max(0, Memo->SelLine() - half));
+}
+
+void TPlusMemoParser::MoveToWordStart() {
+    const std::string text = Memo->DisplayLine(Line);
+    const auto length = static_cast<Integer>(text.size());
+    while (Column > 1 && Column <= length && IsWordChar(text[static_cast<size_t>(Column - 1)])) {
+        --Column;
+        --Position;
+    }
+    if (Column > 1) {
+        ++Column;
+        ++Position;
+    }
+}
+
+bool TPlusMemoParser::DeleteSpace() {
+    if (Memo->CharAt(Position) != ' ') return false;
+    return TParser::DeleteSpace();
+}
+
+string TPlusMemoParser::GetSelectedText() {
+    return Memo->SelText();
+}
+
+bool TPlusMemoParser::PositionPastText() {
+    return Position >= Memo->CharCount();
+}
