@@ -101,9 +101,9 @@ void TWPCustomRtfEditParser::GetWordRect(TRect& R) {
     }
     const TWPSelectionEnd topLeft = t.SelectionEnd(t.FirstEndIsTopLeft() ? 0 : 1);
     const TWPSelectionEnd bottomRight = t.SelectionEnd(t.FirstEndIsTopLeft() ? 1 : 0);
-    const TPoint first = Editor->ClientToScreen(
-        Point(t.XOfPos(topLeft.Paragraph, topLeft.Line, topLeft.Pos) + t.HorzOffset(),
-              t.LineTop(topLeft.Paragraph, topLeft.Line) - t.VertOffset()));
+    const TPoint first =
+        Editor->ClientToScreen(Point(t.XOfPos(topLeft.Paragraph, topLeft.Line, topLeft.Pos) + t.HorzOffset(),
+                                     t.LineTop(topLeft.Paragraph, topLeft.Line) - t.VertOffset()));
     const TPoint last = Editor->ClientToScreen(
         Point(t.XOfPos(bottomRight.Paragraph, bottomRight.Line, bottomRight.Pos) + t.HorzOffset(),
               t.LineTop(bottomRight.Paragraph, bottomRight.Line) - t.VertOffset() +
@@ -160,7 +160,8 @@ void RecheckAllParagraphs(TWPRichText* Editor) {
         if (p.LineHasAttrs(0))
             for (Integer line = 0; line < p.LineCount(); ++line)
                 if (p.LineHasAttrs(line))
-                    for (Integer i = 0; i < p.LineLength(line); ++i) p.LineAttr(line, i).Exclude(afsWasChecked);
+                    for (Integer i = 0; i < p.LineLength(line); ++i)
+                        p.LineAttr(line, i).Exclude(afsWasChecked);
         t.SpellCheckParagraph(par);
     }
 }
@@ -210,18 +211,17 @@ void TWPToolsLiveInterface::SetActive(bool Value) {
         if (Value) {
             SavedAlwaysActive = Spell->AlwaysActive();
             Spell->SetAlwaysActive(true);
-            using FSpell = std::function<void(TObject*, const string&, TSpellCheckResult&, TSpellCheckHyphen&)>;
+            using FSpell =
+                std::function<void(TObject*, const string&, TSpellCheckResult&, TSpellCheckHyphen&)>;
             using FMouse = std::function<void(TObject*, TMouseButton, TShiftState, Integer, Integer, Integer,
                                               Integer, string&, TAttr&)>;
-            Editor->OnSpellCheckWord = TLinkHandler<FSpell>{
-                FToken, [this](TObject* s, const string& w, TSpellCheckResult& r, TSpellCheckHyphen& h) {
-                    SpellCheckWord(s, w, r, h);
-                }};
+            Editor->OnSpellCheckWord =
+                TLinkHandler<FSpell>{FToken, [this](TObject* s, const string& w, TSpellCheckResult& r,
+                                                    TSpellCheckHyphen& h) { SpellCheckWord(s, w, r, h); }};
             Editor->OnMouseDownRight = TLinkHandler<FMouse>{
                 FToken, [this](TObject* s, TMouseButton b, TShiftState sh, Integer x, Integer y, Integer pos,
-                               Integer len, string& text, TAttr& atr) {
-                    MouseDownRight(s, b, sh, x, y, pos, len, text, atr);
-                }};
+                               Integer len, string& text,
+                               TAttr& atr) { MouseDownRight(s, b, sh, x, y, pos, len, text, atr); }};
         } else {
             Spell->SetAlwaysActive(SavedAlwaysActive);
             Editor->OnSpellCheckWord = nullptr;
@@ -299,9 +299,10 @@ void TWPToolsLiveInterface::MarkWordCorrect(const string& Word) {
                 const string text = p.LineText(line);
                 const auto n = static_cast<Integer>(text.size());
                 for (Integer i = 0; i < n - length + 1;) {
-                    const bool match = text.compare(static_cast<size_t>(i), static_cast<size_t>(length), Word) == 0 &&
-                                       (i + length == n || IsWordDelimiter(&text[static_cast<size_t>(i + length)])) &&
-                                       (i == 0 || IsWordDelimiter(&text[static_cast<size_t>(i - 1)]));
+                    const bool match =
+                        text.compare(static_cast<size_t>(i), static_cast<size_t>(length), Word) == 0 &&
+                        (i + length == n || IsWordDelimiter(&text[static_cast<size_t>(i + length)])) &&
+                        (i == 0 || IsWordDelimiter(&text[static_cast<size_t>(i - 1)]));
                     if (!match) {
                         ++i;
                         continue;

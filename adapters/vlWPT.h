@@ -1,10 +1,10 @@
 // The word-processor adapter: TWPToolsLiveInterface links one TWPRichText to one TVelmicSpell for checking
 // while the user types (the control's marks answer the component's word test; a right click over a marked
-// word shows the component's live menu and applies the choice); TWPCustomRtfEditParser walks a TWPRichText with the control's own cursor,
-// character by character, keeping the cursor at the start of the current word between calls; positions count
-// the characters of the whole text from 0, every paragraph end one position that reads as a carriage return.
-// RecheckAllParagraphs makes the control ask about every word again; IsWordDelimiter is the delimiter rule
-// of whole-word matching.
+// word shows the component's live menu and applies the choice); TWPCustomRtfEditParser walks a TWPRichText
+// with the control's own cursor, character by character, keeping the cursor at the start of the current word
+// between calls; positions count the characters of the whole text from 0, every paragraph end one position
+// that reads as a carriage return. RecheckAllParagraphs makes the control ask about every word again;
+// IsWordDelimiter is the delimiter rule of whole-word matching.
 #pragma once
 
 #include "platform/wptools/WPRichText.h"
@@ -62,7 +62,8 @@ public:
     // On: keeps the component's dictionaries open and hooks the control's events; off: restores
     // AlwaysActive, unhooks and clears the marks. Always: every paragraph is checked again and repainted.
     void SetActive(bool Value);
-    void SpellCheckWord(TObject* Sender, const string& Word, TSpellCheckResult& Res, TSpellCheckHyphen& Hyphen);
+    void SpellCheckWord(TObject* Sender, const string& Word, TSpellCheckResult& Res,
+                        TSpellCheckHyphen& Hyphen);
     void MouseDownRight(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y,
                         Integer Pos, Integer Len, string& Text, TAttr& Atr);
     // Removes the misspelled mark from every whole-word occurrence of Word (case counts).

@@ -355,14 +355,18 @@ void TControl::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Intege
     if (OnMouseUp) OnMouseUp(this, Button, Shift, X, Y);
 }
 
-void TControl::UserClick(Integer X, Integer Y) {
-    if (!Showing() || !EnabledInTree()) return;
+bool TControl::BeginUserClick(Integer& X, Integer& Y) {
+    if (!Showing() || !EnabledInTree()) return false;
     if (X < 0 || Y < 0) {
         X = FWidth / 2;
         Y = FHeight / 2;
     }
     if (auto* w = dynamic_cast<TWinControl*>(this); w && w->TakesFocus() && w->CanFocus()) w->SetFocus();
-    if (!Exists(this)) return;
+    return Exists(this);
+}
+
+void TControl::UserClick(Integer X, Integer Y) {
+    if (!BeginUserClick(X, Y)) return;
     MouseDown(mbLeft, {ssLeft}, X, Y);
     if (!Exists(this)) return;
     Click();
@@ -386,13 +390,7 @@ void TControl::UserDblClick(Integer X, Integer Y) {
 }
 
 void TControl::UserRightClick(Integer X, Integer Y) {
-    if (!Showing() || !EnabledInTree()) return;
-    if (X < 0 || Y < 0) {
-        X = FWidth / 2;
-        Y = FHeight / 2;
-    }
-    if (auto* w = dynamic_cast<TWinControl*>(this); w && w->TakesFocus() && w->CanFocus()) w->SetFocus();
-    if (!Exists(this)) return;
+    if (!BeginUserClick(X, Y)) return;
     MouseDown(mbRight, {ssRight}, X, Y);
     if (!Exists(this)) return;
     MouseUp(mbRight, {}, X, Y);

@@ -224,6 +224,9 @@ protected:
     void Loaded() override;
     virtual void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
     virtual void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+    // What every click a person gives starts with: false when the control cannot take it (hidden, disabled,
+    // gone once focused); (-1, -1) becomes the middle.
+    bool BeginUserClick(Integer& X, Integer& Y);
     // Width and height the border, caption and menu take: left, top, right, bottom.
     virtual TRect NonClientInsets() const { return TRect{}; }
     virtual void TextChanged() {}

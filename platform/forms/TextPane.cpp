@@ -39,14 +39,16 @@ std::vector<Integer> EditorWrap(const TFontDesc& Font, const string& Text, Integ
     const auto n = static_cast<Integer>(Text.size());
     Integer rowStart = 0, lastBlank = -1, width = 0;
     for (Integer i = 0; i < n; ++i) {
-        const Integer w = FontMetrics().TextWidth(Font, EditorShownText(string(1, Text[static_cast<size_t>(i)])));
+        const Integer w =
+            FontMetrics().TextWidth(Font, EditorShownText(string(1, Text[static_cast<size_t>(i)])));
         if (Text[static_cast<size_t>(i)] == ' ') {
             lastBlank = i;
         } else if (width + w > Room && i > rowStart) {
             rowStart = lastBlank >= rowStart ? lastBlank + 1 : i;
             starts.push_back(rowStart);
             lastBlank = -1;
-            width = EditorTextX(Font, Text.substr(static_cast<size_t>(rowStart), static_cast<size_t>(i - rowStart)),
+            width = EditorTextX(Font,
+                                Text.substr(static_cast<size_t>(rowStart), static_cast<size_t>(i - rowStart)),
                                 i - rowStart);
         }
         width += w;
@@ -77,7 +79,8 @@ void PaintEditorLine(TCanvas& Canvas, Integer X, Integer Y, Integer LineHeight, 
         while (to < n && selected(to) == selected(from) && marked(to) == marked(from)) ++to;
         const Integer x1 = X + EditorTextX(font, Line.Text, from);
         const Integer x2 = X + EditorTextX(font, Line.Text, to);
-        const string shown = EditorShownText(Line.Text.substr(static_cast<size_t>(from), static_cast<size_t>(to - from)));
+        const string shown =
+            EditorShownText(Line.Text.substr(static_cast<size_t>(from), static_cast<size_t>(to - from)));
         if (selected(from)) {
             Canvas.Brush().Color = clHighlight;
             Canvas.FillRect(Rect(x1, Y, x2, Y + LineHeight));
@@ -187,8 +190,10 @@ TPoint TCustomTextPane::PosOf(Integer Index) const {
     size_t r = 0;
     while (r + 1 < rows.size() && column >= rows[r + 1]) ++r;
     Integer rowsAbove = static_cast<Integer>(r);
-    for (Integer l = m.FirstVisibleLine(); l < line; ++l) rowsAbove += static_cast<Integer>(RowStarts(l).size());
-    for (Integer l = line; l < m.FirstVisibleLine(); ++l) rowsAbove -= static_cast<Integer>(RowStarts(l).size());
+    for (Integer l = m.FirstVisibleLine(); l < line; ++l)
+        rowsAbove += static_cast<Integer>(RowStarts(l).size());
+    for (Integer l = line; l < m.FirstVisibleLine(); ++l)
+        rowsAbove -= static_cast<Integer>(RowStarts(l).size());
     const string text = m.Line(line);
     return TPoint{1 + EditorTextX(TextFont(), text.substr(static_cast<size_t>(rows[r])), column - rows[r]),
                   rowsAbove * m.LineHeight()};
@@ -197,7 +202,8 @@ TPoint TCustomTextPane::PosOf(Integer Index) const {
 void TCustomTextPane::WndProc(TMessage& Message) {
     // Characters are where the pane draws them, wrapped rows included.
     if (Message.Msg == EM_POSFROMCHAR && FModel->PosForm == pfRichEdit) {
-        if (auto* point = reinterpret_cast<TPoint*>(Message.WParam)) *point = PosOf(static_cast<Integer>(Message.LParam));
+        if (auto* point = reinterpret_cast<TPoint*>(Message.WParam))
+            *point = PosOf(static_cast<Integer>(Message.LParam));
         Message.Result = 0;
         return;
     }
@@ -243,7 +249,8 @@ void TCustomTextPane::TextModelChanged() {
     size_t prefix = 0;
     while (prefix < shorter && now[prefix] == FLastText[prefix]) ++prefix;
     size_t suffix = 0;
-    while (suffix < shorter - prefix && now[now.size() - 1 - suffix] == FLastText[FLastText.size() - 1 - suffix])
+    while (suffix < shorter - prefix &&
+           now[now.size() - 1 - suffix] == FLastText[FLastText.size() - 1 - suffix])
         ++suffix;
     const auto start = static_cast<Integer>(prefix);
     const auto removed = static_cast<Integer>(FLastText.size() - prefix - suffix);

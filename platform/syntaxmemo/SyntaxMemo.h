@@ -1,7 +1,7 @@
 // Our stand-in for the syntax-highlighting memo pack: TSyntaxMemo, a painted memo that answers the
 // edit-control messages through the forms layer's text model (in its rich-edit form, as the message-driven
-// parser needs) and notes the word walk's progress messages; TSyntaxMemoParser, the highlighting-script
-// component that the memo names (its script is kept, not run).
+// parser needs), notes the word walk's progress messages, and spells live when linked to a spell checker;
+// TSyntaxMemoParser, the highlighting-script component that the memo names (its script is kept, not run).
 #pragma once
 
 #include "platform/forms/TextPane.h"
@@ -18,6 +18,25 @@ public:
     bool UseRegistry = false;
 };
 
+class TSyntaxMemo;
+
+// The memo's live spelling, supplied from above the platform by the link to the spell-check component; while
+// none is installed, SpellChecker and LiveSpell are only kept.
+class TSyntaxMemoSpelling {
+public:
+    virtual ~TSyntaxMemoSpelling() = default;
+    // The memo's spell checker changes from Old to New (either may be null).
+    virtual void Relink(TSyntaxMemo& Memo, TComponent* Old, TComponent* New) = 0;
+    // Live spelling was switched: the whole text is marked anew, or the marks go.
+    virtual void Recheck(TSyntaxMemo& Memo) = 0;
+    // Removed characters at Start gave way to Inserted ones while live spelling is on.
+    virtual void Edited(TSyntaxMemo& Memo, Integer Start, Integer Removed, Integer Inserted) = 0;
+    // A right click at a client point while live spelling is on.
+    virtual void RightClick(TSyntaxMemo& Memo, Integer X, Integer Y) = 0;
+};
+TSyntaxMemoSpelling* SyntaxMemoSpelling();
+void SetSyntaxMemoSpelling(TSyntaxMemoSpelling* Spelling);
+
 class TSyntaxMemo : public TCustomTextPane {
     VL_CLASS(TSyntaxMemo, TCustomTextPane)
 public:
@@ -26,6 +45,10 @@ public:
 
     TSyntaxMemoParser* Parser() const { return FParser; }
     void SetParser(TSyntaxMemoParser* Value);
+    TComponent* SpellChecker() const { return FSpellChecker; }
+    void SetSpellChecker(TComponent* Value);
+    bool LiveSpell() const { return FLiveSpell; }
+    void SetLiveSpell(bool Value);
 
     // The walk's latest word (column 1-based, line 0-based; -1, -1 once it ended) and the last line it left.
     Integer FoundColumn = -1, FoundLine = -1;
@@ -41,7 +64,16 @@ public:
 
 protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
+    void Loaded() override;
+    void TextEdited(Integer Start, Integer Removed, Integer Inserted) override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
 
 private:
+    class TWatch;
     TSyntaxMemoParser* FParser = nullptr;
+    TComponent* FSpellChecker = nullptr;
+    // Hears of the spell checker's end on the memo's behalf: a spell checker that drops its listener drops
+    // the free notifications between the two of them.
+    std::unique_ptr<TWatch> FWatch;
+    bool FLiveSpell = false;
 };

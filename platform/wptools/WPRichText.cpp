@@ -75,7 +75,8 @@ Integer TWPRTFTextPaint::TextLength() const {
 
 Integer TWPRTFTextPaint::ParagraphStart(Integer Index) const {
     Integer pos = 0;
-    for (Integer i = 0; i < Index && i < ParagraphCount(); ++i) pos += FParagraphs[static_cast<size_t>(i)].Length() + 1;
+    for (Integer i = 0; i < Index && i < ParagraphCount(); ++i)
+        pos += FParagraphs[static_cast<size_t>(i)].Length() + 1;
     return pos;
 }
 
@@ -273,8 +274,8 @@ void TWPRTFTextPaint::SpellCheckParagraph(Integer Index, Integer SkipAt) {
         if (!skipped && !checked) {
             TSpellCheckResult res = 0;
             TSpellCheckHyphen hyphen = 0;
-            FOwner.OnSpellCheckWord(&FOwner, p.Text.substr(static_cast<size_t>(i), static_cast<size_t>(end - i)),
-                                    res, hyphen);
+            FOwner.OnSpellCheckWord(
+                &FOwner, p.Text.substr(static_cast<size_t>(i), static_cast<size_t>(end - i)), res, hyphen);
             // The handler may have changed the text; the word's characters are looked up again.
             TParagraph& q = Paragraph(Index);
             for (Integer k = i; k < end && k < q.Length(); ++k) {
@@ -353,7 +354,8 @@ void TWPRTFTextPaint::LoadRtf(const string& Rtf) {
             continue;
         }
         size_t end = i;
-        while (end < n && ((Rtf[end] >= 'a' && Rtf[end] <= 'z') || (Rtf[end] >= 'A' && Rtf[end] <= 'Z'))) ++end;
+        while (end < n && ((Rtf[end] >= 'a' && Rtf[end] <= 'z') || (Rtf[end] >= 'A' && Rtf[end] <= 'Z')))
+            ++end;
         const string word = Rtf.substr(i, end - i);
         if (end < n && (Rtf[end] == '-' || (Rtf[end] >= '0' && Rtf[end] <= '9'))) {
             ++end;
@@ -420,7 +422,8 @@ VL_DEFINE_CLASS(TWPRichText, c) {
     c.Property("RightMargin", &TWPRichText::RightMargin).Default(4);
 }
 
-TWPRichText::TWPRichText(TComponent* AOwner) : TCustomControl(AOwner), FText(std::make_unique<TWPRTFTextPaint>(*this)) {
+TWPRichText::TWPRichText(TComponent* AOwner)
+    : TCustomControl(AOwner), FText(std::make_unique<TWPRTFTextPaint>(*this)) {
     FColor = clWindow;
     FWidth = 185;
     FHeight = 89;
@@ -502,7 +505,7 @@ void TWPRichText::KeyAction(Word Key, TShiftState Shift) {
     TWPRTFTextPaint& t = *FText;
     auto moveTo = [&](Integer pos) {
         if (Shift.Contains(ssShift)) {
-            const Integer anchor = !t.HasSelection()             ? t.Cursor()
+            const Integer anchor = !t.HasSelection()            ? t.Cursor()
                                    : t.Cursor() == t.SelStart() ? t.SelStart() + t.SelLength()
                                                                 : t.SelStart();
             t.SetSelection(anchor, pos);
@@ -551,7 +554,8 @@ void TWPRichText::KeyAction(Word Key, TShiftState Shift) {
     case VK_DOWN: {
         const Integer x = t.XOfPos(at.Paragraph, at.Line, at.Pos) - t.HorzOffset();
         const Integer lh = t.LineHeight(at.Paragraph, at.Line);
-        const Integer y = t.LineTop(at.Paragraph, at.Line) - t.VertOffset() + (Key == VK_UP ? -lh / 2 : lh * 3 / 2);
+        const Integer y =
+            t.LineTop(at.Paragraph, at.Line) - t.VertOffset() + (Key == VK_UP ? -lh / 2 : lh * 3 / 2);
         if (y + t.VertOffset() < TopMargin) return;
         moveTo(t.PosFromPoint(x, y, true));
         break;
@@ -599,7 +603,8 @@ void TWPRichText::RightClickAt(Integer X, Integer Y, TShiftState Shift) {
         Integer wpar = 0, woffset = 0;
         t.Locate(pos, wpar, woffset);
         TParagraph& q = t.Paragraph(wpar);
-        for (Integer i = woffset; i < woffset + (to - from) && i < q.Length(); ++i) q.Attrs[static_cast<size_t>(i)] = atr;
+        for (Integer i = woffset; i < woffset + (to - from) && i < q.Length(); ++i)
+            q.Attrs[static_cast<size_t>(i)] = atr;
         t.RefreshDisplay();
     }
 }

@@ -59,8 +59,8 @@ struct TWPSelectionEnd {
 
 using TSpellCheckResult = Integer; // 0 correct, 2 misspelled
 using TSpellCheckHyphen = Integer;
-using TSpellCheckWordEvent =
-    std::function<void(TObject* Sender, const string& Word, TSpellCheckResult& Res, TSpellCheckHyphen& Hyphen)>;
+using TSpellCheckWordEvent = std::function<void(TObject* Sender, const string& Word, TSpellCheckResult& Res,
+                                                TSpellCheckHyphen& Hyphen)>;
 using TMouseDownRightEvent =
     std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y,
                        Integer Pos, Integer Len, string& Text, TAttr& Atr)>;
@@ -90,8 +90,8 @@ public:
     void CursorBack();
     Integer SelStart() const { return std::min(FAnchor, FCaret); }
     Integer SelLength() const { return std::max(FAnchor, FCaret) - SelStart(); }
-    void SetSelStart(Integer Pos); // the cursor goes there too; nothing selected
-    void SetSelLength(Integer Length); // from the anchor (SelStart when set last)
+    void SetSelStart(Integer Pos);                    // the cursor goes there too; nothing selected
+    void SetSelLength(Integer Length);                // from the anchor (SelStart when set last)
     void SetSelection(Integer Anchor, Integer Caret); // the cursor goes to Caret
     string SelText() const;
     // Puts Text in place of the selection (or at the cursor when nothing is selected); a CR (or CR LF, or LF)

@@ -35,7 +35,10 @@ const WalkCase WalkCases[] = {
       {"me@x.y.z", true, true},
       {"end"}}},
     {"AddressesAsWordsWithoutInternet", "Ftp:a me@x.y", false, {{"Ftp"}, {"a"}, {"me"}, {"x"}, {"y"}}},
-    {"SchemeBeforeABlankAndOtherSchemes", "news: ftp gopher:x", true, {{"news:", true, true}, {"ftp"}, {"gopher"}, {"x"}}},
+    {"SchemeBeforeABlankAndOtherSchemes",
+     "news: ftp gopher:x",
+     true,
+     {{"news:", true, true}, {"ftp"}, {"gopher"}, {"x"}}},
     {"AddressAtTheTextEnd", "mail me@host", true, {{"mail"}, {"me@host", true, true}}},
     {"UnclosedTagSkipsTheRest", "x <unclosed tag words", true, {{"x"}}},
 };
@@ -107,7 +110,8 @@ TEST_P(ParserCaret, StartsWithTheWordAtOrBeforeTheCaret) {
         string w;
         p.GetNextWord(w);
         EXPECT_EQ(w, c.Word);
-        EXPECT_EQ(p.Position, static_cast<Integer>(rig->Flat(text).rfind(c.Word, rig->Flat(text.substr(0, mark)).size())));
+        EXPECT_EQ(p.Position, static_cast<Integer>(
+                                  rig->Flat(text).rfind(c.Word, rig->Flat(text.substr(0, mark)).size())));
     }
 }
 
@@ -127,7 +131,8 @@ TEST(EditorParsers, WordRectangleIsTheSameForBothDirections) {
         const TPoint origin = rig->Control().ClientToScreen(Point(0, 0));
         const Integer lh = LineHeightOf(rig->Control().Font()->Desc());
         EXPECT_GT(forward.Left, origin.X);
-        EXPECT_EQ(forward.Right - forward.Left, FontMetrics().TextWidth(rig->Control().Font()->Desc(), "word"));
+        EXPECT_EQ(forward.Right - forward.Left,
+                  FontMetrics().TextWidth(rig->Control().Font()->Desc(), "word"));
         EXPECT_EQ(forward.Bottom - forward.Top, lh);
         EXPECT_GE(forward.Top, origin.Y + lh) << "on the second line";
     }
@@ -207,7 +212,8 @@ TEST_P(ParserRepeat, DeletionAndUndoRestoreEveryByte) {
         EXPECT_EQ(p.DeleteSpace(), c.Action == acDeleteWithSpace);
         p.SetUndoAction(c.Action);
         EXPECT_EQ(rig->Text(), c.After);
-        EXPECT_EQ(p.RangeEnd, rangeEnd - static_cast<Integer>(rig->Flat(c.Text).size() - rig->Flat(c.After).size()));
+        EXPECT_EQ(p.RangeEnd,
+                  rangeEnd - static_cast<Integer>(rig->Flat(c.Text).size() - rig->Flat(c.After).size()));
         p.PushUndo();
         std::unique_ptr<TUndo> u = p.PopUndo();
         ASSERT_NE(u, nullptr);

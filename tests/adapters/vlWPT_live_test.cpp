@@ -2,6 +2,7 @@
 // after a pass, the right click and each choice of the live menu with its marks and records, whole-word
 // unmarking, and a form freed while the link is on.
 #include "adapters/vlWPT.h"
+#include "tests/platform/wptools/WPMarks.h"
 #include "tests/spelling/ParserTestKit.h"
 #include "tests/spelling/SpellTestKit.h"
 
@@ -16,7 +17,8 @@ class WPLiveTest : public ::testing::Test {
 protected:
     void SetUp() override {
         HeadlessReset();
-        WriteDct(Folder, "english.dct", {"the", "cat", "sat", "on", "mat", "hello", "help", "held", "hell", "word"});
+        WriteDct(Folder, "english.dct",
+                 {"the", "cat", "sat", "on", "mat", "hello", "help", "held", "hell", "word"});
         WriteUdt(Folder, "mine.udt", {});
         WriteConfig(Folder, {{"english.dct"}}, {{"mine.udt"}}, 0, {});
         Spell = ReadSpell(Folder);
@@ -36,30 +38,15 @@ protected:
         Spell.reset();
         HeadlessReset();
     }
-    std::vector<string> MarkedWords() {
-        std::vector<string> out;
-        TWPRTFTextPaint& t = *Editor->RtfText();
-        for (Integer par = 0; par < t.ParagraphCount(); ++par) {
-            const TParagraph& p = t.Paragraph(par);
-            string run;
-            for (Integer i = 0; i <= p.Length(); ++i) {
-                if (i < p.Length() && p.Attrs[static_cast<size_t>(i)].Has(afsMisSpelled)) {
-                    run += p.Text[static_cast<size_t>(i)];
-                } else if (!run.empty()) {
-                    out.push_back(run);
-                    run.clear();
-                }
-            }
-        }
-        return out;
-    }
+    std::vector<string> MarkedWords() { return MarkedRuns(*Editor); }
     // A right click in the middle of the character at Pos of the first paragraph's line.
     void RightClickAt(Integer Par, Integer Offset) {
         const TWPRTFTextPaint& t = *Editor->RtfText();
         const TParagraph& p = t.Paragraph(Par);
         const Integer line = p.LineOfOffset(Offset, false);
         const Integer x = (t.XOfPos(Par, line, Offset - p.LineStart(line)) +
-                           t.XOfPos(Par, line, Offset - p.LineStart(line) + 1)) / 2;
+                           t.XOfPos(Par, line, Offset - p.LineStart(line) + 1)) /
+                          2;
         Editor->UserRightClick(x, t.LineTop(Par, line) + 2);
     }
 
@@ -107,11 +94,13 @@ TEST_F(WPLiveTest, RightClickShowsTheMenuAtTheWord) {
     RightClickAt(0, 9); // "helo"
     ASSERT_EQ(Script().Requests.size(), 1u);
     const TModalRequest& menu = Script().Requests[0];
-    EXPECT_EQ(menu.Items, (std::vector<string>{"held", "hell", "hello", "help", "-", "Ignore", "Ignore All", "Add",
-                                               "-", "Auto Correct", "Auto Correct > held", "Auto Correct > hell",
-                                               "Auto Correct > hello", "Auto Correct > help", "-", "Spelling..."}));
+    EXPECT_EQ(menu.Items,
+              (std::vector<string>{"held", "hell", "hello", "help", "-", "Ignore", "Ignore All", "Add", "-",
+                                   "Auto Correct", "Auto Correct > held", "Auto Correct > hell",
+                                   "Auto Correct > hello", "Auto Correct > help", "-", "Spelling..."}));
     const TWPRTFTextPaint& t = *Editor->RtfText();
-    const TPoint bottomLeft = Editor->ClientToScreen(Point(t.XOfPos(0, 0, 8), t.LineTop(0, 0) + t.LineHeight(0, 0)));
+    const TPoint bottomLeft =
+        Editor->ClientToScreen(Point(t.XOfPos(0, 0, 8), t.LineTop(0, 0) + t.LineHeight(0, 0)));
     EXPECT_EQ(menu.Pos, bottomLeft);
     EXPECT_EQ(Editor->SelText(), "helo") << "the word is selected";
     EXPECT_EQ(MarkedWords().size(), 5u);
@@ -120,8 +109,8 @@ TEST_F(WPLiveTest, RightClickShowsTheMenuAtTheWord) {
 struct ChoiceCase {
     const char* Name;
     string Choice;
-    string Text;                 // afterwards
-    std::vector<string> Marked;  // afterwards
+    string Text;                // afterwards
+    std::vector<string> Marked; // afterwards
     bool IgnoredAll, Added, AutoCorrected;
 };
 
@@ -148,12 +137,24 @@ TEST_P(WPLiveChoice, AppliesTheChoiceToTheWordAndItsMarks) {
 const string Original = "the cat helo on\r\nhelo, (helo) heloo helo";
 const ChoiceCase ChoiceCases[] = {
     {"Nothing", "", Original, {"helo", "helo", "helo", "heloo", "helo"}, false, false, false},
-    {"Suggestion", "hello", "the cat hello on\r\nhelo, (helo) heloo helo", {"helo", "helo", "heloo", "helo"}, false, false, false},
+    {"Suggestion",
+     "hello",
+     "the cat hello on\r\nhelo, (helo) heloo helo",
+     {"helo", "helo", "heloo", "helo"},
+     false,
+     false,
+     false},
     {"Ignore", "Ignore", Original, {"helo", "helo", "heloo", "helo"}, false, false, false},
     // Whole words between delimiters lose their marks; after a bracket, and a longer word, they stay.
     {"IgnoreAll", "Ignore All", Original, {"helo", "heloo"}, true, false, false},
     {"Add", "Add", Original, {"helo", "heloo"}, false, true, false},
-    {"AutoCorrect", "Auto Correct > help", "the cat help on\r\nhelo, (helo) heloo helo", {"helo", "helo", "heloo", "helo"}, false, false, true},
+    {"AutoCorrect",
+     "Auto Correct > help",
+     "the cat help on\r\nhelo, (helo) heloo helo",
+     {"helo", "helo", "heloo", "helo"},
+     false,
+     false,
+     true},
     // The interactive check joins later; the choice checks every paragraph again.
     {"Spelling", "Spelling...", Original, {"helo", "helo", "helo", "heloo", "helo"}, false, false, false},
 };

@@ -78,7 +78,8 @@ TEST(WPAdapter, IsWordDelimiter) {
 TEST(WPAdapter, RecheckAllParagraphsAsksAboutEveryWordAgain) {
     WPRig rig("good bda\r\n\r\nbda good");
     std::vector<string> asked;
-    rig.Editor->OnSpellCheckWord = [&](TObject*, const string& w, TSpellCheckResult& res, TSpellCheckHyphen&) {
+    rig.Editor->OnSpellCheckWord = [&](TObject*, const string& w, TSpellCheckResult& res,
+                                       TSpellCheckHyphen&) {
         asked.push_back(w);
         res = w == "bda" ? 2 : 0;
     };

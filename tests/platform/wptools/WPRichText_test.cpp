@@ -3,6 +3,7 @@
 #include "platform/backend/Headless.h"
 #include "platform/wptools/WPRichText.h"
 #include "tests/platform/forms/HeadlessFixture.h"
+#include "tests/platform/wptools/WPMarks.h"
 
 #include <gmock/gmock.h>
 
@@ -30,23 +31,7 @@ protected:
         };
     }
     // The misspelled words as the marks show them.
-    std::vector<string> MarkedWords() {
-        std::vector<string> out;
-        TWPRTFTextPaint& t = *Editor->RtfText();
-        for (Integer par = 0; par < t.ParagraphCount(); ++par) {
-            const TParagraph& p = t.Paragraph(par);
-            string run;
-            for (Integer i = 0; i <= p.Length(); ++i) {
-                if (i < p.Length() && p.Attrs[static_cast<size_t>(i)].Has(afsMisSpelled)) {
-                    run += p.Text[static_cast<size_t>(i)];
-                } else if (!run.empty()) {
-                    out.push_back(run);
-                    run.clear();
-                }
-            }
-        }
-        return out;
-    }
+    std::vector<string> MarkedWords() { return MarkedRuns(*Editor); }
     TForm* Form = nullptr;
     TWPRichText* Editor = nullptr;
     std::vector<string> Asked;
@@ -79,17 +64,18 @@ TEST_F(WPRichTextTest, ReplacingTheSelectionSplitsAndJoinsParagraphs) {
     };
     const Case cases[] = {
         {1, 0, "X", "aXb\r\ncd", 2, 2},
-        {1, 3, "", "ad", 1, 1},          // across the paragraph end
+        {1, 3, "", "ad", 1, 1}, // across the paragraph end
         {1, 1, "1\r2\r\n3", "a1\r\n2\r\n3\r\ncd", 4, 6},
-        {2, 1, " ", "ab cd", 1, 3},      // the paragraph end itself replaced
-        {5, 0, "!", "ab\r\ncd!", 2, 6},  // at the text end
+        {2, 1, " ", "ab cd", 1, 3},     // the paragraph end itself replaced
+        {5, 0, "!", "ab\r\ncd!", 2, 6}, // at the text end
     };
     for (const Case& c : cases) {
         Editor->SetText("ab\r\ncd");
         Editor->SetSelStart(c.Start);
         Editor->SetSelLength(c.Length);
         if (c.Length > 0) {
-            EXPECT_EQ(Editor->SelText(), string("ab\rcd").substr(static_cast<size_t>(c.Start), static_cast<size_t>(c.Length)));
+            EXPECT_EQ(Editor->SelText(),
+                      string("ab\rcd").substr(static_cast<size_t>(c.Start), static_cast<size_t>(c.Length)));
         }
         Editor->ReplaceSelection(c.With);
         EXPECT_EQ(Editor->Text(), c.After) << c.With;
@@ -127,7 +113,8 @@ TEST_F(WPRichTextTest, ReadsTheRtfSubset) {
         {"{\\rtf1 a\\tab b}", "a\tb"},
         {"{\\rtf1 caf\\'e9 \\'80}", "caf\xE9 \x80"},
         {"{\\rtf1 \\{x\\} back\\\\slash}", "{x} back\\slash"},
-        {"{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\*\\generator junk{inner}}\\f0\\fs20 text\\b bold\\b0\\par}", "Arial;textbold\r\n"},
+        {"{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\*\\generator junk{inner}}\\f0\\fs20 text\\b bold\\b0\\par}",
+         "Arial;textbold\r\n"},
         {"{\\rtf1 line\r\nbreaks\\par\r\nignored}", "linebreaks\r\nignored"},
         {"{\\rtf1 \\'zz unfinished\\", " unfinished"},
     };

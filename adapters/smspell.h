@@ -1,0 +1,29 @@
+// The syntax memo's live spelling through the spell-check component: a memo linked to a TVelmicSpell
+// registers as its listener, keeps the component's dictionaries open while it spells live, marks the words
+// the component's word test refuses, auto-corrects the words of the line being edited, offers the live menu
+// on a marked word, and follows the actions of the spelling dialog (Change All at once with
+// ImmediateChangeAll, Ignore All and Add unmarking). Installed for every memo when the program starts.
+#pragma once
+
+#include "platform/syntaxmemo/SyntaxMemo.h"
+#include "spelling/vlspell.h"
+
+class TVelmicMemoSpelling : public TSyntaxMemoSpelling {
+public:
+    void Relink(TSyntaxMemo& Memo, TComponent* Old, TComponent* New) override;
+    void Recheck(TSyntaxMemo& Memo) override;
+    void Edited(TSyntaxMemo& Memo, Integer Start, Integer Removed, Integer Inserted) override;
+    void RightClick(TSyntaxMemo& Memo, Integer X, Integer Y) override;
+    // The component's notifications for a memo: 0 configuration changed, 1 an action recorded, 2 undone.
+    void Listen(TSyntaxMemo& Memo, Integer Code, TUndo* Data);
+
+private:
+    // Marks the refused words of lines First to Last (all lines: -1); auto-corrects on those lines when
+    // Correct, leaving the word at the caret while it is being typed when SkipCaretWord.
+    void CheckLines(TSyntaxMemo& Memo, Integer First, Integer Last, bool Correct, bool SkipCaretWord);
+    // Every whole-word occurrence of From becomes To.
+    void ReplaceAll(TSyntaxMemo& Memo, const string& From, const string& To);
+    void Unmark(TSyntaxMemo& Memo, const string& Word);
+
+    TSyntaxMemo* FBusy = nullptr; // the memo this link is editing itself
+};
