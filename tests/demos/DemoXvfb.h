@@ -203,3 +203,59 @@ inline string RunWithPerson(const std::function<bool(TPerson&)>& Play) {
 }
 
 } // namespace demotest
+
+namespace demotest {
+
+// What a person does with one of the four button programs: Spell Check and the stops, the Information box at
+// the end, the thesaurus on the word reached from the start of the first line with Rights presses of the right
+// arrow, Setup and OK, and the window's close box (there is no window manager on the virtual display to draw
+// one, so the close request is delivered as the close box would deliver it).
+struct TButtonDemoRun {
+    std::function<TCustomForm*()> Form;
+    std::function<TControl*()> Editor, Spell, Thesaurus, Setup;
+    std::function<TVelmicSpell*()> Component;
+    struct TStop {
+        string Word, Button, Replacement;
+    };
+    std::vector<TStop> Stops;
+    int Rights = 0;
+    string Synonym, TextAfterLookup;
+};
+
+inline string PlayButtonDemo(TButtonDemoRun& R) {
+    return RunWithPerson([&R](TPerson& p) {
+        if (!p.WaitFor("the main window", [&R]() -> string { return R.Form()->Showing() ? "" : "not shown"; }) ||
+            !p.Click("Spell Check", R.Spell))
+            return false;
+        for (const auto& s : R.Stops)
+            if (!p.AtStop(s.Word, s.Button, s.Replacement)) return false;
+        if (!p.AnswerBox("Information") ||
+            !p.ClickAt("the text's first line", [&R]() { return ScreenPoint(*R.Editor(), 12, 6); }) ||
+            !p.Keys("Home"))
+            return false;
+        string rights;
+        for (int i = 0; i < R.Rights; ++i) rights += (i ? " " : "") + string("Right");
+        if (R.Rights > 0 && !p.Keys(rights)) return false;
+        if (!p.Click("Thesaurus", R.Thesaurus) || !p.InThesaurus(R.Synonym) ||
+            !p.WaitFor("the lookup's end", [&R]() -> string {
+                if (Screen->FindForm("ThesaurusDialog")) return "the dialog is still there";
+                R.TextAfterLookup = R.Editor()->Text();
+                return "";
+            }))
+            return false;
+        if (!p.Click("Setup", R.Setup) ||
+            !p.WaitFor("the configuration dialog",
+                       [&R]() -> string { return R.Component()->ConfigDialog ? "" : "not up"; }) ||
+            !p.Click("OK", [&R]() -> TControl* { return R.Component()->ConfigDialog->OKButton; }) ||
+            !p.WaitFor("the configuration dialog's end",
+                       [&R]() -> string { return R.Component()->ConfigDialog ? "still up" : ""; }))
+            return false;
+        OnMain<bool>([&R]() {
+            QtCloseWindow(*R.Form());
+            return true;
+        });
+        return true;
+    });
+}
+
+} // namespace demotest
