@@ -258,4 +258,33 @@ inline string PlayButtonDemo(TButtonDemoRun& R) {
     });
 }
 
+// The session of PlayButtonDemo on a program whose sample text has the stops Velmic, recieve, seperate, a
+// repeated "the" and Wich, and whose first line is "Velmic and the <word> ...": the person adds, changes,
+// ignores, deletes the repeated word and changes again, then looks up the first line's fourth word.
+template <class TMainForm> void PlayTheSampleSession(TMainForm*& MainForm, TButtonDemoRun R) {
+    ASSERT_TRUE(std::getenv("DISPLAY")) << "run through run_xvfb.sh";
+    HeadlessReset();
+    FirstRunFolder();
+    InstallQtBackend();
+    Application->CreateForm(MainForm);
+    R.Form = [&MainForm]() { return MainForm; };
+    R.Component = [&MainForm]() { return MainForm->VelmicSpell1; };
+    R.Stops = {{"Velmic", "Add", ""},
+               {"recieve", "Change", "receive"},
+               {"seperate", "IgnoreAll", ""},
+               {"the", "Change", ""},
+               {"Wich", "Change", "Which"}};
+    R.Rights = 17; // into the fourth word of the first line
+    EXPECT_EQ(PlayButtonDemo(R), "");
+    EXPECT_NE(R.TextAfterLookup.find("receive"), string::npos) << R.TextAfterLookup;
+    EXPECT_EQ(R.TextAfterLookup.find("recieve"), string::npos);
+    EXPECT_NE(R.TextAfterLookup.find("seperate"), string::npos) << "ignored, not changed";
+    EXPECT_NE(R.TextAfterLookup.find("in the middle"), string::npos);
+    EXPECT_NE(R.TextAfterLookup.find("Which"), string::npos);
+    EXPECT_NE(R.TextAfterLookup.find("and the " + R.Synonym), string::npos) << R.Synonym;
+    EXPECT_TRUE(FileExists(ProgramFolder() + "default.udt"));
+    HeadlessReset();
+}
+
 } // namespace demotest
+

@@ -23,15 +23,9 @@ TEST_F(PmVlDemoTest, TheFormHoldsEveryComponentAsTheResourceGivesIt) {
     EXPECT_EQ(f.BoundsRect(), Rect(23, 131, 23 + 544, 131 + 375));
     EXPECT_EQ(f.Panel1->Align(), alTop);
     EXPECT_EQ(f.Panel1->Height(), 41);
-    const std::vector<std::tuple<TBitBtn*, string, Integer>> buttons = {
-        {f.BitBtn1, "Spell Check", 5}, {f.BitBtn2, "Thesaurus", 85}, {f.BitBtn3, "Setup", 165}};
-    Integer tabOrder = 0;
-    for (const auto& [button, caption, left] : buttons) {
-        ASSERT_TRUE(button);
-        EXPECT_EQ(button->Caption(), caption);
-        EXPECT_EQ(button->BoundsRect(), Rect(left, 10, left + 75, 35));
-        EXPECT_EQ(button->TabOrder(), tabOrder++);
-    }
+    ExpectControls({{f.BitBtn1, "Spell Check", Rect(5, 10, 80, 35), 0},
+                    {f.BitBtn2, "Thesaurus", Rect(85, 10, 160, 35), 1},
+                    {f.BitBtn3, "Setup", Rect(165, 10, 240, 35), 2}});
     EXPECT_EQ(f.PlusMemo1->Align(), alClient);
     EXPECT_EQ(f.PlusMemo1->CaretWidth, 2);
     EXPECT_EQ(f.PlusMemo1->Separators, "\t ,.:;");

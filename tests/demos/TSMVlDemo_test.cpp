@@ -30,17 +30,10 @@ TEST_F(TSMVlDemoTest, TheFormHoldsEveryComponentAsTheResourceGivesIt) {
     TForm1& f = *Form1;
     EXPECT_EQ(f.Caption(), "Demo of Velmic & SyntaxMemo");
     EXPECT_EQ(f.BoundsRect(), Rect(41, 120, 41 + 557, 120 + 409));
-    const std::vector<std::tuple<TWinControl*, string, TRect, Integer>> controls = {
-        {f.Button2, "Spell Check", Rect(12, 8, 87, 33), 0},
-        {f.CheckBox1, "Use Live Spell Checking", Rect(275, 12, 451, 29), 1},
-        {f.Button1, "Thesaurus", Rect(92, 8, 167, 33), 2},
-        {f.Button3, "Setup", Rect(172, 8, 247, 33), 3}};
-    for (const auto& [control, caption, bounds, tabOrder] : controls) {
-        ASSERT_TRUE(control);
-        EXPECT_EQ(control->Caption(), caption);
-        EXPECT_EQ(control->BoundsRect(), bounds) << caption;
-        EXPECT_EQ(control->TabOrder(), tabOrder) << caption;
-    }
+    ExpectControls({{f.Button2, "Spell Check", Rect(12, 8, 87, 33), 0},
+                    {f.CheckBox1, "Use Live Spell Checking", Rect(275, 12, 451, 29), 1},
+                    {f.Button1, "Thesaurus", Rect(92, 8, 167, 33), 2},
+                    {f.Button3, "Setup", Rect(172, 8, 247, 33), 3}});
     TSyntaxMemo& m = *f.SyntaxMemo1;
     EXPECT_EQ(m.Font()->Name(), "Courier New");
     EXPECT_EQ(m.Font()->Height(), -13);
