@@ -5,6 +5,7 @@
 
 #include "platform/backend/BackendFactory.h"
 #include "platform/forms/Forms.h"
+#include "spelling/vlspell.h"
 
 #include <cstdio>
 
@@ -34,3 +35,10 @@ public:
 private:
     TEditor& FEditor;
 };
+
+// For a main form's CloseQuery: a check that waits for the person is cancelled before the form closes, so that
+// its wait loop ends and the check's dialog goes before the form. Always true: the form may close.
+inline bool CancelRunningCheck(TVelmicSpell* Spell) {
+    if (Spell && Spell->Checking) Spell->DoAction(Spell, acCancel);
+    return true;
+}

@@ -19,10 +19,10 @@
 #include <vector>
 
 class TConfigDialog;
-class TMenuItem;
 class TCustomEdit;
 class TCustomMemo;
 class TCustomRichEdit;
+class TMenuItem;
 class TPopupMenu;
 
 // How the spelling dialog keeps clear of the selected word.
@@ -335,7 +335,6 @@ private:
     std::unique_ptr<TLanguages> FLanguages;
     Integer FLanguageIndex = 0;
     bool FAsking = false; // the no-main-dictionary question is on screen
-    Integer FLiveMenuSerial = 0; // tells a LiveMenu call whether a nested one has taken over
 
     // ---- the check ----
     enum TCheckMode { cmWholeText, cmFromCursor, cmToSelectionEnd };
@@ -367,4 +366,5 @@ private:
     Integer FWalkNumber = 0;  // counts the walks: a walk resumed within another's message processing wins
     bool FFinishing = false;
     std::vector<std::pair<const TUndo*, TUserDictionary*>> FRecordDictionaries;
+    Integer FLiveMenuSerial = 0; // tells a LiveMenu call whether a nested one has taken over
 };

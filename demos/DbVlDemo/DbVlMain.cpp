@@ -40,7 +40,5 @@ void TForm1::Button3Click(TObject*) {
 }
 
 bool TForm1::CloseQuery() {
-    if (!TForm::CloseQuery()) return false;
-    if (VelmicSpell1 && VelmicSpell1->Checking) VelmicSpell1->DoAction(VelmicSpell1, acCancel);
-    return true;
+    return TForm::CloseQuery() && CancelRunningCheck(VelmicSpell1);
 }

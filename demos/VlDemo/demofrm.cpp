@@ -1,5 +1,7 @@
 #include "demos/VlDemo/demofrm.h"
 
+#include "demos/DemoCommon.h"
+
 TVelmicDemo* VelmicDemo = nullptr;
 
 VL_DEFINE_CLASS(TVelmicDemo, c) {
@@ -53,7 +55,5 @@ void TVelmicDemo::ThesaurusItemClick(TObject*) {
 }
 
 bool TVelmicDemo::CloseQuery() {
-    if (!TForm::CloseQuery()) return false;
-    if (VelmicSpell1 && VelmicSpell1->Checking) VelmicSpell1->DoAction(VelmicSpell1, acCancel);
-    return true;
+    return TForm::CloseQuery() && CancelRunningCheck(VelmicSpell1);
 }

@@ -29,18 +29,10 @@ TEST_F(DbVlDemoTest, TheFormHoldsEveryComponentWithTheTableOpen) {
     EXPECT_EQ(f.BoundsRect(), Rect(46, 160, 46 + 557, 160 + 409));
     EXPECT_EQ(f.Panel1->Align(), alTop);
     EXPECT_EQ(f.Panel1->Height(), 41);
-    const std::vector<std::tuple<TControl*, string, TRect, Integer>> buttons = {
-        {f.Button2, "Spell Check", Rect(12, 8, 87, 33), 0},
-        {f.Button1, "Thesaurus", Rect(92, 8, 167, 33), 1},
-        {f.Button3, "Setup", Rect(172, 8, 247, 33), 2},
-        {f.DBNavigator1, "", Rect(265, 8, 505, 33), 3}};
-    for (const auto& [control, caption, bounds, tabOrder] : buttons) {
-        ASSERT_TRUE(control);
-        EXPECT_EQ(control->Caption(), caption);
-        EXPECT_EQ(control->BoundsRect(), bounds) << caption;
-        EXPECT_EQ(static_cast<TWinControl*>(control)->TabOrder(), tabOrder) << caption;
-        EXPECT_EQ(control->Parent(), f.Panel1);
-    }
+    ExpectControls({{f.Button2, "Spell Check", Rect(12, 8, 87, 33), 0},
+                    {f.Button1, "Thesaurus", Rect(92, 8, 167, 33), 1},
+                    {f.Button3, "Setup", Rect(172, 8, 247, 33), 2},
+                    {f.DBNavigator1, "", Rect(265, 8, 505, 33), 3}});
     EXPECT_EQ(f.DBNavigator1->DataSource(), f.DataSource1);
     EXPECT_EQ(f.DBRichEdit1->Align(), alClient);
     EXPECT_EQ(f.DBRichEdit1->DataSource(), f.DataSource1);

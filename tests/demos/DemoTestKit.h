@@ -31,6 +31,22 @@ inline void FirstRunFolder(bool Database = false) {
     }
 }
 
+// Controls as a form resource gives them: caption, bounds in the parent and tab order.
+struct TControlShape {
+    TWinControl* Control;
+    string Caption;
+    TRect Bounds;
+    Integer TabOrder;
+};
+inline void ExpectControls(const std::vector<TControlShape>& Controls) {
+    for (const TControlShape& c : Controls) {
+        ASSERT_TRUE(c.Control) << c.Caption;
+        EXPECT_EQ(c.Control->Caption(), c.Caption);
+        EXPECT_EQ(c.Control->BoundsRect(), c.Bounds) << c.Caption;
+        EXPECT_EQ(c.Control->TabOrder(), c.TabOrder) << c.Caption;
+    }
+}
+
 inline TVelmicSpellDialog* SpellDialog() {
     return dynamic_cast<TVelmicSpellDialog*>(Screen->FindForm("VelmicSpellDialog"));
 }

@@ -119,6 +119,20 @@ TEST_F(VlDemoTest, ASessionChecksLooksUpSavesOpensAndExits) {
     EXPECT_GE(words.IndexOf("IGN_0=Velmic"), 0) << words.Text();
 }
 
+TEST_F(VlDemoTest, ClosingTheWindowDuringACheckCancelsTheCheckAndEndsTheProgram) {
+    Application->CreateForm(VelmicDemo);
+    bool checking = false;
+    Script().Click("VelmicDemo.SpellButton");
+    Script().Do("close the main window at the first stop", [&]() { checking = VelmicDemo->VelmicSpell1->Checking; },
+                []() -> string { return SpellDialog() && SpellDialog()->Visible() ? "" : "no dialog yet"; });
+    Script().CloseForm("VelmicDemo");
+    Application->Run();
+    EXPECT_TRUE(checking);
+    EXPECT_TRUE(Script().Empty()) << Script().NextStep();
+    EXPECT_EQ(Screen->FormCount(), 0) << "the program ended, the dialog with it";
+    EXPECT_TRUE(FileExists(ProgramFolder() + "VELMIC.CFG"));
+}
+
 TEST_F(VlDemoTest, TheOpenedFileReplacesTheText) {
     TempFolder temp;
     temp.Write("mine.txt", "first line\nsecond line\n");

@@ -1,0 +1,290 @@
+// A person at a virtual X display (run_xvfb.sh starts it), played by xdotool from a second thread while the
+// main thread runs the program's message loop. Whatever the person needs to know of the model (where a button
+// is, what the dialog shows) is asked on the main thread, through Qt's event queue, never read across threads.
+#pragma once
+
+#include "DemoTestKit.h"
+#include "platform/backend/BackendFactory.h"
+#include "platform/backend/QtBackend.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <future>
+#include <thread>
+
+namespace demotest {
+
+inline bool Run(const string& Command, string* Output = nullptr) {
+    FILE* pipe = popen(Command.c_str(), "r");
+    if (!pipe) return false;
+    char buffer[256];
+    string out;
+    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    const int status = pclose(pipe);
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    if (Output) *Output = out;
+    return status == 0;
+}
+
+inline void Pause(int Milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(Milliseconds));
+}
+
+// Runs Ask on the main thread and hands back its answer.
+template <class T> T OnMain(std::function<T()> Ask) {
+    auto promise = std::make_shared<std::promise<T>>();
+    std::future<T> answer = promise->get_future();
+    QtPostFromAnyThread([promise, Ask]() { promise->set_value(Ask()); });
+    if (answer.wait_for(std::chrono::seconds(10)) != std::future_status::ready) throw std::runtime_error("no answer");
+    return answer.get();
+}
+
+// The screen point of a client point of a control (-1, -1: its middle).
+inline TPoint ScreenPoint(TControl& Control, Integer X = -1, Integer Y = -1) {
+    TCustomForm* form = GetParentForm(&Control);
+    // The window holds the menu bar above the client area.
+    const TRect window = QtWidgetGeometry(*form);
+    const TRect client{window.Left, window.Bottom - form->ClientHeight(), window.Right, window.Bottom};
+    if (X < 0) X = Control.Width() / 2;
+    if (Y < 0) Y = Control.Height() / 2;
+    const TPoint p = Control.ClientToScreen(Point(X, Y));
+    const TPoint origin = form->ClientOrigin();
+    return Point(client.Left + p.X - origin.X, client.Top + p.Y - origin.Y);
+}
+
+class TPerson {
+public:
+    // Waits until Ready answers "" on the main thread (up to Seconds); else records why and returns false.
+    bool WaitFor(const string& What, std::function<string()> Ready, int Seconds = 15) {
+        string why;
+        for (int i = 0; i < Seconds * 10; ++i) {
+            why = OnMain<string>(Ready);
+            if (why.empty()) return true;
+            Pause(100);
+        }
+        Failure = "waiting for " + What + ": " + why;
+        return false;
+    }
+    // A click where Where (asked on the main thread) says.
+    bool ClickAt(const string& What, std::function<TPoint()> Where) {
+        const TPoint p = OnMain<TPoint>(Where);
+        std::fprintf(stderr, "person: %s at %d, %d\n", What.c_str(), p.X, p.Y);
+        if (Run("xdotool mousemove --sync " + std::to_string(p.X) + " " + std::to_string(p.Y) + " click 1")) {
+            Pause(250);
+            return true;
+        }
+        Failure = "clicking " + What;
+        return false;
+    }
+    bool Click(const string& What, std::function<TControl*()> Control) {
+        return ClickAt(What, [Control]() { return ScreenPoint(*Control()); });
+    }
+    bool Keys(const string& Keys) {
+        if (Run("xdotool key --delay 40 " + Keys)) {
+            Pause(250);
+            return true;
+        }
+        Failure = "keys " + Keys;
+        return false;
+    }
+    // The spelling dialog at Word: the suggestion Replacement clicked (when given), then the button.
+    bool AtStop(const string& Word, const string& Button, const string& Replacement = string()) {
+        if (!WaitFor("the spelling dialog at " + Word, [Word, Button, Replacement]() -> string {
+                TVelmicSpellDialog* d = SpellDialog();
+                if (!d || !d->Visible()) return "no dialog";
+                if (d->NotFound->Text() != Word) return "it shows " + d->NotFound->Text();
+                auto* b = dynamic_cast<TControl*>(d->FindComponent(Button));
+                if (Replacement.empty() ? !b->Enabled() : !d->SuggestBox->Enabled()) return "it waits";
+                return "";
+            }))
+            return false;
+        if (!Replacement.empty() &&
+            !ClickAt("the suggestion " + Replacement, [Replacement]() {
+                TListBox& list = *SpellDialog()->SuggestBox;
+                const TPoint c = list.ItemCenter(list.Items()->IndexOf(Replacement));
+                return ScreenPoint(list, c.X, c.Y);
+            }))
+            return false;
+        return Click(Button + " at " + Word,
+                     [Button]() { return dynamic_cast<TControl*>(SpellDialog()->FindComponent(Button)); });
+    }
+    // The message box titled Title: the person points at it and presses Enter.
+    bool AnswerBox(const string& Title) {
+        string window;
+        for (int i = 0; i < 100 && window.empty(); ++i) {
+            Run("xdotool search --onlyvisible --name '^" + Title + "$' 2>/dev/null | head -n 1", &window);
+            if (window.empty()) Pause(100);
+        }
+        if (window.empty()) {
+            Failure = "no box " + Title;
+            return false;
+        }
+        Pause(200);
+        return Run("xdotool mousemove --sync --window " + window + " 20 20") && Keys("Return");
+    }
+    // The thesaurus dialog: a meaning clicked, then the first synonym on its page that is not the word itself,
+    // then Replace. Chosen gets it.
+    bool InThesaurus(string& Chosen) {
+        if (!WaitFor("the thesaurus dialog", []() -> string {
+                TCustomForm* d = Screen->FindForm("ThesaurusDialog");
+                return d && d->Visible() ? "" : "no dialog";
+            }))
+            return false;
+        // A meaning brings its page of synonyms to the front; the person goes down the meanings until one
+        // offers a word other than the one looked up.
+        for (Integer meaning = 0; meaning < 6 && Chosen.empty(); ++meaning) {
+            if (!ClickAt("meaning " + std::to_string(meaning), [meaning]() {
+                    auto* d = dynamic_cast<TThesaurusDialog*>(Screen->FindForm("ThesaurusDialog"));
+                    const TPoint c = d->Lookup->ItemCenter(std::min(meaning, d->Lookup->Items()->Count() - 1));
+                    return ScreenPoint(*d->Lookup, c.X, c.Y);
+                }))
+                return false;
+            Chosen = OnMain<string>([]() {
+                auto* d = dynamic_cast<TThesaurusDialog*>(Screen->FindForm("ThesaurusDialog"));
+                auto* list = dynamic_cast<TListBox*>(d->PageControl->ActivePage()->Controls(0));
+                for (Integer i = 0; i < list->Items()->Count(); ++i)
+                    if (list->Items()->Get(i) != d->WordEdit->Text()) return list->Items()->Get(i);
+                return string();
+            });
+        }
+        Pause(300);
+        if (Chosen.empty()) {
+            Failure = "no synonyms: " + OnMain<string>([]() {
+                auto* d = dynamic_cast<TThesaurusDialog*>(Screen->FindForm("ThesaurusDialog"));
+                string s = "word \"" + d->WordEdit->Text() + "\", meanings " + IntToStr(d->Lookup->Items()->Count());
+                for (Integer k = 1; k <= 4; ++k) s += ", page " + IntToStr(k) + ": " + IntToStr(d->WordList(k)->Items()->Count());
+                return s + ", in front " + d->PageControl->ActivePage()->Caption();
+            });
+            return false;
+        }
+        return ClickAt("the synonym " + Chosen,
+                       [Chosen]() {
+                           auto* d = dynamic_cast<TThesaurusDialog*>(Screen->FindForm("ThesaurusDialog"));
+                           TListBox* list = dynamic_cast<TListBox*>(d->PageControl->ActivePage()->Controls(0));
+                           const TPoint c = list->ItemCenter(list->Items()->IndexOf(Chosen));
+                           return ScreenPoint(*list, c.X, c.Y);
+                       }) &&
+               Click("Replace", []() -> TControl* {
+                   return dynamic_cast<TThesaurusDialog*>(Screen->FindForm("ThesaurusDialog"))->ReplaceButton;
+               });
+    }
+
+    string Failure;
+};
+
+// Runs the program's message loop with Person playing from a second thread; a watchdog closes the main form
+// if the person gets stuck. Returns what the person could not do ("" when everything ran).
+inline string RunWithPerson(const std::function<bool(TPerson&)>& Play) {
+    TPerson person;
+    std::atomic<bool> finished{false};
+    bool done = false;
+    std::thread player([&]() {
+        done = Play(person);
+        finished = true;
+    });
+    std::thread watchdog([&]() {
+        for (int i = 0; i < 900 && !finished; ++i) Pause(100);
+        Pause(3000);
+        QtPostFromAnyThread([]() {
+            if (TCustomForm* f = Application->MainForm()) f->Close();
+        });
+    });
+    try {
+        Application->Run();
+    } catch (const std::exception& e) {
+        person.Failure += string(" / escaped: ") + e.what();
+    }
+    player.join();
+    finished = true;
+    watchdog.join();
+    if (!done && person.Failure.empty()) person.Failure = "the person stopped";
+    return person.Failure;
+}
+
+} // namespace demotest
+
+namespace demotest {
+
+// What a person does with one of the four button programs: Spell Check and the stops, the Information box at
+// the end, the thesaurus on the word reached from the start of the first line with Rights presses of the right
+// arrow, Setup and OK, and the window's close box (there is no window manager on the virtual display to draw
+// one, so the close request is delivered as the close box would deliver it).
+struct TButtonDemoRun {
+    std::function<TCustomForm*()> Form;
+    std::function<TControl*()> Editor, Spell, Thesaurus, Setup;
+    std::function<TVelmicSpell*()> Component;
+    struct TStop {
+        string Word, Button, Replacement;
+    };
+    std::vector<TStop> Stops;
+    int Rights = 0;
+    string Synonym, TextAfterLookup;
+};
+
+inline string PlayButtonDemo(TButtonDemoRun& R) {
+    return RunWithPerson([&R](TPerson& p) {
+        if (!p.WaitFor("the main window", [&R]() -> string { return R.Form()->Showing() ? "" : "not shown"; }) ||
+            !p.Click("Spell Check", R.Spell))
+            return false;
+        for (const auto& s : R.Stops)
+            if (!p.AtStop(s.Word, s.Button, s.Replacement)) return false;
+        if (!p.AnswerBox("Information") ||
+            !p.ClickAt("the text's first line", [&R]() { return ScreenPoint(*R.Editor(), 12, 6); }) ||
+            !p.Keys("Home"))
+            return false;
+        string rights;
+        for (int i = 0; i < R.Rights; ++i) rights += (i ? " " : "") + string("Right");
+        if (R.Rights > 0 && !p.Keys(rights)) return false;
+        if (!p.Click("Thesaurus", R.Thesaurus) || !p.InThesaurus(R.Synonym) ||
+            !p.WaitFor("the lookup's end", [&R]() -> string {
+                if (Screen->FindForm("ThesaurusDialog")) return "the dialog is still there";
+                R.TextAfterLookup = R.Editor()->Text();
+                return "";
+            }))
+            return false;
+        if (!p.Click("Setup", R.Setup) ||
+            !p.WaitFor("the configuration dialog",
+                       [&R]() -> string { return R.Component()->ConfigDialog ? "" : "not up"; }) ||
+            !p.Click("OK", [&R]() -> TControl* { return R.Component()->ConfigDialog->OKButton; }) ||
+            !p.WaitFor("the configuration dialog's end",
+                       [&R]() -> string { return R.Component()->ConfigDialog ? "still up" : ""; }))
+            return false;
+        OnMain<bool>([&R]() {
+            QtCloseWindow(*R.Form());
+            return true;
+        });
+        return true;
+    });
+}
+
+// The session of PlayButtonDemo on a program whose sample text has the stops Velmic, recieve, seperate, a
+// repeated "the" and Wich, and whose first line is "Velmic and the <word> ...": the person adds, changes,
+// ignores, deletes the repeated word and changes again, then looks up the first line's fourth word.
+template <class TMainForm> void PlayTheSampleSession(TMainForm*& MainForm, TButtonDemoRun R) {
+    ASSERT_TRUE(std::getenv("DISPLAY")) << "run through run_xvfb.sh";
+    HeadlessReset();
+    FirstRunFolder();
+    InstallQtBackend();
+    Application->CreateForm(MainForm);
+    R.Form = [&MainForm]() { return MainForm; };
+    R.Component = [&MainForm]() { return MainForm->VelmicSpell1; };
+    R.Stops = {{"Velmic", "Add", ""},
+               {"recieve", "Change", "receive"},
+               {"seperate", "IgnoreAll", ""},
+               {"the", "Change", ""},
+               {"Wich", "Change", "Which"}};
+    R.Rights = 17; // into the fourth word of the first line
+    EXPECT_EQ(PlayButtonDemo(R), "");
+    EXPECT_NE(R.TextAfterLookup.find("receive"), string::npos) << R.TextAfterLookup;
+    EXPECT_EQ(R.TextAfterLookup.find("recieve"), string::npos);
+    EXPECT_NE(R.TextAfterLookup.find("seperate"), string::npos) << "ignored, not changed";
+    EXPECT_NE(R.TextAfterLookup.find("in the middle"), string::npos);
+    EXPECT_NE(R.TextAfterLookup.find("Which"), string::npos);
+    EXPECT_NE(R.TextAfterLookup.find("and the " + R.Synonym), string::npos) << R.Synonym;
+    EXPECT_TRUE(FileExists(ProgramFolder() + "default.udt"));
+    HeadlessReset();
+}
+
+} // namespace demotest
+
