@@ -6,6 +6,7 @@
 #include "DemoTestKit.h"
 #include "platform/backend/BackendFactory.h"
 #include "platform/backend/QtBackend.h"
+#include "tests/platform/backend/XvfbPerson.h"
 
 #include <atomic>
 #include <chrono>
@@ -14,22 +15,6 @@
 #include <thread>
 
 namespace demotest {
-
-inline bool Run(const string& Command, string* Output = nullptr) {
-    FILE* pipe = popen(Command.c_str(), "r");
-    if (!pipe) return false;
-    char buffer[256];
-    string out;
-    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-    const int status = pclose(pipe);
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-    if (Output) *Output = out;
-    return status == 0;
-}
-
-inline void Pause(int Milliseconds) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(Milliseconds));
-}
 
 // Runs Ask on the main thread and hands back its answer.
 template <class T> T OnMain(std::function<T()> Ask) {
