@@ -3,6 +3,9 @@
 #include "platform/forms/Forms.h"
 #include "spelling/vlspell.h"
 
+#include <algorithm>
+#include <cstdint>
+
 void TVelmicSpell::MatchCase(string& Match, const string& Original) {
     const size_t n = Original.size();
     for (size_t i = 0; i < n && i < Match.size(); ++i)
@@ -81,6 +84,11 @@ public:
           FOriginal(Spell.CurrentWord), FMax(Spell.MaxSuggestions()) {}
 
     void Run(bool Full) {
+        // Every candidate is at least two letters shorter than the word, and a split needs both halves known:
+        // past both bounds nothing can be found, and a very long word would cost time growing with the
+        // square of its length.
+        const size_t longest = LongestKnownWord();
+        if (longest != SIZE_MAX && FWord.size() > std::max(longest + 2, 2 * longest)) return;
         const Integer n = static_cast<Integer>(FWord.size());
         const Integer a = static_cast<Integer>(FAlphabet.size());
         const Integer h = a / 2;
@@ -228,6 +236,16 @@ private:
         string c = W;
         c[static_cast<size_t>(i)] = Letter;
         return c;
+    }
+
+    // The longest word IsKnownWord can accept; SIZE_MAX when a main dictionary cannot tell.
+    size_t LongestKnownWord() const {
+        size_t longest = 0;
+        for (const auto& d : FSpell.MainDictionaries)
+            for (const auto& sub : d->SubDictionaries) longest = std::max(longest, sub->LongestWord());
+        const TStringList& accepted = *FSpell.AcceptedWords.Words;
+        for (Integer i = 0; i < accepted.Count(); ++i) longest = std::max(longest, accepted.GetRef(i).size());
+        return longest;
     }
 
     void Try(const string& Candidate) {

@@ -145,6 +145,17 @@ TEST_F(SpellSuggestTest, DoubleDropsAndSplits) {
     EXPECT_EQ(NearMisses("x", "x", false), std::vector<string>{});
 }
 
+// A word no known word can be two edits from, nor split into: the run ends at once. Without the bound a word
+// of 20,000 letters would take hours; at the bound the split is still found.
+TEST_F(SpellSuggestTest, VeryLongWordsEndAtOnce) {
+    Make({"aaaa", "bbbb"}, "ab");
+    EXPECT_EQ(NearMisses("aaaabbbb", "aaaabbbb", true), std::vector<string>{"aaaa bbbb"});
+    EXPECT_EQ(NearMisses(string(20000, 'a'), string(20000, 'a'), true), std::vector<string>{});
+    // A long word the user added counts as known.
+    Spell->AddIgnoreAll(string(30, 'a'));
+    EXPECT_EQ(NearMisses(string(31, 'a'), string(31, 'a'), true), std::vector<string>{string(30, 'a')});
+}
+
 TEST_F(SpellSuggestTest, MaxSuggestionsEndsTheRun) {
     Make({"bxy", "xay", "bxya", "xayaz", "bz", "aaz"}, "abcd");
     Spell->SetMaxSuggestions(2);
