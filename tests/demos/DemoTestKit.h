@@ -83,6 +83,16 @@ inline void AtStop(const string& Word, const string& Button, const string& Repla
         });
 }
 
+// The stops in the sample text the three button programs share, answered as a person would: Add, Change,
+// Ignore All, the repeated word deleted, and the capitalised misspelling changed.
+inline void AnswerSampleStops() {
+    AtStop("Velmic", "Add");
+    AtStop("recieve", "Change", "receive");
+    AtStop("seperate", "IgnoreAll");
+    AtStop("the", "Change");
+    AtStop("Wich", "Change", "Which");
+}
+
 // The configuration dialog of Spell, up: the Options page shows Shown options; the person presses OK.
 inline void InSetup(TVelmicSpell*& Spell, Integer Shown) {
     Script().Do(

@@ -44,11 +44,7 @@ TEST_F(PmVlDemoTest, ASessionChecksLooksUpSetsUpAndCloses) {
     TForm1& f = *Form1;
     Script().Click("Form1.BitBtn1");
     Script().Do("the selection shows during the check", [&]() { EXPECT_FALSE(f.PlusMemo1->HideSelection()); });
-    AtStop("Velmic", "Add");
-    AtStop("recieve", "Change", "receive");
-    AtStop("seperate", "IgnoreAll");
-    AtStop("the", "Change");
-    AtStop("Wich", "Change", "Which");
+    AnswerSampleStops();
     Script().Answer(mrOk);
     Script().Do("hidden again after the check", [&]() { EXPECT_TRUE(f.PlusMemo1->HideSelection()); });
     Script().Click("Form1.BitBtn3");

@@ -71,11 +71,7 @@ TEST_F(TSMVlDemoTest, ASessionChecksSetsUpLooksUpAndCloses) {
     TForm1& f = *Form1;
     Script().Click("Form1.Button2");
     Script().Do("the selection shows during the check", [&]() { EXPECT_FALSE(f.SyntaxMemo1->HideSelection()); });
-    AtStop("Velmic", "Add");
-    AtStop("recieve", "Change", "receive");
-    AtStop("seperate", "IgnoreAll");
-    AtStop("the", "Change");
-    AtStop("Wich", "Change", "Which");
+    AnswerSampleStops();
     Script().Answer(mrOk);
     Script().Do("hidden again after the check", [&]() { EXPECT_TRUE(f.SyntaxMemo1->HideSelection()); });
     Script().Click("Form1.Button3");

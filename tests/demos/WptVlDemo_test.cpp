@@ -72,11 +72,7 @@ TEST_F(WptVlDemoTest, ASessionChecksSetsUpLooksUpAndCloses) {
     Application->CreateForm(Form1);
     TForm1& f = *Form1;
     Script().Click("Form1.Button2");
-    AtStop("Velmic", "Add");
-    AtStop("recieve", "Change", "receive");
-    AtStop("seperate", "IgnoreAll");
-    AtStop("the", "Change");
-    AtStop("Wich", "Change", "Which");
+    AnswerSampleStops();
     Script().Answer(mrOk);
     Script().Click("Form1.Button3");
     InSetup(f.VelmicSpell1, 10);
