@@ -126,17 +126,16 @@ void RegisterStandardClasses() {
     (void)registered;
 }
 
-bool TCustomForm::CreateFromResource(const string& ResName) {
+void TCustomForm::CreateFromResource(const string& ResName) {
     RegisterStandardClasses();
-    bool read = false;
+    // The class's code names the components of its resource; without them every handler would reach for
+    // controls that are not there, so a missing resource stops the construction.
     if (ResName.empty()) {
-        read = InitInheritedComponent(*this);
-    } else if (FindResourceData(ResName)) {
+        if (!InitInheritedComponent(*this)) throw EResNotFound(ClassName());
+    } else {
         ReadComponentRes(ResName, *this);
-        read = true;
     }
     if (OnCreate) OnCreate(this);
-    return read;
 }
 
 void TCustomForm::DoDestroy() {
@@ -554,7 +553,6 @@ VL_DEFINE_CLASS(TForm, c) {
 TForm::TForm(TComponent* AOwner) : TCustomForm(AOwner) {}
 
 TForm::TForm(TComponent* AOwner, const string& ResName) : TCustomForm(AOwner) {
-    if (!FindResourceData(ResName)) throw EResNotFound(ResName);
     CreateFromResource(ResName);
 }
 

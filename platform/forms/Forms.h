@@ -47,10 +47,10 @@ public:
     // Frees the components the form owns first, then its remaining child controls.
     ~TCustomForm() override;
 
-    // Reads the form resource named ResName (default: the class name in upper case) into this form when one
-    // exists, sets the children's parents from the nesting, calls Loaded, and fires OnCreate. Returns whether
-    // a resource was read. A damaged resource raises the reader's error.
-    bool CreateFromResource(const string& ResName = string());
+    // Reads the form resource named ResName (default: the resources of the class and its ancestors, by class
+    // name) into this form, sets the children's parents from the nesting, calls Loaded, and fires OnCreate.
+    // A missing resource raises EResNotFound, a damaged one the reader's error.
+    void CreateFromResource(const string& ResName = string());
 
     // ---- showing and closing ----
     void Show();              // modeless: visible, in front, active

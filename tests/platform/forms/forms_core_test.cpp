@@ -1,5 +1,7 @@
 // The application object, forms, activation, modal runs, the message dialog and the headless script.
 #include "HeadlessFixture.h"
+#include "platform/classes/Filer.h"
+#include "platform/classes/FormText.h"
 #include "platform/classes/Resources.h"
 #include "platform/forms/Edits.h"
 #include "platform/forms/Forms.h"
@@ -587,6 +589,27 @@ TEST_F(FormsCore, AFormReadsItsResourceInItsConstructor) {
     dialog->WordEdit->SetText("x");
     EXPECT_EQ(dialog->Changes, 1) << "events bound by method name";
     UnregisterResource("TTESTDIALOG");
+}
+
+// The class's handlers reach for the components its resource makes: without the resource there is no form,
+// whether code makes it or a form text names its class (and binds one of its handlers).
+TEST_F(FormsCore, AFormWithoutItsResourceIsNotMade) {
+    const Integer before = Application->ComponentCount();
+    try {
+        new TTestDialog(Application);
+        FAIL() << "made without its resource";
+    } catch (const EResNotFound& e) {
+        EXPECT_EQ(e.Message(), "Resource TTestDialog not found");
+    }
+    EXPECT_EQ(Application->ComponentCount(), before);
+
+    TStringStream stream(ObjectTextToBinary("object F: TTestDialog\n"
+                                            "  object L: TLabel\n"
+                                            "    Caption = 'Grows when loaded'\n"
+                                            "    OnResize = WordEditChange\n"
+                                            "  end\n"
+                                            "end\n"));
+    EXPECT_THROW(delete ReadComponentCreating(stream, nullptr), EResNotFound);
 }
 
 // A resource may name any standard class by text alone, though no code of this program names it.
