@@ -162,3 +162,35 @@ inline std::vector<std::unique_ptr<ParserRig>> AllRigs(const string& Text) {
     rigs.push_back(std::make_unique<ControlRig<TRichEdit>>(Text, 3, "message-driven on a rich edit"));
     return rigs;
 }
+
+// The check's handling of the first repeated word of the rig's text (one space in its place, then one or two
+// spaces deleted) and its undo, which puts back every byte and the range end. Shrink is how many positions
+// the deletion takes from the text as the parser counts them.
+inline void ExpectRepeatedWordRoundTrip(ParserRig& Rig, const string& Before, const string& After, Integer Action,
+                                        Integer Shrink) {
+    TParser& p = Rig.Parser();
+    string w, previous;
+    for (;;) {
+        previous = w;
+        p.GetNextWord(w);
+        ASSERT_FALSE(p.Finished);
+        p.PushUndo();
+        if (w == previous) break;
+    }
+    const Integer rangeEnd = p.RangeEnd;
+    p.SelectWord();
+    p.ReplaceWord(" ");
+    ASSERT_TRUE(p.DeleteSpace());
+    EXPECT_EQ(p.DeleteSpace(), Action == acDeleteWithSpace);
+    p.SetUndoAction(Action);
+    EXPECT_EQ(Rig.Text(), After);
+    EXPECT_EQ(p.RangeEnd, rangeEnd - Shrink);
+    p.PushUndo();
+    std::unique_ptr<TUndo> u = p.PopUndo();
+    ASSERT_NE(u, nullptr);
+    EXPECT_EQ(u->Action, Action);
+    EXPECT_EQ(Rig.Text(), Before) << "undo puts back every byte";
+    EXPECT_EQ(p.RangeEnd, rangeEnd);
+    p.GetNextWord(w);
+    EXPECT_EQ(w, previous) << "the check resumes on the restored word";
+}

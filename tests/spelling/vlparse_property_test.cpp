@@ -167,31 +167,8 @@ TEST(AllParsers, RepeatedWordDeletionRoundTrips) {
     for (const RepeatCase& c : cases) {
         for (auto& rig : AllRigs(c.Text)) {
             SCOPED_TRACE(string(rig->Name()) + " on \"" + c.Text + "\"");
-            TParser& p = rig->Parser();
-            string w, previous;
-            for (;;) {
-                previous = w;
-                p.GetNextWord(w);
-                ASSERT_FALSE(p.Finished);
-                p.PushUndo();
-                if (w == previous) break;
-            }
-            const Integer rangeEnd = p.RangeEnd;
-            p.SelectWord();
-            p.ReplaceWord(" ");
-            ASSERT_TRUE(p.DeleteSpace());
-            EXPECT_EQ(p.DeleteSpace(), c.Action == acDeleteWithSpace);
-            p.SetUndoAction(c.Action);
-            EXPECT_EQ(rig->Text(), c.After);
-            EXPECT_EQ(p.RangeEnd, rangeEnd - static_cast<Integer>(c.Text.size() - c.After.size()));
-            p.PushUndo();
-            std::unique_ptr<TUndo> u = p.PopUndo();
-            ASSERT_NE(u, nullptr);
-            EXPECT_EQ(u->Action, c.Action);
-            EXPECT_EQ(rig->Text(), c.Text) << "undo puts back every byte";
-            EXPECT_EQ(p.RangeEnd, rangeEnd);
-            p.GetNextWord(w);
-            EXPECT_EQ(w, previous) << "the check resumes on the restored word";
+            ExpectRepeatedWordRoundTrip(*rig, c.Text, c.After, c.Action,
+                                        static_cast<Integer>(c.Text.size() - c.After.size()));
         }
     }
 }
