@@ -547,6 +547,26 @@ TEST_F(CheckTest, ASuppliedDialogFreedDuringTheCheckCancelsIt) {
     EXPECT_EQ(spell.Dialog, nullptr);
 }
 
+// Freed while the background run fills its list of suggestions: the run stops before it touches the freed
+// list, and the check ends as cancelled with the text as it was.
+TEST_F(CheckTest, ASuppliedDialogFreedDuringTheBackgroundRunCancelsTheCheck) {
+    TVelmicSpell& spell = Make({}, "  EndShowMessage = emNever\n  BackgroundSuggestions = True\n");
+    auto* mine = new TVelmicSpellDialog(Application);
+    mine->SetName("MyDialog");
+    spell.OnCreateDialog = [&](TObject*, TForm*& F) { F = mine; };
+    string text = "cta one";
+    Script().Do("the application frees its dialog while suggestions are made", [&] {
+        ASSERT_TRUE(spell.Suggesting);
+        delete mine;
+    });
+    spell.CheckString(text);
+    EXPECT_EQ(Canceled, 1);
+    EXPECT_FALSE(spell.Checking);
+    EXPECT_FALSE(spell.Suggesting);
+    EXPECT_EQ(spell.Dialog, nullptr);
+    EXPECT_EQ(text, "cta one");
+}
+
 TEST_F(CheckTest, ADialogWithoutAMediatorEndsTheCheck) {
     TVelmicSpell& spell = Make({}, "  EndShowMessage = emNever\n");
     auto* bare = new TForm(Application);
