@@ -185,7 +185,7 @@ void TThesaurus::LoadFromFile(const string& AFileName) {
     auto file = std::make_unique<const TMappedFile>(ChangeFileExt(AFileName, ".THR"));
     try {
         // Only the lengths are checked here, against the file's size; what the sections hold is checked as
-        // it is read, so loading touches none of it.
+        // it is read, so loading reads none of it.
         size_t at = 0;
         Take(*file, at, HeaderSize);
         const Integer n = IntegerField(*file, at);
