@@ -1,10 +1,10 @@
 // The shipped thesaurus: loading VELMIC.THR, finding a word, and a whole lookup (find, decode every topic the
 // word links to, the topic's head and its four lists as text), over every topic head; the memory the loaded
 // file takes. MyThes on the full mythes data in the same run is the peer (its lookup reads the data file).
+#include "BenchData.h"
 #include "thesaurus/vlthes.h"
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <memory>
 #include <mythes.hxx>
 #include <stdexcept>
@@ -16,10 +16,6 @@ namespace {
 const char* const ThrPath = VL_BINARY_DIR "/data/VELMIC.THR";
 const char* const MythesIdx = "/usr/share/mythes/th_en_US_v2.idx";
 const char* const MythesDat = "/usr/share/mythes/th_en_US_v2.dat";
-
-size_t HeapInUse() {
-    return mallinfo2().uordblks;
-}
 
 TThesaurus& Loaded() {
     static TThesaurus* thes = [] {
@@ -47,16 +43,23 @@ const std::vector<string>& Heads() {
     return heads;
 }
 
+// A new component that reads the file, and frees it, each time.
 void BM_Velmic_Load(benchmark::State& state) {
-    size_t heap = 0;
     for (auto _ : state) {
-        const size_t before = HeapInUse();
         TThesaurus t(nullptr);
         t.LoadFromFile(ThrPath);
-        heap = HeapInUse() - before;
         benchmark::DoNotOptimize(t.NodeCount);
     }
+    // What one loaded file holds, outside the timed loop: the heap it took and the pages of the file mapped
+    // into the process (this runs before any other case has loaded the file).
+    const size_t before = bench::HeapInUse();
+    TThesaurus t(nullptr);
+    t.LoadFromFile(ThrPath);
+    const size_t heap = bench::HeapInUse() - before;
+    const size_t mapped = bench::MappedResident(ThrPath);
     state.counters["heap_bytes"] = static_cast<double>(heap);
+    state.counters["mapped_bytes"] = static_cast<double>(mapped);
+    state.counters["memory_bytes"] = static_cast<double>(heap + mapped);
 }
 BENCHMARK(BM_Velmic_Load)->Unit(benchmark::kMillisecond);
 
@@ -74,9 +77,9 @@ BENCHMARK(BM_Velmic_Reload)->Unit(benchmark::kMillisecond);
 void BM_MyThes_Load(benchmark::State& state) {
     size_t heap = 0;
     for (auto _ : state) {
-        const size_t before = HeapInUse();
+        const size_t before = bench::HeapInUse();
         MyThes m(MythesIdx, MythesDat);
-        heap = HeapInUse() - before;
+        heap = bench::HeapInUse() - before;
         benchmark::DoNotOptimize(&m);
     }
     state.counters["heap_bytes"] = static_cast<double>(heap);

@@ -5,7 +5,7 @@
 #include "platform/rtl/IniFiles.h"
 #include "thesaurus/vlTDlg.h"
 
-#include <cstring>
+#include <cstdint>
 
 VL_DEFINE_CLASS(TThesaurus, c) {
     // No declared defaults: every property is written to the form stream.
@@ -21,13 +21,14 @@ namespace {
 
 const Integer HeaderSize = 165;
 
-// Count bytes at Pos of a loaded section; anything outside it is a damaged file.
-inline const Byte* Span(const TMemoryStream& S, Int64 Pos, Int64 Count) {
-    if (Pos < 0 || Pos + Count > S.Size()) throw EReadError();
-    return S.Memory() + Pos;
+// Count bytes at Pos of a loaded section; anything outside it is a damaged file. Every read of the file goes
+// through here, so none leaves its section, and so none leaves the mapping.
+inline const Byte* Span(std::span<const Byte> S, Int64 Pos, Int64 Count) {
+    if (Pos < 0 || Pos + Count > static_cast<Int64>(S.size())) throw EReadError();
+    return S.data() + Pos;
 }
 
-inline Byte ByteAt(const TMemoryStream& S, Int64 Pos) {
+inline Byte ByteAt(std::span<const Byte> S, Int64 Pos) {
     return *Span(S, Pos, 1);
 }
 
@@ -35,30 +36,35 @@ inline Word WordOf(const Byte* P) {
     return static_cast<Word>(P[0] | (P[1] << 8));
 }
 
-inline Word WordAt(const TMemoryStream& S, Int64 Pos) {
+inline Word WordAt(std::span<const Byte> S, Int64 Pos) {
     return WordOf(Span(S, Pos, 2));
 }
 
-inline Cardinal CardinalAt(const TMemoryStream& S, Int64 Pos) {
+inline Cardinal CardinalAt(std::span<const Byte> S, Int64 Pos) {
     const Byte* b = Span(S, Pos, 4);
     return static_cast<Cardinal>(b[0]) | (static_cast<Cardinal>(b[1]) << 8) |
            (static_cast<Cardinal>(b[2]) << 16) | (static_cast<Cardinal>(b[3]) << 24);
 }
 
 // Count 16-bit values at Pos into List, which is emptied first.
-inline void ReadWords(const TMemoryStream& S, Int64 Pos, Integer Count, std::vector<Word>& List) {
+inline void ReadWords(std::span<const Byte> S, Int64 Pos, Integer Count, std::vector<Word>& List) {
     const Byte* p = Span(S, Pos, 2 * static_cast<Int64>(Count));
     List.resize(static_cast<size_t>(Count));
     for (Integer i = 0; i < Count; ++i, p += 2) List[static_cast<size_t>(i)] = WordOf(p);
 }
 
-// A section of Size bytes (Size counted in 64 bits) copied from the file into Target. A negative size, or
-// one larger than what is left of the file, fails before anything is allocated.
-void ReadSection(TStream& File, Int64 Size, TMemoryStream& Target) {
-    if (Size < 0 || Size > File.Size() - File.Position()) throw EReadError();
-    Target.SetSize(Size);
-    Target.SetPosition(0);
-    if (Size > 0) File.ReadBuffer(Target.Memory(), static_cast<Integer>(Size));
+// The next Size bytes of the mapped file from At, At moved past them. Size is counted in 64 bits (4 x N
+// overflows 32); a negative size, or one larger than what is left of the file, is a short file.
+std::span<const Byte> Take(const TMappedFile& File, size_t& At, Int64 Size) {
+    if (Size < 0 || At > File.Size() || static_cast<uint64_t>(Size) > File.Size() - At) throw EReadError();
+    const std::span<const Byte> bytes(File.Memory() + At, static_cast<size_t>(Size));
+    At += bytes.size();
+    return bytes;
+}
+
+// A 32-bit length field of the file.
+Integer IntegerField(const TMappedFile& File, size_t& At) {
+    return static_cast<Integer>(CardinalAt(Take(File, At, 4), 0));
 }
 
 // Counts the steps of a walk through the graph: a damaged file with a cycle must not walk for ever.
@@ -99,7 +105,7 @@ string LowerAToZ(string S) {
 // ---------------------------------------------------------------------------------------------------------
 // Nodes and entries
 
-void TReverseNode::Load(Word Index, TMemoryStream& NodeStream, TMemoryStream& LinkStream) {
+void TReverseNode::Load(Word Index, std::span<const Byte> NodeStream, std::span<const Byte> LinkStream) {
     const Cardinal v = CardinalAt(NodeStream, 4 * static_cast<Int64>(Index));
     WordEnd = (v >> 23) & 1;
     Tail = (v >> 22) & 1;
@@ -117,7 +123,7 @@ void TReverseNode::Load(Word Index, TMemoryStream& NodeStream, TMemoryStream& Li
     if (HasParent) ParentNode = WordAt(LinkStream, pos);
 }
 
-void TForwardNode::Load(Word Index, TMemoryStream& NodeStream, TMemoryStream& LinkStream) {
+void TForwardNode::Load(Word Index, std::span<const Byte> NodeStream, std::span<const Byte> LinkStream) {
     TReverseNode::Load(Index, NodeStream, LinkStream);
     Int64 pos = LinkOffset;
     Integer count = 1;
@@ -133,7 +139,7 @@ void TForwardNode::Load(Word Index, TMemoryStream& NodeStream, TMemoryStream& Li
     ReadWords(LinkStream, pos, links, Links);
 }
 
-void TEntry::Load(Word Index, TMemoryStream& EntryStream, TMemoryStream& EntryWordStream) {
+void TEntry::Load(Word Index, std::span<const Byte> EntryStream, std::span<const Byte> EntryWordStream) {
     const Int64 at = 14 * static_cast<Int64>(Index);
     Head = WordAt(EntryStream, at);
     Word counts[4];
@@ -149,10 +155,7 @@ void TEntry::Load(Word Index, TMemoryStream& EntryStream, TMemoryStream& EntryWo
 // ---------------------------------------------------------------------------------------------------------
 // The component
 
-TThesaurus::TThesaurus(TComponent* AOwner)
-    : TComponent(AOwner), FNodeStream(std::make_unique<TMemoryStream>()),
-      FLinkStream(std::make_unique<TMemoryStream>()), FEntryStream(std::make_unique<TMemoryStream>()),
-      FEntryWordStream(std::make_unique<TMemoryStream>()) {}
+TThesaurus::TThesaurus(TComponent* AOwner) : TComponent(AOwner) {}
 
 TThesaurus::~TThesaurus() {
     if (FDialogOpen && FDialog) {
@@ -178,30 +181,33 @@ void TThesaurus::Notification(TComponent* AComponent, TOperation Operation) {
 // ---- the file ----
 
 void TThesaurus::LoadFromFile(const string& AFileName) {
-    const string name = ChangeFileExt(AFileName, ".THR");
-    TFileStream file(name, fmOpenRead | fmShareDenyWrite);
+    // A file that cannot be opened changes nothing.
+    auto file = std::make_unique<const TMappedFile>(ChangeFileExt(AFileName, ".THR"));
     try {
-        char header[HeaderSize];
-        file.ReadBuffer(header, HeaderSize);
-        const Integer n = file.ReadInteger();
-        ReadSection(file, 4 * static_cast<Int64>(n), *FNodeStream);
-        const Integer l = file.ReadInteger();
-        ReadSection(file, l, *FLinkStream);
-        const Word e = file.ReadWord();
-        ReadSection(file, 14 * static_cast<Int64>(e), *FEntryStream);
-        const Integer w = file.ReadInteger();
-        ReadSection(file, w, *FEntryWordStream);
+        // Only the lengths are checked here, against the file's size; what the sections hold is checked as
+        // it is read, so loading reads none of it.
+        size_t at = 0;
+        Take(*file, at, HeaderSize);
+        const Integer n = IntegerField(*file, at);
+        const auto nodes = Take(*file, at, 4 * static_cast<Int64>(n));
+        const Integer l = IntegerField(*file, at);
+        const auto links = Take(*file, at, l);
+        const Word e = WordAt(Take(*file, at, 2), 0);
+        const auto entries = Take(*file, at, 14 * static_cast<Int64>(e));
+        const Integer w = IntegerField(*file, at);
+        const auto entryWords = Take(*file, at, w);
+        FFile = std::move(file);
+        FNodeStream = nodes;
+        FLinkStream = links;
+        FEntryStream = entries;
+        FEntryWordStream = entryWords;
         NodeCount = n;
         LinkAreaSize = l;
         EntryCount = e;
         EntryWordAreaSize = w;
     } catch (...) {
         FLoaded = false;
-        Unload();
-        FNodeStream->SetSize(0);
-        FLinkStream->SetSize(0);
-        FEntryStream->SetSize(0);
-        FEntryWordStream->SetSize(0);
+        Release();
         throw;
     }
     FLoaded = true;
@@ -210,14 +216,14 @@ void TThesaurus::LoadFromFile(const string& AFileName) {
 void TThesaurus::GetWord(string& AWord, Word Index) {
     TStepGuard guard(NodeCount);
     TReverseNode node;
-    node.Load(Index, *FNodeStream, *FLinkStream);
+    node.Load(Index, FNodeStream, FLinkStream);
     AWord = string(1, node.Letter);
     if (node.Tail) {
         const bool hasParent = node.HasParent;
         const Word parent = node.ParentNode;
         while (node.SingleChild) {
             guard.Step();
-            node.Load(node.OnlyChild, *FNodeStream, *FLinkStream);
+            node.Load(node.OnlyChild, FNodeStream, FLinkStream);
             AWord += node.Letter;
         }
         node.HasParent = hasParent;
@@ -225,7 +231,7 @@ void TThesaurus::GetWord(string& AWord, Word Index) {
     }
     while (node.HasParent && node.ParentNode != 0) {
         guard.Step();
-        node.Load(node.ParentNode, *FNodeStream, *FLinkStream);
+        node.Load(node.ParentNode, FNodeStream, FLinkStream);
         AWord.insert(AWord.begin(), node.Letter);
     }
 }
@@ -234,7 +240,7 @@ bool TThesaurus::FindWord(const string& AWord, Word& Index) {
     bool found = false;
     Word current = 0;
     TForwardNode n;
-    n.Load(0, *FNodeStream, *FLinkStream);
+    n.Load(0, FNodeStream, FLinkStream);
     size_t at = 0; // the letters before it are matched
     while (at < AWord.size()) {
         if (n.Children.empty()) break;
@@ -243,14 +249,14 @@ bool TThesaurus::FindWord(const string& AWord, Word& Index) {
         bool matched = false;
         for (Word child : n.Children) {
             current = child;
-            if (static_cast<char>(ByteAt(*FNodeStream, 4 * static_cast<Int64>(child) + 3)) == AWord[at]) {
+            if (static_cast<char>(ByteAt(FNodeStream, 4 * static_cast<Int64>(child) + 3)) == AWord[at]) {
                 matched = true;
                 break;
             }
         }
         if (!matched) break;
         ++at;
-        n.Load(current, *FNodeStream, *FLinkStream);
+        n.Load(current, FNodeStream, FLinkStream);
         if (n.WordEnd && at == AWord.size()) {
             found = true;
             break;
@@ -263,7 +269,7 @@ bool TThesaurus::FindWord(const string& AWord, Word& Index) {
             Word next = n.Children.front();
             for (;;) {
                 guard.Step();
-                r.Load(next, *FNodeStream, *FLinkStream);
+                r.Load(next, FNodeStream, FLinkStream);
                 chain += r.Letter;
                 // A chain longer than what is left can no longer match; its remaining nodes are not read.
                 if (!r.SingleChild || chain.size() > AWord.size() - at) break;
@@ -289,11 +295,16 @@ void TThesaurus::SetLoaded(bool Value) {
 
 void TThesaurus::Unload() {
     if (!FLoaded) return;
-    FNodeStream->SetSize(0);
-    FLinkStream->SetSize(0);
-    FEntryStream->SetSize(0);
-    FEntryWordStream->SetSize(0);
+    Release();
     FLoaded = false;
+}
+
+void TThesaurus::Release() {
+    FNodeStream = {};
+    FLinkStream = {};
+    FEntryStream = {};
+    FEntryWordStream = {};
+    FFile.reset();
 }
 
 void TThesaurus::LocateAndLoad() {
@@ -390,12 +401,12 @@ void TThesaurus::Lookup(const string& AWord) {
         return;
     }
     TForwardNode node;
-    node.Load(index, *FNodeStream, *FLinkStream);
+    node.Load(index, FNodeStream, FLinkStream);
     for (Word link : node.Links) {
         // Owned before it is read, so that a read error loses nothing.
         FEntries.push_back(std::make_unique<TEntry>());
         TEntry* entry = FEntries.back().get();
-        entry->Load(static_cast<Word>(link / 5), *FEntryStream, *FEntryWordStream);
+        entry->Load(static_cast<Word>(link / 5), FEntryStream, FEntryWordStream);
         entry->Kind = link % 5;
         string head;
         GetWord(head, entry->Head);

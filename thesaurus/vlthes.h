@@ -11,6 +11,7 @@
 
 #include <array>
 #include <memory>
+#include <span>
 #include <vector>
 
 class TThesaurusDialog;
@@ -21,7 +22,7 @@ public:
     TReverseNode() = default;
     virtual ~TReverseNode() = default;
     // Decodes node Index; a node or record beyond its section raises EReadError.
-    virtual void Load(Word Index, TMemoryStream& NodeStream, TMemoryStream& LinkStream);
+    virtual void Load(Word Index, std::span<const Byte> NodeStream, std::span<const Byte> LinkStream);
 
     Integer LinkOffset = 0;
     bool WordEnd = false;
@@ -36,7 +37,7 @@ public:
 // A node with its whole record: children and, for a word's node, its links (entry * 5 + kind).
 class TForwardNode : public TReverseNode {
 public:
-    void Load(Word Index, TMemoryStream& NodeStream, TMemoryStream& LinkStream) override;
+    void Load(Word Index, std::span<const Byte> NodeStream, std::span<const Byte> LinkStream) override;
 
     std::vector<Word> Children;
     std::vector<Word> Links;
@@ -47,7 +48,8 @@ class TEntry : public TObject {
 public:
     TEntry() = default;
     virtual ~TEntry() = default;
-    virtual void Load(Word Index, TMemoryStream& EntryStream, TMemoryStream& EntryWordStream);
+    // An entry or list beyond its section raises EReadError.
+    virtual void Load(Word Index, std::span<const Byte> EntryStream, std::span<const Byte> EntryWordStream);
 
     Integer Kind = 0; // how the topic was reached: 0 its head, 1 to 4 a list
     Word Head = 0;
@@ -87,8 +89,9 @@ public:
     void LookupParser(std::unique_ptr<TParser> AParser);
 
     // ---- the file ----
-    // Reads the file (its extension read as ".THR") into memory. EFOpenError when it cannot be opened,
-    // EReadError when it is short or a length is impossible; Loaded then stays False.
+    // Maps the file (its extension read as ".THR") read-only and finds its four sections in it. EFOpenError
+    // when it cannot be opened (nothing is changed), EReadError when it is short or a length is impossible;
+    // Loaded is then False and nothing is held.
     void LoadFromFile(const string& AFileName);
     // The text of the word of node Index; EReadError on damaged data.
     virtual void GetWord(string& AWord, Word Index);
@@ -105,15 +108,16 @@ public:
     TDialogBounds Bounds;
     const string& Replacement() const { return FReplacement; }
 
-    // The loaded file.
+    // The loaded file. The four sections are read in place from the file's mapping; empty when nothing is
+    // loaded.
     Integer NodeCount = 0;
     Integer LinkAreaSize = 0;
     Word EntryCount = 0;
     Integer EntryWordAreaSize = 0;
-    TMemoryStream& NodeStream() { return *FNodeStream; }
-    TMemoryStream& LinkStream() { return *FLinkStream; }
-    TMemoryStream& EntryStream() { return *FEntryStream; }
-    TMemoryStream& EntryWordStream() { return *FEntryWordStream; }
+    std::span<const Byte> NodeStream() const { return FNodeStream; }
+    std::span<const Byte> LinkStream() const { return FLinkStream; }
+    std::span<const Byte> EntryStream() const { return FEntryStream; }
+    std::span<const Byte> EntryWordStream() const { return FEntryWordStream; }
 
     // ---- the dialog's handlers ----
     void LookupClick(TObject* Sender);
@@ -129,6 +133,8 @@ protected:
 private:
     void LocateAndLoad();
     void Unload();
+    // Lets go of the mapping and empties the four sections.
+    void Release();
     bool ShowDialog();
     void PlaceDialog(Integer Left, Integer Top, Integer Width, Integer Height);
     void Lookup(const string& AWord);
@@ -141,10 +147,13 @@ private:
     bool FDialogOpen = false;
     TThesaurusDialog* FDialog = nullptr;
     TStringList FHistory;
-    std::unique_ptr<TMemoryStream> FNodeStream;
-    std::unique_ptr<TMemoryStream> FLinkStream;
-    std::unique_ptr<TMemoryStream> FEntryStream;
-    std::unique_ptr<TMemoryStream> FEntryWordStream;
+    // The loaded file, mapped rather than copied: loading then costs the mapping and no more. The mapping
+    // lives as long as the sections that point into it.
+    std::unique_ptr<const TMappedFile> FFile;
+    std::span<const Byte> FNodeStream;
+    std::span<const Byte> FLinkStream;
+    std::span<const Byte> FEntryStream;
+    std::span<const Byte> FEntryWordStream;
     bool FBusy = false;
     string FReplacement;
     std::unique_ptr<TParser> FParser; // the parser of a running LookupControl

@@ -5,6 +5,7 @@
 #include "tests/support/TempFolder.h"
 #include "thesaurus/vlthes.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -150,8 +151,41 @@ TEST_F(ThesaurusFileTest, EveryTruncationFailsWithTheStreamReadErrorAndLoadsNoth
             EXPECT_STREQ(e.what(), "Stream read error");
         }
         EXPECT_FALSE(t.Loaded());
-        EXPECT_EQ(t.NodeStream().Size(), 0);
+        EXPECT_TRUE(t.NodeStream().empty());
     }
+}
+
+// The loaded file is read in place from its mapping: replacing or removing it on disk, the way an update
+// installs a new file, must not change what the loaded one answers.
+TEST_F(ThesaurusFileTest, AFileReplacedOrRemovedOnDiskLeavesTheLoadedOneAnswering) {
+    ASSERT_EQ(Load(rawthr::Fixture().Bytes()), "");
+    rawthr::TFile other;
+    other.Node(0, 0, {{}, -1});
+    Folder.Write("other.thr", other.Bytes());
+    auto answersAsLoaded = [&] {
+        Word index = 0;
+        EXPECT_TRUE(Thes.FindWord("cable", index));
+        EXPECT_EQ(index, N::Cab);
+        EXPECT_EQ(WordOf(N::Cart), "cart");
+        TEntry e;
+        e.Load(2, Thes.EntryStream(), Thes.EntryWordStream());
+        EXPECT_EQ(e.Head, N::Cat);
+    };
+    std::filesystem::rename(Folder.Path("other.thr"), Folder.Path("fixture.thr"));
+    answersAsLoaded();
+    std::filesystem::remove(Folder.Path("fixture.thr"));
+    answersAsLoaded();
+
+    // A file that cannot be opened leaves the loaded one; a damaged one leaves nothing loaded.
+    EXPECT_THROW(Thes.LoadFromFile(Folder.Path("fixture.thr")), EFOpenError);
+    EXPECT_TRUE(Thes.Loaded());
+    answersAsLoaded();
+    EXPECT_EQ(Load(rawthr::Fixture().Bytes().substr(0, 200)), "Stream read error");
+    EXPECT_FALSE(Thes.Loaded());
+    EXPECT_TRUE(Thes.NodeStream().empty());
+    EXPECT_TRUE(Thes.EntryWordStream().empty());
+    Word index = 0;
+    EXPECT_THROW(Thes.FindWord("cable", index), EReadError);
 }
 
 // Length fields that no file can hold: rejected before anything is allocated.
