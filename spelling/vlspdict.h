@@ -82,6 +82,8 @@ private:
     size_t ChildCount(Cardinal Entry) const;
     size_t ChildIndex(Cardinal Entry, size_t Position) const;
     template <bool Checked> bool Find(const Byte* Word, size_t Length) const;
+    // Contains for a block whose tables are not known to hold yet, or do not: kept out of the quick path.
+    bool FindFirstOrChecked(const Byte* Word, size_t Length) const;
     Cardinal NodeAt(size_t Index) const;
     // True when every link and child list of the block stays inside its table.
     bool TablesHold() const;
@@ -90,9 +92,9 @@ private:
     // True when the tables all hold, checking them (and building the pair tables) on the first call.
     bool Hold() const {
         const TState state = FState.load(std::memory_order_acquire);
-        if (state != sUnknown) [[likely]]
-            return state == sHold;
-        return Prepare();
+        if (state == sHold) [[likely]]
+            return true;
+        return state == sDamaged ? false : Prepare();
     }
     bool Prepare() const;
 

@@ -331,9 +331,16 @@ template <bool Checked> bool TSubDictionary::Find(const Byte* Word, size_t Lengt
     return (e >> 23) & 1;
 }
 
+[[gnu::noinline]] bool TSubDictionary::FindFirstOrChecked(const Byte* Word, size_t Length) const {
+    return Hold() ? Find<false>(Word, Length) : Find<true>(Word, Length);
+}
+
 bool TSubDictionary::Contains(const string& Word) const {
     const auto* w = reinterpret_cast<const Byte*>(Word.data());
-    return Hold() ? Find<false>(w, Word.size()) : Find<true>(w, Word.size());
+    // Both are tail calls: the usual case sets up no frame of its own.
+    if (FState.load(std::memory_order_acquire) == sHold) [[likely]]
+        return Find<false>(w, Word.size());
+    return FindFirstOrChecked(w, Word.size());
 }
 
 TSubDictionary::TWalk TSubDictionary::Step(TWalk Walk, Byte Letter) const {
