@@ -64,25 +64,31 @@ size_t ResidentBytes() {
 }
 
 // The child's part: one Open of the file, its CPU time and the resident memory it added (the first run of
-// the code that reads the file included), on one line.
+// the code that reads the file included), and the CPU time of the first lookup after it, which checks the
+// tables, on one line.
 int FirstOpen(const std::string& fileName) {
     TDictionary dictionary(fileName);
     const size_t before = ResidentBytes();
     const double start = bench::CpuSeconds();
     const bool opened = dictionary.Open();
     const double seconds = bench::CpuSeconds() - start;
-    std::printf("%.6f %zu\n", seconds, ResidentBytes() - before);
+    const size_t added = ResidentBytes() - before;
+    const double lookupStart = bench::CpuSeconds();
+    benchmark::DoNotOptimize(dictionary.Contains("the"));
+    const double lookupSeconds = bench::CpuSeconds() - lookupStart;
+    std::printf("%.6f %zu %.6f\n", seconds, added, lookupSeconds);
     return opened ? 0 : 1;
 }
 
 struct TFirstOpen {
     double MedianSeconds = 0;
     size_t MedianAdded = 0;
+    double MedianFirstLookup = 0;
 };
 
 // Starts this program again for each run and takes the medians of what the children report.
 TFirstOpen MeasureFirstOpen(const std::string& fileName, int runs) {
-    std::vector<double> times;
+    std::vector<double> times, lookups;
     std::vector<size_t> added;
     for (int r = 0; r < runs; ++r) {
         int pipeFds[2];
@@ -101,19 +107,22 @@ TFirstOpen MeasureFirstOpen(const std::string& fileName, int runs) {
         close(pipeFds[0]);
         int status = 0;
         waitpid(pid, &status, 0);
-        double t = 0;
+        double t = 0, l = 0;
         size_t a = 0;
-        if (got > 0 && std::sscanf(line, "%lf %zu", &t, &a) == 2) {
+        if (got > 0 && std::sscanf(line, "%lf %zu %lf", &t, &a, &l) == 3) {
             times.push_back(t);
             added.push_back(a);
+            lookups.push_back(l);
         }
     }
     TFirstOpen result;
     if (times.empty()) return result;
     std::sort(times.begin(), times.end());
     std::sort(added.begin(), added.end());
+    std::sort(lookups.begin(), lookups.end());
     result.MedianSeconds = times[times.size() / 2];
     result.MedianAdded = added[added.size() / 2];
+    result.MedianFirstLookup = lookups[lookups.size() / 2];
     return result;
 }
 
@@ -140,7 +149,11 @@ int main(int argc, char** argv) {
     });
 
     TDictionary dictionary(files.Dct);
-    Measure(ours, [&] { dictionary.Open(); });
+    // The tables are checked on the first lookup after Open: that belongs to the load.
+    Measure(ours, [&] {
+        dictionary.Open();
+        benchmark::DoNotOptimize(dictionary.Contains("the"));
+    });
 
     Hunhandle* hun = nullptr;
     Measure(hunspell, [&] { hun = Hunspell_create(files.Aff.c_str(), files.Dic.c_str()); });
@@ -175,11 +188,13 @@ int main(int argc, char** argv) {
                     ours.LookupsPerSecond / p->LookupsPerSecond, ours.LoadSeconds / p->LoadSeconds,
                     held(ours) / held(*p));
     std::printf("\ngoals: speed x%.2f of Aspell (at least x3), x%.2f of the unordered_set floor (at least x1.3);\n"
-                "       first Open in a fresh process %.3f ms of CPU (at most 0.5; median of 21 runs), resident\n"
-                "       memory it adds %.2f MB (code run for the first time included), memory the dictionary\n"
-                "       holds after the lookups %.2f MB (at most 0.6)\n",
+                "       first Open in a fresh process %.3f ms of CPU (at most 0.5; median of 21 runs; the\n"
+                "       first lookup after it, which checks the tables, %.3f ms), resident memory it adds\n"
+                "       %.2f MB (code run for the first time included), memory the dictionary holds after the\n"
+                "       lookups %.2f MB (at most 0.6)\n",
                 ours.LookupsPerSecond / aspell.LookupsPerSecond, ours.LookupsPerSecond / floor.LookupsPerSecond,
-                1000 * first.MedianSeconds, static_cast<double>(first.MedianAdded) / 1e6, held(ours) / 1e6);
+                1000 * first.MedianSeconds, 1000 * first.MedianFirstLookup,
+                static_cast<double>(first.MedianAdded) / 1e6, held(ours) / 1e6);
     std::printf("(\"accepted\" differs by design: TDictionary matches case exactly, the peers also accept a\n"
                 " capitalised or all-capitals form of a listed word; the check tries those forms itself.)\n");
 

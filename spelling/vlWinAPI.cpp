@@ -13,21 +13,37 @@ class TWinAPILines : public TLineSource {
 public:
     explicit TWinAPILines(TWinAPIEditorSpellParser& Parser) : FParser(Parser) {}
     Integer LineCount() override { return FParser.LineCount(); }
-    const string& LineText(Integer Line) override { return FParser.ReadLine(Line); }
+    const string& LineText(Integer Line) override {
+        const string& text = FParser.ReadLine(Line);
+        FReadLine = Line < 0 ? -1 : Line;
+        return text;
+    }
+    // The line read last in this call has the start it was read at: nothing since has been told the control
+    // that could have moved it, so it is not asked again.
     Integer LineStart(Integer Line) override {
+        if (Line == FReadLine && Line == FParser.FKeptLine) return FParser.FKeptStart;
         return static_cast<Integer>(FParser.Send(EM_LINEINDEX, static_cast<WPARAM>(Line)));
     }
     Integer LineFromChar(Integer Index) override {
         return static_cast<Integer>(FParser.Send(EM_LINEFROMCHAR, static_cast<WPARAM>(Index)));
     }
-    void LineLeft(Integer Line) override { FParser.Perform(SPM_LINEDONE, 0, Line); }
-    void WalkEnded() override { FParser.Perform(SPM_WORDFOUND, static_cast<WPARAM>(-1), -1); }
+    // The control's handlers of the private messages may edit the text: what was read is asked again after.
+    void LineLeft(Integer Line) override {
+        FReadLine = -1;
+        FParser.Perform(SPM_LINEDONE, 0, Line);
+    }
+    void WalkEnded() override {
+        FReadLine = -1;
+        FParser.Perform(SPM_WORDFOUND, static_cast<WPARAM>(-1), -1);
+    }
     void WordFound(Integer Column, Integer Line) override {
+        FReadLine = -1;
         FParser.Perform(SPM_WORDFOUND, static_cast<WPARAM>(Column), Line);
     }
 
 private:
     TWinAPIEditorSpellParser& FParser;
+    Integer FReadLine = -1;
 };
 
 TWinAPIEditorSpellParser::TWinAPIEditorSpellParser(TWinControl* Control)
@@ -55,8 +71,9 @@ LRESULT TWinAPIEditorSpellParser::Perform(UINT Msg, WPARAM WParam, LPARAM LParam
 
 Integer TWinAPIEditorSpellParser::LineCount() {
     auto count = static_cast<Integer>(Send(EM_GETLINECOUNT));
-    if (count == 1 && Send(EM_LINELENGTH, static_cast<WPARAM>(Send(EM_LINEINDEX, 0)), 0) == 0 &&
-        Perform(WM_GETTEXTLENGTH) == 0)
+    // The text length first: for a one-line text that is not empty it settles the question alone.
+    if (count == 1 && Perform(WM_GETTEXTLENGTH) == 0 &&
+        Send(EM_LINELENGTH, static_cast<WPARAM>(Send(EM_LINEINDEX, 0)), 0) == 0)
         count = 0;
     return std::max(count, 0);
 }

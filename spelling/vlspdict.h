@@ -7,9 +7,11 @@
 #include "platform/rtl/System.h"
 
 #include <array>
+#include <atomic>
 #include <bitset>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <vector>
 
@@ -32,17 +34,19 @@ using TSuggestMethods = TSet<TSuggestMethod>;
 // (bit 23), kind (bits 22-20: 0 no children, 1 one child by node index, 2-6 that many children in a child
 // list, 7 a child list behind a count byte) and link (bits 19-0).
 //
-// The tables are read in place from the file's read-only mapping. Load checks every link and child list once;
-// a block whose tables all hold is then read without further checks, while a damaged one is read with a check
-// at every step, so that its damage raises EReadError at the first lookup that reaches it, as far as the
-// lookup gets and no further.
+// The tables are read in place from the file's read-only mapping. Load takes only the block's layout; the
+// first read of the tables (a lookup, a walk step, NextLetters or LongestWord) checks every link and child list
+// once. A block whose tables all hold is then read without further checks, while a damaged one is read with a
+// check at every step, so that its damage raises EReadError at the first lookup that reaches it, as far as
+// the lookup gets and no further.
 class TSubDictionary : public TObject {
 public:
     TSubDictionary();
     ~TSubDictionary() override;
 
     // Takes the block that starts at Offset of File and moves Offset behind it. A block cut short raises
-    // EReadError and leaves this object and Offset as they were.
+    // EReadError and leaves this object and Offset as they were. Not to be called while another thread reads
+    // the block.
     void Load(const std::shared_ptr<const TMappedFile>& File, size_t& Offset);
     // Exact, case-sensitive lookup. A link or child index past its table raises EReadError.
     bool Contains(const string& Word) const;
@@ -78,25 +82,39 @@ private:
     size_t ChildCount(Cardinal Entry) const;
     size_t ChildIndex(Cardinal Entry, size_t Position) const;
     template <bool Checked> bool Find(const Byte* Word, size_t Length) const;
+    // Contains for a block whose tables are not known to hold yet, or do not: kept out of the quick path.
+    bool FindFirstOrChecked(const Byte* Word, size_t Length) const;
     Cardinal NodeAt(size_t Index) const;
     // True when every link and child list of the block stays inside its table.
     bool TablesHold() const;
     void IndexFirstLetters();
-    void BuildPairs();
+    void BuildPairs() const;
+    // True when the tables all hold, checking them (and building the pair tables) on the first call.
+    bool Hold() const {
+        const TState state = FState.load(std::memory_order_acquire);
+        if (state == sHold) [[likely]]
+            return true;
+        return state == sDamaged ? false : Prepare();
+    }
+    bool Prepare() const;
 
     std::shared_ptr<const TMappedFile> FFile;
-    bool FChecked = false; // the tables do not all hold: every read is checked
+    // Whether the tables all hold (then every read is unchecked) or not (every read is checked), once known.
+    enum TState : Byte { sUnknown, sHold, sDamaged };
+    mutable std::atomic<TState> FState{sUnknown};
+    mutable std::mutex FPrepareLock; // one thread checks the tables while others wait
     // FirstIndex[c]: position of the first occurrence of byte c in FirstLetters, 0 when absent.
     std::array<Byte, 256> FirstIndex{};
-    // The node after a word's first two letters, when the tables hold: FPairs[k * FPairWidth + FPairCode[c]]
-    // for root k and second letter c, 0 when there is none (an entry of 0 leads nowhere either).
-    std::vector<Cardinal> FPairs;
-    std::array<Byte, 256> FPairCode{};
-    size_t FPairWidth = 0;
+    // Built with the check when the tables hold. The node after a word's first two letters:
+    // FPairs[k * FPairWidth + FPairCode[c]] for root k and second letter c, 0 when there is none (an entry of
+    // 0 leads nowhere either).
+    mutable std::vector<Cardinal> FPairs;
+    mutable std::array<Byte, 256> FPairCode{};
+    mutable size_t FPairWidth = 0;
     // The letters of the children of each such node with a child list, in list order, so that the third
     // letter is found among them at once: FPairLetters from FPairLetterAt[k * FPairWidth + FPairCode[c]].
-    std::vector<uint32_t> FPairLetterAt;
-    std::vector<Byte> FPairLetters; // padded, so that eight bytes can be read from any list's start
+    mutable std::vector<uint32_t> FPairLetterAt;
+    mutable std::vector<Byte> FPairLetters; // padded, so that eight bytes can be read from any list's start
     mutable size_t FLongestWord = 0; // 0: not worked out yet
 };
 

@@ -70,10 +70,25 @@ void TSubDictionary::Load(const std::shared_ptr<const TMappedFile>& File, size_t
     Roots.fill(0);
     for (size_t k = 1; k <= letterCount; ++k) Roots[k] = LoadLE32(roots + 4 * (k - 1));
     IndexFirstLetters();
-    FChecked = !TablesHold();
-    BuildPairs();
+    // The tables are checked, and the pair tables built, when they are first read: an Open that is followed
+    // by few lookups, or none, does not pay for reading the whole file.
+    FState.store(sUnknown, std::memory_order_relaxed);
+    FPairs.clear();
+    FPairLetterAt.clear();
+    FPairLetters.clear();
     FLongestWord = 0;
     Offset = at;
+}
+
+bool TSubDictionary::Prepare() const {
+    const std::lock_guard<std::mutex> lock(FPrepareLock);
+    TState state = FState.load(std::memory_order_relaxed);
+    if (state == sUnknown) {
+        state = TablesHold() ? sHold : sDamaged;
+        if (state == sHold) BuildPairs();
+        FState.store(state, std::memory_order_release);
+    }
+    return state == sHold;
 }
 
 Cardinal TSubDictionary::NodeAt(size_t Index) const {
@@ -94,32 +109,52 @@ bool TSubDictionary::TablesHold() const {
         if (kind < 7) return link + 2 * kind > listSize;
         return link >= listSize || link + 1 + 2 * size_t(lists[link]) > listSize;
     };
-    // Four entries at a time, without branching on the kind, which varies from node to node at random;
-    // only a group that holds a kind 7 entry is looked at entry by entry.
-    using TLanes = uint32_t __attribute__((vector_size(16)));
+    // Eight entries at a time, as two groups of four, without branching on the kind, which varies from node to
+    // node at random; only a group that holds a kind 7 entry is looked at entry by entry, for its count byte.
+    // Each entry needs "need <= limit": kind 1 link + 1 against the node count, kinds 2-6 link + 2 * kind and
+    // kind 7 link + 1 against the list size, kind 0 nothing (need 0).
+    using TLanes = int32_t __attribute__((vector_size(16)));
+    using TWords = uint32_t __attribute__((vector_size(16)));
     auto anyLane = [](TLanes v) {
         uint64_t halves[2];
         std::memcpy(halves, &v, sizeof halves);
         return (halves[0] | halves[1]) != 0;
     };
-    // Both sizes come from 32-bit counts; a link has 20 bits, so nothing below overflows.
-    const TLanes nodeLimit = TLanes{} + static_cast<uint32_t>(nodeCount);
-    const TLanes listLimit = TLanes{} + static_cast<uint32_t>(listSize);
+    // A need is at most a 20-bit link + 14, so limits capped at 2^24 compare alike, and as signed numbers.
+    constexpr size_t Cap = size_t(1) << 24;
+    const auto nodeLimit = static_cast<int32_t>(std::min(nodeCount, Cap));
+    const auto listLimit = static_cast<int32_t>(std::min(listSize, Cap));
+    const TLanes listLimits = TLanes{} + listLimit;
+    const TLanes swapLimits = TLanes{} + (listLimit ^ nodeLimit); // turns a list limit into the node limit
     TLanes bad{};
-    size_t i = 0;
-    for (; i + 4 <= nodeCount; i += 4) {
-        TLanes e;
-        std::memcpy(&e, Nodes.data() + 4 * i, sizeof e);
+    auto load = [&](size_t at) {
+        TWords e;
+        std::memcpy(&e, Nodes.data() + 4 * at, sizeof e);
         if constexpr (std::endian::native == std::endian::big)
             for (int lane = 0; lane < 4; ++lane) e[lane] = __builtin_bswap32(e[lane]);
-        const TLanes kind = (e >> 20) & 7;
-        const TLanes link = e & 0xFFFFF;
-        const auto counted = (TLanes)(kind == 7);
-        bad |= (TLanes)(kind == 1) & (TLanes)(link >= nodeLimit);
-        bad |= (TLanes)(kind >= 2) & ~counted & (TLanes)(link + 2 * kind > listLimit);
-        if (anyLane(counted))
-            for (int lane = 0; lane < 4; ++lane)
-                if (counted[lane] && fails(e[lane])) return false;
+        return e;
+    };
+    // Adds the group's failures to bad; gives the mask of its kind 7 entries.
+    auto check = [&](TWords e) {
+        const auto kind = (TLanes)((e >> 20) & 7);
+        const auto link = (TLanes)(e & 0xFFFFF);
+        const TLanes one = kind == 1, counted = kind == 7;
+        // Masks are -1 where true: kind 1 needs link + 2 - 1, kind 7 link + 14 - 13.
+        const TLanes need = (link + kind + kind + one + (counted & -13)) & ~(TLanes)(kind == 0);
+        bad |= need > (listLimits ^ (one & swapLimits));
+        return counted;
+    };
+    auto countsHold = [&](TWords e, TLanes counted) {
+        for (int lane = 0; lane < 4; ++lane)
+            if (counted[lane] && fails(e[lane])) return false;
+        return true;
+    };
+    size_t i = 0;
+    for (; i + 8 <= nodeCount; i += 8) {
+        const TWords low = load(i), high = load(i + 4);
+        const TLanes lowCounted = check(low), highCounted = check(high);
+        if (anyLane(lowCounted | highCounted) && !(countsHold(low, lowCounted) && countsHold(high, highCounted)))
+            return false;
     }
     if (anyLane(bad)) return false;
     for (; i < nodeCount; ++i)
@@ -140,46 +175,51 @@ bool TSubDictionary::TablesHold() const {
     return true;
 }
 
-void TSubDictionary::BuildPairs() {
+void TSubDictionary::BuildPairs() const {
     FPairs.clear();
     FPairCode.fill(0);
     FPairWidth = 0;
     FPairLetterAt.clear();
     FPairLetters.clear();
-    if (FChecked) return;
     // Codes only for the letters that follow a first letter, so that the table stays small.
     const size_t rootCount = FirstLetters.size();
-    std::vector<Cardinal> children;
-    auto childrenOf = [&](Cardinal e) {
-        children.clear();
-        for (size_t c = 0, n = ChildCount(e); c < n; ++c) children.push_back(NodeAt(ChildIndex(e, c)));
-    };
     size_t codes = 0;
-    for (size_t k = 1; k <= rootCount; ++k) {
-        childrenOf(Roots[k]);
-        for (Cardinal child : children)
-            if (FPairCode[NodeLetter(child)] == 0) FPairCode[NodeLetter(child)] = static_cast<Byte>(++codes);
-    }
+    for (size_t k = 1; k <= rootCount; ++k)
+        for (size_t c = 0, n = ChildCount(Roots[k]); c < n; ++c) {
+            const Cardinal letter = NodeLetter(NodeAt(ChildIndex(Roots[k], c)));
+            if (FPairCode[letter] == 0) FPairCode[letter] = static_cast<Byte>(++codes);
+        }
     FPairWidth = codes + 1; // code 0: a letter that follows no first letter
     FPairs.assign((rootCount + 1) * FPairWidth, 0);
     for (size_t k = 1; k <= rootCount; ++k) {
-        childrenOf(Roots[k]);
         std::bitset<256> seen;
         // The first child with a letter is the one a search finds.
-        for (Cardinal child : children)
+        for (size_t c = 0, n = ChildCount(Roots[k]); c < n; ++c) {
+            const Cardinal child = NodeAt(ChildIndex(Roots[k], c));
             if (!seen.test(NodeLetter(child))) {
                 seen.set(NodeLetter(child));
                 FPairs[k * FPairWidth + FPairCode[NodeLetter(child)]] = child;
             }
+        }
     }
+    // The letters of each list, written in one pass into a table sized beforehand.
     FPairLetterAt.assign(FPairs.size(), 0);
+    size_t total = 0;
     for (size_t slot = 0; slot < FPairs.size(); ++slot)
         if (NodeKind(FPairs[slot]) >= 2) {
-            FPairLetterAt[slot] = static_cast<uint32_t>(FPairLetters.size());
-            childrenOf(FPairs[slot]);
-            for (Cardinal child : children) FPairLetters.push_back(static_cast<Byte>(NodeLetter(child)));
+            FPairLetterAt[slot] = static_cast<uint32_t>(total);
+            total += ChildCount(FPairs[slot]);
         }
-    FPairLetters.resize(FPairLetters.size() + 8, 0);
+    FPairLetters.resize(total + 8); // the padding is zero
+    Byte* out = FPairLetters.data();
+    const Byte* lists = ChildLists.data();
+    const Byte* nodes = Nodes.data();
+    for (const Cardinal e : FPairs)
+        if (NodeKind(e) >= 2) {
+            const Byte* item = lists + NodeLink(e) + (NodeKind(e) == 7);
+            for (size_t c = ChildCount(e); c > 0; --c, item += 2)
+                *out++ = nodes[4 * (item[0] | size_t(item[1]) << 8) + 3]; // the letter, the top byte
+        }
 }
 
 // The child of Entry with the letter, or 0 when there is none. Unchecked, the tables are known to hold;
@@ -291,9 +331,16 @@ template <bool Checked> bool TSubDictionary::Find(const Byte* Word, size_t Lengt
     return (e >> 23) & 1;
 }
 
+[[gnu::noinline]] bool TSubDictionary::FindFirstOrChecked(const Byte* Word, size_t Length) const {
+    return Hold() ? Find<false>(Word, Length) : Find<true>(Word, Length);
+}
+
 bool TSubDictionary::Contains(const string& Word) const {
     const auto* w = reinterpret_cast<const Byte*>(Word.data());
-    return FChecked ? Find<true>(w, Word.size()) : Find<false>(w, Word.size());
+    // Both are tail calls: the usual case sets up no frame of its own.
+    if (FState.load(std::memory_order_acquire) == sHold) [[likely]]
+        return Find<false>(w, Word.size());
+    return FindFirstOrChecked(w, Word.size());
 }
 
 TSubDictionary::TWalk TSubDictionary::Step(TWalk Walk, Byte Letter) const {
@@ -305,7 +352,7 @@ TSubDictionary::TWalk TSubDictionary::Step(TWalk Walk, Byte Letter) const {
     case wsNode: {
         bool damaged = false;
         const Cardinal e =
-            FChecked ? Child<true>(Walk.Entry, Letter, damaged) : Child<false>(Walk.Entry, Letter, damaged);
+            Hold() ? Child<false>(Walk.Entry, Letter, damaged) : Child<true>(Walk.Entry, Letter, damaged);
         return TWalk{e, e ? wsNode : damaged ? wsDamaged : wsOut};
     }
     default:
@@ -330,7 +377,7 @@ bool TSubDictionary::NextLetters(TWalk Walk, std::bitset<256>& Letters) const {
     case wsNode:
         break;
     }
-    if (FChecked) return false;
+    if (!Hold()) return false;
     for (size_t c = 0, n = ChildCount(Walk.Entry); c < n; ++c)
         Letters.set(NodeLetter(NodeAt(ChildIndex(Walk.Entry, c))));
     return true;
@@ -338,7 +385,7 @@ bool TSubDictionary::NextLetters(TWalk Walk, std::bitset<256>& Letters) const {
 
 size_t TSubDictionary::LongestWord() const {
     if (FLongestWord != 0) return FLongestWord;
-    if (FChecked) return FLongestWord = SIZE_MAX;
+    if (!Hold()) return FLongestWord = SIZE_MAX;
     // Longest path below each node, by a depth-first walk with an explicit stack; a node met again while it
     // is still on the stack closes a cycle.
     const size_t nodeCount = Nodes.size() / 4;

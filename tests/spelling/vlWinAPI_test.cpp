@@ -22,10 +22,12 @@ public:
     Integer ShortBy = 0;
     Integer GetLineCalls = 0;
     Integer GetTextCalls = 0;
+    std::function<void(const TMessage&)> OnNote; // run after a private message is noted
 
     void WndProc(TMessage& M) override {
         if (M.Msg == SPM_WORDFOUND || M.Msg == SPM_LINEDONE) {
             Notes.emplace_back(M.Msg, static_cast<Integer>(M.WParam), static_cast<Integer>(M.LParam));
+            if (OnNote) OnNote(M);
             return;
         }
         Base::WndProc(M);
@@ -179,6 +181,19 @@ TEST_F(MessageParser, TextChangedBetweenCallsIsReadAnew) {
         for (p.GetNextWord(w); !p.Finished; p.GetNextWord(w)) rest.push_back(w);
         EXPECT_EQ(rest, c.rest) << c.name;
     }
+}
+
+TEST_F(MessageParser, AnEditByTheControlWhenALineIsLeftMovesTheWordsAfterIt) {
+    // An editor that checks as the user types may change the text while it is told of the walk.
+    Memo->SetText("one\r\ntwo three");
+    Memo->OnNote = [&](const TMessage& M) {
+        if (M.Msg == SPM_LINEDONE) Memo->SetText("ab one\r\ntwo three");
+    };
+    TWinAPIEditorSpellParser p(Memo);
+    const auto found = Walk(p);
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(found[1], (Found{"two", 9, 1, 1}));
+    EXPECT_EQ(found[2], (Found{"three", 13, 1, 5}));
 }
 
 TEST_F(MessageParser, ALineOverTheEmGetLineLimitIsReadOnceForTheWholeWalk) {

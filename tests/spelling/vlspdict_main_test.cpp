@@ -20,6 +20,10 @@ uint32_t Entry(char letter, bool word, uint32_t kind, uint32_t link) {
     return uint32_t(static_cast<uint8_t>(letter)) << 24 | uint32_t(word) << 23 | kind << 20 | link;
 }
 
+uint32_t NodeKindOf(uint32_t entry) {
+    return (entry >> 20) & 7;
+}
+
 void Put32(std::string& s, uint32_t v) {
     for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
@@ -228,6 +232,42 @@ TEST(TSubDictionaryDamage, ListRunningOverTheEndIsReadOnlyAsFarAsTheSearchGoes) 
     auto d = OpenBytes(
         File({Block({Entry('b', true, 0, 0)}, List({0}) + "\x00", "a", {Entry('a', false, 3, 0)})}));
     EXPECT_TRUE(d->Contains("ab"));
+}
+
+TEST(TSubDictionaryDamage, EveryEntryOfALargerTableIsChecked) {
+    // Sixteen nodes, checked several at a time: the entry under test is tried at every position but the
+    // first (the others are leaves, and every listed child is node 0), damaged and sound just at its limit.
+    const std::string lists = std::string(6, '\0') + "\x03" + std::string(6, '\0'); // 13 bytes
+    const std::string longCount = std::string(6, '\0') + "\x09" + std::string(6, '\0');
+    struct Case {
+        const char* name;
+        uint32_t entry;
+        const std::string& lists;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"kind 1 link to the last node", Entry('b', true, 1, 15), lists, false},
+        {"kind 1 link past the nodes", Entry('b', true, 1, 16), lists, true},
+        {"kind 3 list ending with the table", Entry('b', true, 3, 7), lists, false},
+        {"kind 3 list running over the end", Entry('b', true, 3, 8), lists, true},
+        {"kind 7 list ending with the table", Entry('b', true, 7, 6), lists, false},
+        {"kind 7 count byte past the table", Entry('b', true, 7, 13), lists, true},
+        {"kind 7 count running over the end", Entry('b', true, 7, 6), longCount, true},
+    };
+    for (const Case& c : cases)
+        for (uint32_t at = 1; at < 16; ++at) {
+            std::vector<uint32_t> nodes(16, Entry('z', true, 0, 0));
+            nodes[at] = c.entry;
+            auto d = OpenBytes(File({Block(nodes, c.lists, "a", {Entry('a', false, 1, at)})}));
+            if (c.damaged) {
+                EXPECT_THROW(d->Contains("abq"), EReadError) << c.name << " at " << at;
+            } else {
+                EXPECT_FALSE(d->Contains("abq")) << c.name << " at " << at;
+                if (NodeKindOf(c.entry) != 1) {
+                    EXPECT_TRUE(d->Contains("abz")) << c.name << " at " << at;
+                }
+            }
+        }
 }
 
 // ---- Open and Close ----
