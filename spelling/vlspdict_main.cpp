@@ -29,13 +29,6 @@ inline Cardinal NodeLink(Cardinal e) {
     return e & 0xFFFFF;
 }
 
-// The next count bytes of the mapping at offset, or EReadError when the file ends first.
-const Byte* Take(const TMappedFile& file, size_t& offset, uint64_t count) {
-    if (offset > file.Size() || count > file.Size() - offset) throw EReadError();
-    const Byte* p = file.Memory() + offset;
-    offset += static_cast<size_t>(count);
-    return p;
-}
 
 } // namespace
 
@@ -54,14 +47,14 @@ void TSubDictionary::IndexFirstLetters() {
 
 void TSubDictionary::Load(const std::shared_ptr<const TMappedFile>& File, size_t& Offset) {
     size_t at = Offset;
-    const Byte* counts = Take(*File, at, 8);
+    const Byte* counts = File->Take(at, 8).data();
     const uint64_t nodeBytes = 4 * uint64_t(LoadLE32(counts));
-    const Byte* nodes = Take(*File, at, nodeBytes);
+    const Byte* nodes = File->Take(at, nodeBytes).data();
     const uint64_t listBytes = LoadLE32(counts + 4);
-    const Byte* lists = Take(*File, at, listBytes);
-    const Byte letterCount = *Take(*File, at, 1);
-    const Byte* letters = Take(*File, at, letterCount);
-    const Byte* roots = Take(*File, at, 4 * uint64_t(letterCount));
+    const Byte* lists = File->Take(at, listBytes).data();
+    const Byte letterCount = File->Take(at, 1)[0];
+    const Byte* letters = File->Take(at, letterCount).data();
+    const Byte* roots = File->Take(at, 4 * uint64_t(letterCount)).data();
 
     FFile = File;
     Nodes = {nodes, static_cast<size_t>(nodeBytes)};
@@ -451,8 +444,8 @@ bool TDictionary::Open() {
     if (!FileExists(FileName)) return false;
     const auto file = std::make_shared<const TMappedFile>(FileName);
     size_t at = HeaderSize;
-    const Byte* counts = Take(*file, at, 2);
-    const Byte* alphabet = Take(*file, at, counts[1]);
+    const Byte* counts = file->Take(at, 2).data();
+    const Byte* alphabet = file->Take(at, counts[1]).data();
     // Everything is read before anything is kept: a file that ends early changes nothing.
     std::vector<std::unique_ptr<TSubDictionary>> blocks;
     for (Integer b = 0; b < counts[0]; ++b) {

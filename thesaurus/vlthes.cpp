@@ -56,10 +56,8 @@ inline void ReadWords(std::span<const Byte> S, Int64 Pos, Integer Count, std::ve
 // The next Size bytes of the mapped file from At, At moved past them. Size is counted in 64 bits (4 x N
 // overflows 32); a negative size, or one larger than what is left of the file, is a short file.
 std::span<const Byte> Take(const TMappedFile& File, size_t& At, Int64 Size) {
-    if (Size < 0 || At > File.Size() || static_cast<uint64_t>(Size) > File.Size() - At) throw EReadError();
-    const std::span<const Byte> bytes(File.Memory() + At, static_cast<size_t>(Size));
-    At += bytes.size();
-    return bytes;
+    if (Size < 0) throw EReadError();
+    return File.Take(At, static_cast<uint64_t>(Size));
 }
 
 // A 32-bit length field of the file.

@@ -620,6 +620,13 @@ TMappedFile::~TMappedFile() {
     if (FMemory) munmap(const_cast<Byte*>(FMemory), FSize);
 }
 
+std::span<const Byte> TMappedFile::Take(size_t& At, uint64_t Count) const {
+    if (At > FSize || Count > FSize - At) throw EReadError();
+    const std::span<const Byte> bytes(FMemory + At, static_cast<size_t>(Count));
+    At += bytes.size();
+    return bytes;
+}
+
 // ---- TFileStream ----
 
 TFileStream::TFileStream(const string& fileName, Word mode) : FFileName(fileName) {

@@ -6,7 +6,9 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/System.h"
 
+#include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 class TStream;
@@ -222,6 +224,8 @@ public:
 
     const Byte* Memory() const { return FMemory; }
     size_t Size() const { return FSize; }
+    // The next Count bytes from At, At moved past them; EReadError when the file ends first.
+    std::span<const Byte> Take(size_t& At, uint64_t Count) const;
 
 private:
     const Byte* FMemory = nullptr;
