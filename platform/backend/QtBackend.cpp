@@ -19,6 +19,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTimer>
+#include <cstdio>
 #include <map>
 
 // ---------------------------------------------------------------------------------------------------------
@@ -774,4 +775,30 @@ string QtLastDialogText() {
 
 Integer QtWidgetCount() {
     return static_cast<Integer>(QApplication::allWidgets().size());
+}
+
+namespace {
+
+TQtMessageLog* ActiveMessageLog = nullptr;
+QtMessageHandler PreviousMessageHandler = nullptr;
+
+void RecordQtMessage(QtMsgType Type, const QMessageLogContext& Context, const QString& Message) {
+    if (ActiveMessageLog) ActiveMessageLog->Record(Message.toStdString());
+    if (PreviousMessageHandler)
+        PreviousMessageHandler(Type, Context, Message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(Type, Context, Message)));
+}
+
+} // namespace
+
+TQtMessageLog::TQtMessageLog() {
+    ActiveMessageLog = this;
+    PreviousMessageHandler = qInstallMessageHandler(RecordQtMessage);
+}
+
+TQtMessageLog::~TQtMessageLog() {
+    qInstallMessageHandler(PreviousMessageHandler);
+    PreviousMessageHandler = nullptr;
+    ActiveMessageLog = nullptr;
 }

@@ -11,6 +11,9 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 struct TQtBackendState;
 
@@ -112,3 +115,18 @@ void QtAnswerNext(const string& Caption);
 string QtLastDialogText();
 // Widgets that exist now (freed controls' widgets are gone once messages were processed).
 Integer QtWidgetCount();
+
+// Records the messages Qt prints (its warnings about wrong calls, such as a cursor set past a text's end) for
+// as long as it lives; they are still printed. One recorder at a time.
+class TQtMessageLog {
+public:
+    TQtMessageLog();
+    ~TQtMessageLog();
+    TQtMessageLog(const TQtMessageLog&) = delete;
+    TQtMessageLog& operator=(const TQtMessageLog&) = delete;
+    const std::vector<std::string>& Messages() const { return FMessages; }
+    void Record(std::string Message) { FMessages.push_back(std::move(Message)); }
+
+private:
+    std::vector<std::string> FMessages;
+};
