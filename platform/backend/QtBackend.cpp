@@ -76,6 +76,8 @@ QPalette ClassicPalette() {
     p.setColor(QPalette::Disabled, QPalette::WindowText, QtColorOf(clGrayText));
     p.setColor(QPalette::Disabled, QPalette::ButtonText, QtColorOf(clGrayText));
     p.setColor(QPalette::Disabled, QPalette::Text, QtColorOf(clGrayText));
+    // A disabled edit shows the button face behind its greyed text, as a disabled list box does.
+    p.setColor(QPalette::Disabled, QPalette::Base, QtColorOf(clBtnFace));
     return p;
 }
 

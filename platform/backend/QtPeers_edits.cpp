@@ -267,7 +267,8 @@ protected:
                            p.color(QPalette::Active, QPalette::HighlightedText));
             }
             w->setPalette(p);
-            const int border = std::max(0, (e.Width() - e.ClientWidth()) / 2);
+            // The sunken edge alone: a memo's scroll bars also take from its client area but are Qt's own.
+            const int border = e.EdgeWidth();
             if (FText) {
                 auto& memo = static_cast<TCustomMemo&>(e);
                 FText->setLineWrapMode(memo.WordWrap() ? QPlainTextEdit::WidgetWidth

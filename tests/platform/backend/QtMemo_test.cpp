@@ -141,6 +141,18 @@ TEST_F(QtMemoTest, PositionsFromCharactersMatchWhereTheWidgetDrawsThem) {
     }
 }
 
+TEST_F(QtMemoTest, AClickInTheTextPutsTheModelsCaretThere) {
+    // Just right of where the widget draws the caret before each character, on that character's line.
+    for (Integer index : {0, 5, 12, 18, 24, 27}) {
+        SCOPED_TRACE(index);
+        const TPoint at = QtCaretPos(*Memo, index);
+        ASSERT_TRUE(QtClick(*Memo, at.X + 2, at.Y + 4));
+        Pump();
+        EXPECT_EQ(Memo->SelStart(), index);
+        EXPECT_EQ(Memo->SelLength(), 0);
+    }
+}
+
 TEST_F(QtMemoTest, UnfocusedSelectionIsKeptAndTheModelKeepsTheTruth) {
     Memo->SetSelStart(5);
     Memo->SetSelLength(5);
