@@ -742,6 +742,11 @@ void QtActivateWindow(TCustomForm& Form) {
     if (TQtPeer* peer = TQtPeer::Of(&Form); peer && peer->Widget()) peer->Widget()->activateWindow();
 }
 
+void QtMaximizeWindow(TCustomForm& Form) {
+    if (TQtPeer* peer = TQtPeer::Of(&Form); peer && peer->Widget())
+        peer->Widget()->setWindowState(peer->Widget()->windowState() | Qt::WindowMaximized);
+}
+
 void QtAnswerNext(const string& Caption) {
     const QString wanted = AnsiToQString(Caption);
     auto* timer = new QTimer(QCoreApplication::instance());

@@ -108,6 +108,9 @@ string QtHelpWindowText();
 // The person closes the window with its close box, or activates it (clicks its title bar).
 void QtCloseWindow(TCustomForm& Form);
 void QtActivateWindow(TCustomForm& Form);
+// The person maximises the window, as its maximise box or a double click on its caption does: the window
+// system asks, and the model decides where the window goes.
+void QtMaximizeWindow(TCustomForm& Form);
 // Answers the next modal dialog (message dialog) or popup menu that comes up: presses the button or chooses
 // the entry whose caption, without "&", is Caption. For tests of code that blocks in a modal request.
 void QtAnswerNext(const string& Caption);
