@@ -636,6 +636,12 @@ bool SendClick(TControl& Control, Integer X, Integer Y, Qt::MouseButton Button) 
     if (X < 0 || Y < 0) {
         X = base->width() / 2;
         Y = base->height() / 2;
+    } else if (base == peer->Widget() && Control.Parent()) {
+        // A client point: inside the control's edge (a memo's or a list box's), as the model counts it.
+        const TPoint edge =
+            Control.ScreenToClient(Control.Parent()->ClientToScreen(Point(Control.Left(), Control.Top())));
+        X -= edge.X;
+        Y -= edge.Y;
     }
     QWidget* target = base->childAt(X, Y);
     if (!target) target = base;

@@ -92,17 +92,20 @@ TEST_F(QtLookup, MaximisedTheDialogDocksRightAtFullHeightWithItsControlsLaidOut)
         check(d->WindowState() == wsMaximized, "maximised in the model");
         check(d->BoundsRect() == Rect(Screen->Width - 340, 0, Screen->Width, Screen->Height),
               "docked right at full height");
-        // The window's client area (the window system's frame is its own): the model's size, at the right edge.
+        // The window's client area (the window system's frame is its own): the model's size, at the right
+        // edge.
         const TRect window = QtWidgetGeometry(*d);
         check(window.Width() == d->ClientWidth() && window.Height() == d->ClientHeight() &&
                   window.Left >= Screen->Width - 340 && window.Right <= Screen->Width && window.Top < 30,
               "the window follows the model: " + IntToStr(window.Left) + "," + IntToStr(window.Top) + " " +
                   IntToStr(window.Width()) + "x" + IntToStr(window.Height()));
         const Integer h = d->ClientHeight();
-        for (TControl* button : std::initializer_list<TControl*>{d->LookupButton, d->ReplaceButton, d->CancelButton})
+        for (TControl* button :
+             std::initializer_list<TControl*>{d->LookupButton, d->ReplaceButton, d->CancelButton})
             check(button->Top() == h - 28 && QtWidgetGeometry(*button) == button->BoundsRect(),
                   button->Name() + " below the lists");
-        check(d->PageControl->Height() == h - 36 && QtWidgetGeometry(*d->PageControl) == d->PageControl->BoundsRect(),
+        check(d->PageControl->Height() == h - 36 &&
+                  QtWidgetGeometry(*d->PageControl) == d->PageControl->BoundsRect(),
               "the pages as high as the dialog allows");
         check(d->Lookup->Height() == h - 84 && QtWidgetGeometry(*d->Lookup) == d->Lookup->BoundsRect(),
               "the meanings as high as the dialog allows");
@@ -122,4 +125,3 @@ TEST_F(QtLookup, MaximisedTheDialogDocksRightAtFullHeightWithItsControlsLaidOut)
 }
 
 } // namespace
-

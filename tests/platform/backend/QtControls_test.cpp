@@ -332,4 +332,3 @@ TEST_F(QtControlsTest, DisabledEditorsAndListsLookDisabledWithinTheirSunkenEdges
 }
 
 } // namespace
-

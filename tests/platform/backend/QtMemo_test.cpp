@@ -146,7 +146,7 @@ TEST_F(QtMemoTest, AClickInTheTextPutsTheModelsCaretThere) {
     for (Integer index : {0, 5, 12, 18, 24, 27}) {
         SCOPED_TRACE(index);
         const TPoint at = QtCaretPos(*Memo, index);
-        ASSERT_TRUE(QtClick(*Memo, at.X + 2, at.Y + 4));
+        ASSERT_TRUE(QtClick(*Memo, at.X + 1, at.Y + 4));
         Pump();
         EXPECT_EQ(Memo->SelStart(), index);
         EXPECT_EQ(Memo->SelLength(), 0);
@@ -211,11 +211,10 @@ TEST(QtMemoEndTest, ASelectionAtTheEndOfATextEndingInABreakIsKept) {
         bool Backwards; // the caret at the start of the selection
     };
     const TEndCase cases[] = {
-        {20, 0, false}, // the caret after the last break
-        {18, 2, false}, // the last break alone
-        {12, 8, false}, // the last line with its break
-        {12, 8, true},
-        {0, 20, false}, // everything
+        {20, 0, false},                 // the caret after the last break
+        {18, 2, false},                 // the last break alone
+        {12, 8, false},                 // the last line with its break
+        {12, 8, true},  {0, 20, false}, // everything
     };
     HeadlessReset();
     InstallQtBackend();
@@ -258,4 +257,3 @@ TEST(QtMemoEndTest, ASelectionAtTheEndOfATextEndingInABreakIsKept) {
 }
 
 } // namespace
-
