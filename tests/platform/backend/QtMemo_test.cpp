@@ -211,10 +211,11 @@ TEST(QtMemoEndTest, ASelectionAtTheEndOfATextEndingInABreakIsKept) {
         bool Backwards; // the caret at the start of the selection
     };
     const TEndCase cases[] = {
-        {20, 0, false},                 // the caret after the last break
-        {18, 2, false},                 // the last break alone
-        {12, 8, false},                 // the last line with its break
-        {12, 8, true},  {0, 20, false}, // everything
+        {20, 0, false}, // the caret after the last break
+        {18, 2, false}, // the last break alone
+        {12, 8, false}, // the last line with its break
+        {12, 8, true},  // the same, the caret at its start
+        {0, 20, false}, // everything
     };
     HeadlessReset();
     InstallQtBackend();
