@@ -5,6 +5,8 @@
 #include "thesaurus/vlTDlg.h"
 #include "thesaurus/vlthes.h"
 
+#include <functional>
+
 namespace {
 
 // An editor window with a memo, the caret in "happy", and a thesaurus on the shipped file.
@@ -25,25 +27,34 @@ protected:
         form->Show();
         Pump();
     }
+    // Looks the word at the caret up; Person runs in the dialog's modal run, once it is up, with a check that
+    // records the first thing that was not so. Answers that first failure ("" when there was none).
+    using TCheck = std::function<void(bool Ok, const string& What)>;
+    string LookUpWith(const std::function<void(TThesaurusDialog& D, const TCheck& Check)>& Person) {
+        string failure = "the dialog's run did not start";
+        Application->PostCall([&] {
+            failure.clear();
+            Pump();
+            TThesaurusDialog* d = thes->Dialog();
+            if (!d || !d->Visible()) {
+                failure = "no dialog";
+                return;
+            }
+            Person(*d, [&](bool Ok, const string& What) {
+                if (!Ok && failure.empty()) failure = What;
+            });
+        });
+        thes->LookupControl(memo);
+        return failure;
+    }
     TForm* form = nullptr;
     TMemo* memo = nullptr;
     TThesaurus* thes = nullptr;
 };
 
 TEST_F(QtLookup, HappyOverAMemoShowsItsMeaningsAndReplacesFromTheRenderedList) {
-
-    string failure = "the dialog's run did not start";
-    Application->PostCall([&] {
-        failure.clear();
-        Pump();
-        TThesaurusDialog* d = thes->Dialog();
-        if (!d || !d->Visible()) {
-            failure = "no dialog";
-            return;
-        }
-        auto check = [&](bool Ok, const string& What) {
-            if (!Ok && failure.empty()) failure = What;
-        };
+    const string failure = LookUpWith([&](TThesaurusDialog& D, const TCheck& check) {
+        TThesaurusDialog* d = &D;
         check(QtSaveScreenImage(ScreenshotDir() + "/thesaurus_happy_over_memo.png"), "screenshot");
         check(QtWidgetText(*d) == "Thesaurus Lookup:", "caption");
         check(QtWidgetText(*d->WordEdit) == "happy", "word edit shows " + QtWidgetText(*d->WordEdit));
@@ -64,7 +75,6 @@ TEST_F(QtLookup, HappyOverAMemoShowsItsMeaningsAndReplacesFromTheRenderedList) {
         check(QtClick(*d->ReplaceButton), "click on Replace");
         Pump();
     });
-    thes->LookupControl(memo);
     EXPECT_EQ(failure, "");
     EXPECT_FALSE(thes->DialogOpen());
     EXPECT_EQ(memo->Text(), "I am glad with the result.\r\nThe thesaurus offers other words.");
@@ -74,18 +84,8 @@ TEST_F(QtLookup, HappyOverAMemoShowsItsMeaningsAndReplacesFromTheRenderedList) {
 // The person maximises the dialog: it docks to the right edge of the screen at full height, 340 pixels wide,
 // and lays its controls out for that height, the widgets where the model puts them.
 TEST_F(QtLookup, MaximisedTheDialogDocksRightAtFullHeightWithItsControlsLaidOut) {
-    string failure = "the dialog's run did not start";
-    Application->PostCall([&] {
-        failure.clear();
-        Pump();
-        TThesaurusDialog* d = thes->Dialog();
-        if (!d || !d->Visible()) {
-            failure = "no dialog";
-            return;
-        }
-        auto check = [&](bool Ok, const string& What) {
-            if (!Ok && failure.empty()) failure = What;
-        };
+    const string failure = LookUpWith([&](TThesaurusDialog& D, const TCheck& check) {
+        TThesaurusDialog* d = &D;
         const TRect before = d->BoundsRect();
         QtMaximizeWindow(*d);
         Pump();
@@ -118,7 +118,6 @@ TEST_F(QtLookup, MaximisedTheDialogDocksRightAtFullHeightWithItsControlsLaidOut)
         check(QtClick(*d->CancelButton), "click on Cancel");
         Pump();
     });
-    thes->LookupControl(memo);
     EXPECT_EQ(failure, "");
     EXPECT_FALSE(thes->DialogOpen());
     EXPECT_EQ(memo->Text(), "I am happy with the result.\r\nThe thesaurus offers other words.");
