@@ -19,6 +19,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTimer>
+#include <cstdio>
 #include <map>
 
 // ---------------------------------------------------------------------------------------------------------
@@ -75,6 +76,8 @@ QPalette ClassicPalette() {
     p.setColor(QPalette::Disabled, QPalette::WindowText, QtColorOf(clGrayText));
     p.setColor(QPalette::Disabled, QPalette::ButtonText, QtColorOf(clGrayText));
     p.setColor(QPalette::Disabled, QPalette::Text, QtColorOf(clGrayText));
+    // A disabled edit shows the button face behind its greyed text, as a disabled list box does.
+    p.setColor(QPalette::Disabled, QPalette::Base, QtColorOf(clBtnFace));
     return p;
 }
 
@@ -633,6 +636,12 @@ bool SendClick(TControl& Control, Integer X, Integer Y, Qt::MouseButton Button) 
     if (X < 0 || Y < 0) {
         X = base->width() / 2;
         Y = base->height() / 2;
+    } else if (base == peer->Widget() && Control.Parent()) {
+        // A client point: inside the control's edge (a memo's or a list box's), as the model counts it.
+        const TPoint edge =
+            Control.ScreenToClient(Control.Parent()->ClientToScreen(Point(Control.Left(), Control.Top())));
+        X -= edge.X;
+        Y -= edge.Y;
     }
     QWidget* target = base->childAt(X, Y);
     if (!target) target = base;
@@ -739,6 +748,11 @@ void QtActivateWindow(TCustomForm& Form) {
     if (TQtPeer* peer = TQtPeer::Of(&Form); peer && peer->Widget()) peer->Widget()->activateWindow();
 }
 
+void QtMaximizeWindow(TCustomForm& Form) {
+    if (TQtPeer* peer = TQtPeer::Of(&Form); peer && peer->Widget())
+        peer->Widget()->setWindowState(peer->Widget()->windowState() | Qt::WindowMaximized);
+}
+
 void QtAnswerNext(const string& Caption) {
     const QString wanted = AnsiToQString(Caption);
     auto* timer = new QTimer(QCoreApplication::instance());
@@ -774,4 +788,30 @@ string QtLastDialogText() {
 
 Integer QtWidgetCount() {
     return static_cast<Integer>(QApplication::allWidgets().size());
+}
+
+namespace {
+
+TQtMessageLog* ActiveMessageLog = nullptr;
+QtMessageHandler PreviousMessageHandler = nullptr;
+
+void RecordQtMessage(QtMsgType Type, const QMessageLogContext& Context, const QString& Message) {
+    if (ActiveMessageLog) ActiveMessageLog->Record(Message.toStdString());
+    if (PreviousMessageHandler)
+        PreviousMessageHandler(Type, Context, Message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(Type, Context, Message)));
+}
+
+} // namespace
+
+TQtMessageLog::TQtMessageLog() {
+    ActiveMessageLog = this;
+    PreviousMessageHandler = qInstallMessageHandler(RecordQtMessage);
+}
+
+TQtMessageLog::~TQtMessageLog() {
+    qInstallMessageHandler(PreviousMessageHandler);
+    PreviousMessageHandler = nullptr;
+    ActiveMessageLog = nullptr;
 }

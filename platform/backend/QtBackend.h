@@ -11,6 +11,9 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 struct TQtBackendState;
 
@@ -105,6 +108,9 @@ string QtHelpWindowText();
 // The person closes the window with its close box, or activates it (clicks its title bar).
 void QtCloseWindow(TCustomForm& Form);
 void QtActivateWindow(TCustomForm& Form);
+// The person maximises the window, as its maximise box or a double click on its caption does: the window
+// system asks, and the model decides where the window goes.
+void QtMaximizeWindow(TCustomForm& Form);
 // Answers the next modal dialog (message dialog) or popup menu that comes up: presses the button or chooses
 // the entry whose caption, without "&", is Caption. For tests of code that blocks in a modal request.
 void QtAnswerNext(const string& Caption);
@@ -112,3 +118,18 @@ void QtAnswerNext(const string& Caption);
 string QtLastDialogText();
 // Widgets that exist now (freed controls' widgets are gone once messages were processed).
 Integer QtWidgetCount();
+
+// Records the messages Qt prints (its warnings about wrong calls, such as a cursor set past a text's end) for
+// as long as it lives; they are still printed. One recorder at a time.
+class TQtMessageLog {
+public:
+    TQtMessageLog();
+    ~TQtMessageLog();
+    TQtMessageLog(const TQtMessageLog&) = delete;
+    TQtMessageLog& operator=(const TQtMessageLog&) = delete;
+    const std::vector<std::string>& Messages() const { return FMessages; }
+    void Record(std::string Message) { FMessages.push_back(std::move(Message)); }
+
+private:
+    std::vector<std::string> FMessages;
+};

@@ -83,8 +83,19 @@ public:
         }
     }
 
-    // The model's selection in the widget.
+    // Whether the widget holds as many characters as the model's text stands for. It does not while a font or
+    // style reaches a new widget before its text, or while an edit Qt made is not read back yet; the model's
+    // positions would then point past the widget's end.
+    bool HoldsModelLength() const {
+        const string& t = Edit().Text();
+        if (FLine) return FLine->text().size() == static_cast<qsizetype>(t.size());
+        return FText->document()->characterCount() - 1 == ModelToQtPos(t, static_cast<Integer>(t.size()));
+    }
+
+    // The model's selection in the widget. Skipped while the lengths differ: the text's own push, or the read
+    // back of Qt's edit, settles the selection afterwards.
     void PushSelection() {
+        if (!HoldsModelLength()) return;
         const TTextModel& m = Edit().Model();
         const Integer caret = m.Caret();
         const Integer anchor = caret == m.SelStart() ? m.SelEnd() : m.SelStart();
@@ -256,7 +267,8 @@ protected:
                            p.color(QPalette::Active, QPalette::HighlightedText));
             }
             w->setPalette(p);
-            const int border = std::max(0, (e.Width() - e.ClientWidth()) / 2);
+            // The sunken edge alone: a memo's scroll bars also take from its client area but are Qt's own.
+            const int border = e.EdgeWidth();
             if (FText) {
                 auto& memo = static_cast<TCustomMemo&>(e);
                 FText->setLineWrapMode(memo.WordWrap() ? QPlainTextEdit::WidgetWidth

@@ -23,7 +23,7 @@ protected:
         const TQtPeer* peer = TQtPeer::Of(this);
         if (!peer || peer->Widget() != this) return;
         QPainter p(viewport());
-        p.fillRect(viewport()->rect(), QtColorOf(FList->Color()));
+        p.fillRect(viewport()->rect(), QtColorOf(FList->BackgroundColor()));
         TCanvasPainting painting(FList->Canvas(), p);
         FList->PaintItems();
     }

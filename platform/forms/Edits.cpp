@@ -451,7 +451,7 @@ void TCustomEdit::ScrollModelChanged() {
 }
 
 TRect TCustomEdit::NonClientInsets() const {
-    const Integer b = FBorderStyle == bsSingle ? 2 : 0;
+    const Integer b = EdgeWidth();
     return TRect{b, b, b, b};
 }
 

@@ -142,6 +142,8 @@ public:
     void SetHideSelection(bool Value);
     TBorderStyle BorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(TBorderStyle Value);
+    // Width of the sunken edge on each side: 2 with a single border, else 0 (scroll bars are not part of it).
+    Integer EdgeWidth() const { return FBorderStyle == bsSingle ? 2 : 0; }
     bool AutoSelect = true;
     bool Modified() const { return FModel->Modified; }
     void SetModified(bool Value) { FModel->Modified = Value; }

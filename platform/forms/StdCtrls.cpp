@@ -471,14 +471,21 @@ void TListBox::ScrollIntoView(Integer Index) {
         SetTopIndex(Index - VisibleItems() + 1);
 }
 
+TColor TListBox::BackgroundColor() const {
+    return EnabledInTree() ? Color() : clBtnFace;
+}
+
 void TListBox::DrawItem(Integer Index, const TRect& R, TOwnerDrawState State) {
     TCanvas& c = *FCanvas;
     c.Font().Assign(*Font());
+    // A disabled box greys its text, and its selection too.
+    const bool disabled = State.Contains(odDisabled);
     if (State.Contains(odSelected)) {
-        c.Brush().Color = clHighlight;
-        c.Font().SetColor(clHighlightText);
+        c.Brush().Color = disabled ? clBtnShadow : clHighlight;
+        c.Font().SetColor(disabled ? clBtnFace : clHighlightText);
     } else {
-        c.Brush().Color = Color();
+        c.Brush().Color = disabled ? clBtnFace : Color();
+        if (disabled) c.Font().SetColor(clGrayText);
     }
     if (FStyle != lbStandard && OnDrawItem) {
         OnDrawItem(this, Index, R, State);

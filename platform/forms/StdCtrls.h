@@ -226,8 +226,13 @@ public:
     void UserDblClick(Integer X = -1, Integer Y = -1) override;
     // Client point at the middle of an item (for input helpers).
     TPoint ItemCenter(Integer Index) const;
+    // What the box's background and unselected items are painted with: its colour, or the button face while
+    // it is disabled, so that a disabled box looks it.
+    TColor BackgroundColor() const;
 
 protected:
+    // A list box has a sunken edge of 2 pixels on each side.
+    TRect NonClientInsets() const override { return TRect{2, 2, 2, 2}; }
     // Arrows, Home, End, Page Up/Down and typed first letters move the selection as a person does: OnClick.
     void KeyAction(Word Key, TShiftState Shift) override;
     void CharAction(char Key) override;

@@ -28,9 +28,10 @@ TEST(VlDemoXvfb, APersonChecksLooksUpAndExits) {
                p.AtStop("recieve", "Change", "receive") && p.AtStop("seperate", "IgnoreAll") &&
                p.AtStop("the", "Change") && p.AtStop("Occurences", "Change", "Occurrences") &&
                p.AnswerBox("Information") &&
-               // Into the text, up to its start, and along the first line into the word "small" (a click on
-               // a word does not move the model's caret in the Qt backend's memo; the keys do).
-               p.Click("the text", [f]() { return f->RichEdit1; }) && p.Keys("Page_Up Page_Up Page_Up Page_Up") &&
+               // Into the text, up to its first line, to that line's start, and along it into the word
+               // "small" (Page Up keeps the caret's column on the first line, so Home follows).
+               p.Click("the text", [f]() { return f->RichEdit1; }) &&
+               p.Keys("Page_Up Page_Up Page_Up Page_Up Home") &&
                p.Keys(Repeat("Right", 35)) &&
                p.Click("Thesaurus", [f]() { return f->ThesaurusButton; }) && p.InThesaurus(synonym) &&
                p.WaitFor("the lookup's end", [f, &text]() -> string {

@@ -296,4 +296,39 @@ TEST_F(QtControlsTest, ALabelLiesBeneathTheButtonsOfItsParent) {
     EXPECT_FALSE(QtFormImage(*form) == shown);
 }
 
+// What a person tells a disabled editor or list by: the button face behind it instead of the window colour.
+// And the sunken edge every edit and list box has is two pixels wide, a memo's scroll bar not counted in.
+TEST_F(QtControlsTest, DisabledEditorsAndListsLookDisabledWithinTheirSunkenEdges) {
+    auto* form = new TForm(Application);
+    form->SetBounds(40, 30, 400, 200);
+    auto* edit = PlaceOn<TEdit>(form, 8, 8, 120, 21);
+    auto* memo = PlaceOn<TMemo>(form, 8, 40, 180, 80);
+    memo->SetScrollBars(ssVertical);
+    auto* list = PlaceOn<TListBox>(form, 200, 8, 180, 112);
+    list->Items()->Add("one");
+    form->Show();
+    Pump();
+    // Client points of the form as pixels of its picture (which holds the frame and the caption bar).
+    const TPoint origin = form->ClientOrigin();
+    const auto pixel = [&](const TBitmap& Shot, TControl* C, Integer X, Integer Y) {
+        return Shot.Pixel(origin.X - form->Left() + C->Left() + X, origin.Y - form->Top() + C->Top() + Y);
+    };
+    for (bool enabled : {true, false}) {
+        SCOPED_TRACE(enabled ? "enabled" : "disabled");
+        for (TControl* c : std::initializer_list<TControl*>{edit, memo, list}) c->SetEnabled(enabled);
+        Pump();
+        const TBitmap shot = QtFormImage(*form);
+        const TColor inside = ColorToRGB(enabled ? clWindow : clBtnFace);
+        // Near the bottom right of each, where no text is, and just inside the edge of the memo.
+        EXPECT_EQ(pixel(shot, edit, edit->Width() - 6, edit->Height() - 5), inside);
+        EXPECT_EQ(pixel(shot, memo, memo->Width() - 30, memo->Height() - 6), inside);
+        EXPECT_EQ(pixel(shot, memo, 3, memo->Height() / 2), inside);
+        EXPECT_EQ(pixel(shot, list, list->Width() - 6, list->Height() - 6), inside);
+        EXPECT_EQ(pixel(shot, list, 3, list->Height() - 6), inside);
+        // The list box's edge: dark at its top left, as a sunken edge is.
+        EXPECT_EQ(pixel(shot, list, 0, list->Height() / 2), ColorToRGB(clBtnShadow));
+        EXPECT_EQ(QtWidgetEnabled(*list), enabled);
+    }
+}
+
 } // namespace

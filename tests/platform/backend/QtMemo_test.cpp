@@ -4,6 +4,8 @@
 #include "QtPlaceOn.h"
 #include "platform/forms/Edits.h"
 
+#include <gmock/gmock.h>
+
 namespace {
 
 // "Café crème" CR LF "Œuvre à 5€" CR LF (empty line) CR LF "Ÿ‰”" in Windows-1252.
@@ -139,6 +141,18 @@ TEST_F(QtMemoTest, PositionsFromCharactersMatchWhereTheWidgetDrawsThem) {
     }
 }
 
+TEST_F(QtMemoTest, AClickInTheTextPutsTheModelsCaretThere) {
+    // Just right of where the widget draws the caret before each character, on that character's line.
+    for (Integer index : {0, 5, 12, 18, 24, 27}) {
+        SCOPED_TRACE(index);
+        const TPoint at = QtCaretPos(*Memo, index);
+        ASSERT_TRUE(QtClick(*Memo, at.X + 1, at.Y + 4));
+        Pump();
+        EXPECT_EQ(Memo->SelStart(), index);
+        EXPECT_EQ(Memo->SelLength(), 0);
+    }
+}
+
 TEST_F(QtMemoTest, UnfocusedSelectionIsKeptAndTheModelKeepsTheTruth) {
     Memo->SetSelStart(5);
     Memo->SetSelLength(5);
@@ -185,6 +199,62 @@ TEST_F(QtMemoTest, AnEditConvertsTheSameWayWithoutLineBreaks) {
     Pump();
     EXPECT_EQ(edit->Text(), "\x80 \xE6 \xFF");
     EXPECT_EQ(QtWidgetTextUtf8(*edit), "\xE2\x82\xAC \xC3\xA6 \xC3\xBF");
+}
+
+// A text that ends in a line break, with the caret or the selection at its very end: the widget made for it
+// (font and style reach a new widget before its text) and the shown widget take the selection without a word
+// from Qt, and both sides keep it.
+TEST(QtMemoEndTest, ASelectionAtTheEndOfATextEndingInABreakIsKept) {
+    const string text = "first line\r\nsecond\r\n"; // 20 characters, 18 in Qt
+    struct TEndCase {
+        Integer Start, Length;
+        bool Backwards; // the caret at the start of the selection
+    };
+    const TEndCase cases[] = {
+        {20, 0, false}, // the caret after the last break
+        {18, 2, false}, // the last break alone
+        {12, 8, false}, // the last line with its break
+        {12, 8, true},  // the same, the caret at its start
+        {0, 20, false}, // everything
+    };
+    HeadlessReset();
+    InstallQtBackend();
+    for (const TEndCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Start << "+" << c.Length << (c.Backwards ? " backwards" : ""));
+        TQtMessageLog log;
+        auto* form = new TForm(Application);
+        form->SetBounds(10, 10, 300, 200);
+        auto* edit = PlaceOn<TRichEdit>(form, 8, 8, 280, 150);
+        edit->SetText(text);
+        const auto select = [&]() {
+            const Integer anchor = c.Backwards ? c.Start + c.Length : c.Start;
+            const Integer caret = c.Backwards ? c.Start : c.Start + c.Length;
+            edit->Model().SetSelAnchored(anchor, caret);
+        };
+        select();
+        form->Show(); // the widget is made here, with the selection already at the end
+        for (int i = 0; i < 3; ++i) Application->ProcessMessages();
+        const auto expectKept = [&]() {
+            EXPECT_EQ(edit->SelStart(), c.Start);
+            EXPECT_EQ(edit->SelLength(), c.Length);
+            const TQtEditView v = QtEditView(*edit);
+            EXPECT_EQ(v.SelStart, c.Start);
+            EXPECT_EQ(v.SelLength, c.Length);
+            EXPECT_EQ(v.QtCaret < v.QtAnchor, c.Backwards);
+        };
+        expectKept();
+        // Again on the shown widget, the text set anew as a program does.
+        edit->SetText("");
+        edit->SetText(text);
+        select();
+        for (int i = 0; i < 3; ++i) Application->ProcessMessages();
+        expectKept();
+        EXPECT_THAT(log.Messages(), testing::IsEmpty());
+        HeadlessReset();
+        InstallQtBackend();
+        Backend().ProcessEvents();
+    }
+    HeadlessReset();
 }
 
 } // namespace
