@@ -29,7 +29,6 @@ inline Cardinal NodeLink(Cardinal e) {
     return e & 0xFFFFF;
 }
 
-
 } // namespace
 
 // ---- TSubDictionary ----

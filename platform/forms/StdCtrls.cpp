@@ -484,7 +484,7 @@ void TListBox::DrawItem(Integer Index, const TRect& R, TOwnerDrawState State) {
         c.Brush().Color = disabled ? clBtnShadow : clHighlight;
         c.Font().SetColor(disabled ? clBtnFace : clHighlightText);
     } else {
-        c.Brush().Color = disabled ? clBtnFace : Color();
+        c.Brush().Color = BackgroundColor();
         if (disabled) c.Font().SetColor(clGrayText);
     }
     if (FStyle != lbStandard && OnDrawItem) {
