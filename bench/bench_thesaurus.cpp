@@ -5,6 +5,7 @@
 #include "thesaurus/vlthes.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <memory>
 #include <mythes.hxx>
 #include <stdexcept>
@@ -16,6 +17,9 @@ namespace {
 const char* const ThrPath = VL_BINARY_DIR "/data/VELMIC.THR";
 const char* const MythesIdx = "/usr/share/mythes/th_en_US_v2.idx";
 const char* const MythesDat = "/usr/share/mythes/th_en_US_v2.dat";
+
+// What a loaded file holds (heap + mapped pages), measured by the load case for the closing goals line.
+double LoadedBytes = 0;
 
 TThesaurus& Loaded() {
     static TThesaurus* thes = [] {
@@ -60,6 +64,7 @@ void BM_Velmic_Load(benchmark::State& state) {
     state.counters["heap_bytes"] = static_cast<double>(heap);
     state.counters["mapped_bytes"] = static_cast<double>(mapped);
     state.counters["memory_bytes"] = static_cast<double>(heap + mapped);
+    LoadedBytes = static_cast<double>(heap + mapped);
 }
 BENCHMARK(BM_Velmic_Load)->Unit(benchmark::kMillisecond);
 
@@ -142,4 +147,11 @@ BENCHMARK(BM_MyThes_Lookup);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    std::printf("\nloaded file holds %.2f MB; goals: load at most 1 ms, FindWord at most 1 us, at most 1.2 MB\n",
+                LoadedBytes / 1e6);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -13,7 +13,9 @@ endfunction()
 
 # vl_tests([DEPS lib...])
 # One test program per *_test.cpp file of the calling folder, registered with CTest.
-# Tests run in the test's build folder so that files they write stay there.
+# Tests run in the test's build folder so that files they write stay there. A table case is named by its
+# case's name only: without NO_PRETTY_VALUES CTest would append the printed parameter, the raw bytes of the
+# case (pointers among them), to the name.
 function(vl_tests)
     cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
@@ -29,7 +31,7 @@ function(vl_tests)
             VL_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
             VL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
             VL_BINARY_DIR="${CMAKE_BINARY_DIR}")
-        gtest_discover_tests(${target} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+        gtest_discover_tests(${target} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} NO_PRETTY_VALUES
                              DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
     endforeach()
 endfunction()

@@ -1,5 +1,5 @@
 // The shipped thesaurus read back through the component's own reader: every topic and every listed word walks
-// the graph both ways, and well-known words have their meanings.
+// the graph both ways, common words have topics, and the synonyms people expect come first.
 #include "platform/backend/Headless.h"
 #include "thesaurus/vlthes.h"
 
@@ -28,6 +28,23 @@ protected:
         string w;
         Thes.GetWord(w, Index);
         return w;
+    }
+    std::vector<Word> LinksOf(const string& W) {
+        Word index = 0;
+        EXPECT_TRUE(Thes.FindWord(W, index)) << W;
+        TForwardNode n;
+        n.Load(index, Thes.NodeStream(), Thes.LinkStream());
+        return n.Links;
+    }
+    // The number of the word's own topic: its first link, as a head.
+    Word OwnTopic(const string& W) {
+        const std::vector<Word> links = LinksOf(W);
+        if (links.empty() || links.front() % 5 != 0) {
+            ADD_FAILURE() << W << " has no topic of its own";
+            return 0;
+        }
+        EXPECT_EQ(WordOf(EntryOf(links.front() / 5).Head), W);
+        return links.front() / 5;
     }
     TThesaurus Thes{nullptr};
 };
@@ -65,30 +82,39 @@ TEST_F(VelmicThr, EveryTopicAndEveryListedWordIsFoundAtItsOwnNode) {
     EXPECT_GT(words, 20000u);
 }
 
-TEST_F(VelmicThr, WellKnownWordsHaveTheirMeanings) {
-    const struct {
-        const char* Word;
-        Integer Kind; // list that must hold Synonym
-        const char* Synonym;
-    } cases[] = {{"happy", 3, "glad"}, {"big", 3, "large"}, {"run", 2, "go"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Word);
-        Word index = 0;
-        ASSERT_TRUE(Thes.FindWord(c.Word, index));
-        TForwardNode n;
-        n.Load(index, Thes.NodeStream(), Thes.LinkStream());
-        ASSERT_FALSE(n.Links.empty());
-        EXPECT_EQ(n.Links.front() % 5, 0) << "its own topic comes first";
-        TEntry own = EntryOf(static_cast<Word>(n.Links.front() / 5));
-        EXPECT_EQ(WordOf(own.Head), c.Word);
-        std::vector<string> list;
-        for (Word w : own.WordLists(c.Kind)) list.push_back(WordOf(w));
-        EXPECT_NE(std::find(list.begin(), list.end(), c.Synonym), list.end());
-        EXPECT_GT(n.Links.size(), 1u) << "it is a synonym in other topics too";
+// Words people look up have a topic of their own, listed first among the word's links.
+TEST_F(VelmicThr, CommonWordsHaveTopicsOfTheirOwn) {
+    for (const char* w : {"sleepy", "quaint", "surgeon", "swift", "sorrow", "stubborn", "yell", "beautiful",
+                          "afraid", "happy", "house", "walk"}) {
+        SCOPED_TRACE(w);
+        OwnTopic(w);
     }
     Word index = 0;
     EXPECT_FALSE(Thes.FindWord("Happy", index));
     EXPECT_FALSE(Thes.FindWord("qwzx", index));
+}
+
+// The words a person expects come among the first five of the list, the main meaning before the rare ones.
+TEST_F(VelmicThr, ExpectedSynonymsComeFirst) {
+    const struct {
+        const char* Word;
+        Integer Kind; // list that must hold Synonym among its first five
+        const char* Synonym;
+    } cases[] = {{"happy", 3, "glad"},       {"happy", 3, "cheerful"},   {"big", 3, "large"},
+                 {"fast", 3, "quick"},       {"fast", 3, "rapid"},       {"beautiful", 3, "pretty"},
+                 {"beautiful", 3, "lovely"}, {"afraid", 3, "frightened"}, {"afraid", 3, "scared"},
+                 {"car", 1, "automobile"},   {"think", 2, "believe"},    {"help", 2, "assist"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Word) + " " + c.Synonym);
+        const Word topic = OwnTopic(c.Word);
+        TEntry own = EntryOf(topic);
+        std::vector<string> list;
+        for (Word w : own.WordLists(c.Kind)) list.push_back(WordOf(w));
+        if (list.size() > 5) list.resize(5);
+        EXPECT_NE(std::find(list.begin(), list.end(), c.Synonym), list.end());
+        const std::vector<Word> back = LinksOf(c.Synonym);
+        EXPECT_NE(std::find(back.begin(), back.end(), topic * 5 + c.Kind), back.end()) << "linked back";
+    }
 }
 
 } // namespace

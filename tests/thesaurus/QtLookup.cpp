@@ -58,7 +58,7 @@ TEST_F(QtLookup, HappyOverAMemoShowsItsMeaningsAndReplacesFromTheRenderedList) {
         check(QtSaveScreenImage(ScreenshotDir() + "/thesaurus_happy_over_memo.png"), "screenshot");
         check(QtWidgetText(*d) == "Thesaurus Lookup:", "caption");
         check(QtWidgetText(*d->WordEdit) == "happy", "word edit shows " + QtWidgetText(*d->WordEdit));
-        check(d->Lookup->Count() == 2 && d->Lookup->Items()->Strings(0) == "happy  (Context)",
+        check(d->Lookup->Count() > 1 && d->Lookup->Items()->Strings(0) == "happy  (Context)",
               "meanings list");
         check(QtWidgetGeometry(*d->LookupButton) == d->LookupButton->BoundsRect(), "button geometry");
         check(d->Top() > memo->ClientOrigin().Y, "placed below the word");

@@ -93,8 +93,8 @@ TEST(XvfbLookup, APersonReplacesAWordOfAMemoWithASynonym) {
         TThesaurusDialog probe(nullptr);
         // "happy" has adjectives only: the one visible tab is the first.
         places.AdjTab = TPoint{probe.PageControl->Left() + 16, probe.PageControl->Top() + 10};
-        probe.LB3->Items()->SetText("felicitous\r\nglad\r\nwell-chosen");
-        const TPoint glad = probe.LB3->ClientToScreen(probe.LB3->ItemCenter(1));
+        probe.LB3->Items()->SetText("glad\r\ncontent\r\nlaughing");
+        const TPoint glad = probe.LB3->ClientToScreen(probe.LB3->ItemCenter(0));
         const TPoint origin = probe.ClientOrigin();
         places.Glad = TPoint{glad.X - origin.X, glad.Y - origin.Y};
         places.Replace = TPoint{probe.ReplaceButton->Left() + 20, probe.ReplaceButton->Top() + 12};

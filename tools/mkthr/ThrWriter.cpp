@@ -269,11 +269,13 @@ bool LowerCaseWord(const std::string& W) {
 
 } // namespace
 
-std::map<string, TTopic> ReadMythes(const std::string& Text, TSourceStats& Stats) {
+std::map<string, TSourceTopic> ReadMythes(const std::string& Text, TSourceStats& Stats) {
+    static const std::string Similar = " (similar term)";
+    static const std::string Related = " (related term)";
     std::istringstream in(Text);
     std::string line;
     if (!std::getline(in, line)) throw std::runtime_error("empty thesaurus text");
-    std::map<string, TTopic> topics;
+    std::map<string, TSourceTopic> topics;
     size_t lineNo = 1;
     while (std::getline(in, line)) {
         ++lineNo;
@@ -284,7 +286,7 @@ std::map<string, TTopic> ReadMythes(const std::string& Text, TSourceStats& Stats
         if (head.size() != 2 || !TryStrToInt(head[1], count) || count < 0)
             throw std::runtime_error("line " + std::to_string(lineNo) + ": expected \"word|count\"");
         ++Stats.Entries;
-        TTopic topic;
+        std::vector<TSense> senses;
         for (int m = 0; m < count; ++m) {
             if (!std::getline(in, line)) throw std::runtime_error("the text ends inside an entry");
             ++lineNo;
@@ -292,34 +294,38 @@ std::map<string, TTopic> ReadMythes(const std::string& Text, TSourceStats& Stats
             const std::vector<std::string> parts = SplitBar(line);
             const int pos = PartOfSpeech(parts[0]);
             if (pos < 0) continue;
+            TSense sense;
+            sense.Part = pos;
             for (size_t i = 1; i < parts.size(); ++i) {
-                if (parts[i].find('(') != std::string::npos) {
+                std::string term = parts[i];
+                bool plain = true;
+                for (const std::string* note : {&Similar, &Related})
+                    if (term.size() > note->size() && term.ends_with(*note)) {
+                        term.resize(term.size() - note->size());
+                        plain = false;
+                    }
+                if (term.find('(') != std::string::npos) {
                     ++Stats.Dropped;
                     continue;
                 }
-                if (parts[i].empty() || parts[i].find(' ') != std::string::npos) {
+                if (term.empty() || term.find(' ') != std::string::npos) {
                     ++Stats.NotOneWord;
                     continue;
                 }
                 bool lossless = true;
-                const string w = Utf8ToAnsi(parts[i], &lossless);
+                const string w = Utf8ToAnsi(term, &lossless);
                 if (!lossless) {
                     ++Stats.Unrepresentable;
                     continue;
                 }
-                topic.Lists[static_cast<size_t>(pos)].push_back(w);
+                sense.Terms.push_back({w, plain});
             }
+            senses.push_back(std::move(sense));
         }
         if (!LowerCaseWord(head[0])) continue;
-        const bool any = std::any_of(topic.Lists.begin(), topic.Lists.end(), [&](const auto& l) {
-            return std::any_of(l.begin(), l.end(), [&](const string& w) { return w != head[0]; });
-        });
-        if (!any) continue;
-        topic.Head = head[0];
-        TTopic& held = topics[topic.Head];
-        held.Head = topic.Head;
-        for (size_t k = 0; k < 4; ++k)
-            held.Lists[k].insert(held.Lists[k].end(), topic.Lists[k].begin(), topic.Lists[k].end());
+        TSourceTopic& held = topics[head[0]];
+        held.Head = head[0];
+        for (TSense& s : senses) held.Senses.push_back(std::move(s));
     }
     Stats.Topics = topics.size();
     return topics;
@@ -336,19 +342,109 @@ void AddRankedWords(const std::string& Text, int Rank, std::map<string, int>& Ra
     }
 }
 
-std::vector<TTopic> SelectTopics(const std::map<string, TTopic>& Candidates,
-                                 const std::map<string, int>& Ranks, size_t Max) {
-    std::vector<std::pair<int, const TTopic*>> ranked;
-    for (const auto& [head, topic] : Candidates) {
-        auto it = Ranks.find(head);
-        if (it != Ranks.end()) ranked.emplace_back(it->second, &topic);
+void AddFrequencies(const std::string& Text, std::map<string, double>& Frequencies) {
+    std::istringstream in(Text);
+    std::string line;
+    size_t lineNo = 0;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        const size_t tab = line.find('\t');
+        const std::string number = tab == std::string::npos ? std::string() : line.substr(tab + 1);
+        size_t used = 0;
+        double f = -1;
+        try {
+            f = std::stod(number, &used);
+        } catch (const std::exception&) {
+        }
+        if (tab == 0 || used == 0 || used != number.size() || !(f >= 0))
+            throw std::runtime_error("frequency table line " + std::to_string(lineNo) +
+                                     ": expected \"word<TAB>frequency\"");
+        Frequencies[line.substr(0, tab)] = f;
     }
-    std::stable_sort(ranked.begin(), ranked.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+namespace {
+
+double FrequencyOf(const TCommonness& C, const string& W) {
+    auto it = C.Frequencies.find(W);
+    return it == C.Frequencies.end() ? 0 : it->second;
+}
+
+// The head is a word of one of Term's own first two meanings of that part of speech: Term is a close synonym,
+// not a word that matches the head only in a rare meaning of its own (as "hot" is "fast" in its seventh).
+bool CloseTo(const string& Head, const string& Term, int Part, const std::map<string, TSourceTopic>& All) {
+    auto it = All.find(Term);
+    if (it == All.end()) return false;
+    int meaning = 0;
+    for (const TSense& s : it->second.Senses) {
+        if (s.Part != Part) continue;
+        if (++meaning > 2) return false;
+        for (const TTerm& t : s.Terms)
+            if (t.Word == Head) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TTopic MakeTopic(const TSourceTopic& Source, const std::map<string, TSourceTopic>& All, const TCommonness& C) {
+    TTopic topic;
+    topic.Head = Source.Head;
+    std::array<std::set<string>, 4> listed;
+    for (const TSense& sense : Source.Senses) {
+        struct TOrdered {
+            bool Close;
+            double Frequency;
+            const string* Word;
+        };
+        std::vector<TOrdered> words;
+        for (const TTerm& t : sense.Terms) {
+            if (t.Word == Source.Head) continue;
+            if (!t.Plain) {
+                auto rank = C.Ranks.find(t.Word);
+                if (rank == C.Ranks.end() || rank->second > C.KnownRank) continue;
+            }
+            words.push_back({t.Plain || CloseTo(Source.Head, t.Word, sense.Part, All), FrequencyOf(C, t.Word),
+                             &t.Word});
+        }
+        std::stable_sort(words.begin(), words.end(), [](const TOrdered& a, const TOrdered& b) {
+            if (a.Close != b.Close) return a.Close;
+            return a.Frequency > b.Frequency;
+        });
+        const size_t k = static_cast<size_t>(sense.Part);
+        for (const TOrdered& w : words)
+            if (listed[k].insert(*w.Word).second) topic.Lists[k].push_back(*w.Word);
+    }
+    return topic;
+}
+
+std::vector<TTopic> SelectTopics(const std::map<string, TSourceTopic>& Candidates, const TCommonness& C,
+                                 size_t Max) {
+    struct TRanked {
+        int Rank;
+        double Frequency;
+        TTopic Topic;
+    };
+    std::vector<TRanked> ranked;
+    for (const auto& [head, source] : Candidates) {
+        auto it = C.Ranks.find(head);
+        if (it == C.Ranks.end()) continue;
+        TTopic topic = MakeTopic(source, Candidates, C);
+        if (std::all_of(topic.Lists.begin(), topic.Lists.end(), [](const auto& l) { return l.empty(); }))
+            continue;
+        ranked.push_back({it->second, FrequencyOf(C, head), std::move(topic)});
+    }
+    // Candidates come in head order, so equal rank and frequency keep it.
+    std::stable_sort(ranked.begin(), ranked.end(), [](const TRanked& a, const TRanked& b) {
+        if (a.Rank != b.Rank) return a.Rank < b.Rank;
+        return a.Frequency > b.Frequency;
+    });
     if (ranked.size() > Max) ranked.resize(Max);
     std::vector<TTopic> out;
     out.reserve(ranked.size());
-    for (const auto& r : ranked) out.push_back(*r.second);
+    for (TRanked& r : ranked) out.push_back(std::move(r.Topic));
     return out;
 }
 

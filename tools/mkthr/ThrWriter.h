@@ -1,7 +1,7 @@
 // The thesaurus compiler: topics with their synonyms by part of speech in, the bytes of a .thr file out (a
 // letter graph of every word, each word's remainder that no other word shares hung below it as a chain, equal
 // chains and equal node records stored once), and the selection of topics from a mythes-style thesaurus text
-// by a commonness rank taken from graded word lists.
+// by commonness: the rank of graded word lists, then a word frequency table.
 #pragma once
 
 #include "platform/rtl/System.h"
@@ -53,25 +53,63 @@ std::string BuildThesaurus(const std::vector<TTopic>& Topics, const string& Bann
 // Parts of speech of a mythes meaning line: "(noun)" 0, "(verb)" 1, "(adj)" 2, "(adv)" 3, else -1.
 int PartOfSpeech(const std::string& Tag);
 
+// One word of a meaning: a plain synonym (the meaning's own word) or a similar or related term.
+struct TTerm {
+    string Word;
+    bool Plain = true;
+};
+
+// One meaning of a head word: its part of speech (0-3) and its words in source order.
+struct TSense {
+    int Part = 0;
+    std::vector<TTerm> Terms;
+};
+
+// A head word of the source with its meanings, the most common meaning first.
+struct TSourceTopic {
+    string Head;
+    std::vector<TSense> Senses;
+};
+
 struct TSourceStats {
-    size_t Entries = 0;    // entries read
-    size_t Topics = 0;     // candidate topics: a one-word lower-case head with at least one plain synonym
-    size_t Dropped = 0;    // annotated synonyms dropped (generic, related, similar terms, antonyms)
-    size_t NotOneWord = 0; // synonyms of several words dropped
+    size_t Entries = 0;         // entries read
+    size_t Topics = 0;          // one-word lower-case heads
+    size_t Dropped = 0;         // generic terms, antonyms and other annotated words dropped
+    size_t NotOneWord = 0;      // synonyms of several words dropped
     size_t Unrepresentable = 0; // words that Windows-1252 cannot hold, dropped
 };
 
 // Reads a mythes data file ("UTF-8" or another encoding name on the first line, then "head|count" and count
-// lines "(pos)|synonym|..."): the candidate topics, keyed by head. Only plain one-word synonyms are kept; a
-// synonym with a parenthesised note or a blank is dropped. Throws std::runtime_error on a malformed file.
-std::map<string, TTopic> ReadMythes(const std::string& Text, TSourceStats& Stats);
+// lines "(pos)|synonym|..."): the one-word lower-case heads with their meanings, keyed by head (entries of one
+// head are joined in source order). A meaning keeps its one-word plain synonyms and its one-word "(similar
+// term)" and "(related term)" words; generic terms, antonyms and words with a blank are dropped. Throws
+// std::runtime_error on a malformed file.
+std::map<string, TSourceTopic> ReadMythes(const std::string& Text, TSourceStats& Stats);
+
+// How common words are: the rank of graded word lists (lower is more common; unranked words are never
+// topics) and a word frequency (higher is more common; unlisted words count as 0).
+struct TCommonness {
+    std::map<string, int> Ranks;
+    std::map<string, double> Frequencies;
+    int KnownRank = 35; // a similar or related term is kept when ranked at most this
+};
 
 // Adds the words of one graded list (one word a line, UTF-8) with the given rank, keeping a lower rank
 // already held.
 void AddRankedWords(const std::string& Text, int Rank, std::map<string, int>& Ranks);
 
-// The Max most common topics: ranked words only, by rank, then by head.
-std::vector<TTopic> SelectTopics(const std::map<string, TTopic>& Candidates,
-                                 const std::map<string, int>& Ranks, size_t Max);
+// Reads a frequency table: "word<TAB>frequency" lines, '#' lines and empty lines ignored. Throws
+// std::runtime_error on a malformed line.
+void AddFrequencies(const std::string& Text, std::map<string, double>& Frequencies);
+
+// The topic of one head: per part of speech, the words of its first meaning first; within a meaning, the
+// words closest to the head first (plain synonyms, and terms that have the head in one of their own first two
+// meanings), each group by frequency. Similar and related terms that are not known words are left out.
+TTopic MakeTopic(const TSourceTopic& Source, const std::map<string, TSourceTopic>& All, const TCommonness& C);
+
+// The Max most common topics that have at least one word: ranked heads only, by rank, then by frequency,
+// then by head.
+std::vector<TTopic> SelectTopics(const std::map<string, TSourceTopic>& Candidates, const TCommonness& C,
+                                 size_t Max);
 
 } // namespace thr

@@ -1,5 +1,6 @@
 // The thesaurus compiler: what it writes reads back through the component's reader, shared endings are stored
-// once, limits are refused, and topics are chosen from a mythes text by rank.
+// once, limits are refused, and topics are chosen from a mythes text by commonness with their lists ordered
+// by meaning and commonness.
 #include "platform/backend/Headless.h"
 #include "tests/support/TempFolder.h"
 #include "thesaurus/vlthes.h"
@@ -124,11 +125,11 @@ TEST_F(ThrWriterTest, LimitsOfTheFormatAreRefusedNeverWrapped) {
     EXPECT_THROW(thr::BuildThesaurus(long_words, "", stats), thr::ELimit);
 }
 
-TEST(ThrSource, MythesTopicsKeepPlainOneWordSynonymsAndRankOrdersThem) {
+TEST(ThrSource, MythesMeaningsKeepOneWordSynonymsAndSimilarTermsButNoGenericTermsOrAntonyms) {
     const std::string text = "UTF-8\n"
                              "happy|2\n"
-                             "(adj)|blessed (similar term)|glad|felicitous|well chosen\n"
-                             "(noun)|joy\n"
+                             "(adj)|blessed (similar term)|glad (related term)|well chosen|unhappy (antonym)\n"
+                             "(noun)|joy|feeling (generic term)\n"
                              "Paris|1\n"
                              "(noun)|capital\n"
                              "run away|1\n"
@@ -138,32 +139,107 @@ TEST(ThrSource, MythesTopicsKeepPlainOneWordSynonymsAndRankOrdersThem) {
                              "run|2\n"
                              "(verb)|go|run\n"
                              "(other)|ignored\n"
-                             "lonely|1\n"
-                             "(adj)|alone (similar term)\n"
-                             "big|1\n"
-                             "(adj)|large\n";
+                             "run|1\n"
+                             "(noun)|tally\n";
     thr::TSourceStats stats;
     const auto topics = thr::ReadMythes(text, stats);
-    EXPECT_EQ(stats.Entries, 7u);
+    EXPECT_EQ(stats.Entries, 6u);
     std::vector<string> heads;
     for (const auto& [head, t] : topics) heads.push_back(head);
-    EXPECT_THAT(heads, ElementsAre("big", "happy", "run")) << "one lower-case word with a plain synonym";
-    const thr::TTopic& happy = topics.at("happy");
-    EXPECT_THAT(happy.Lists[2], ElementsAre("glad", "felicitous"));
-    EXPECT_THAT(happy.Lists[0], ElementsAre("joy"));
-    EXPECT_EQ(stats.Dropped, 2u);
+    EXPECT_THAT(heads, ElementsAre("happy", "run")) << "one lower-case word";
+    const thr::TSourceTopic& happy = topics.at("happy");
+    ASSERT_EQ(happy.Senses.size(), 2u);
+    EXPECT_EQ(happy.Senses[0].Part, 2);
+    ASSERT_EQ(happy.Senses[0].Terms.size(), 2u);
+    EXPECT_EQ(happy.Senses[0].Terms[0].Word, "blessed");
+    EXPECT_FALSE(happy.Senses[0].Terms[0].Plain);
+    EXPECT_EQ(happy.Senses[0].Terms[1].Word, "glad");
+    EXPECT_EQ(happy.Senses[1].Terms[0].Word, "joy");
+    EXPECT_TRUE(happy.Senses[1].Terms[0].Plain);
+    EXPECT_EQ(stats.Dropped, 2u) << "the antonym and the generic term";
     EXPECT_EQ(stats.NotOneWord, 1u);
-
-    std::map<string, int> ranks;
-    thr::AddRankedWords("run\nbig\n", 35, ranks);
-    thr::AddRankedWords("happy\r\nrun\n", 10, ranks);
-    EXPECT_EQ(ranks.at("run"), 10);
-    const auto chosen = thr::SelectTopics(topics, ranks, 2);
-    ASSERT_EQ(chosen.size(), 2u);
-    EXPECT_EQ(chosen[0].Head, "happy");
-    EXPECT_EQ(chosen[1].Head, "run");
+    ASSERT_EQ(topics.at("run").Senses.size(), 2u) << "entries of one head are joined, the other part dropped";
+    EXPECT_EQ(topics.at("run").Senses[1].Terms[0].Word, "tally");
     EXPECT_THROW(thr::ReadMythes("UTF-8\nhappy\n", stats), std::runtime_error);
     EXPECT_THROW(thr::ReadMythes("UTF-8\nhappy|3\n(adj)|glad\n", stats), std::runtime_error);
+}
+
+TEST(ThrSource, FrequencyTableIsReadAndBadLinesAreRefused) {
+    std::map<string, double> f;
+    thr::AddFrequencies("# made by a script\n\nquick\t2500\r\nrapid\t1200.5\n", f);
+    EXPECT_EQ(f.size(), 2u);
+    EXPECT_EQ(f.at("quick"), 2500);
+    EXPECT_EQ(f.at("rapid"), 1200.5);
+    for (const char* bad : {"quick 2500\n", "quick\t\n", "\t3\n", "quick\t25x\n", "quick\t-1\n"})
+        EXPECT_THROW(thr::AddFrequencies(bad, f), std::runtime_error) << bad;
+}
+
+// A small source whose heads and words have ranks and frequencies: the choice of topics and the order of
+// their lists.
+class ThrSelection : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string text = "UTF-8\n"
+                                 "fast|4\n"
+                                 "(adj)|rapid (similar term)|hot (similar term)|pulchritudinous (similar term)|"
+                                 "quick (similar term)|slow (antonym)\n"
+                                 "(adj)|firm|loyal\n"
+                                 "(adj)|secured|locked\n"
+                                 "(noun)|fasting\n"
+                                 "hot|8\n"
+                                 "(adj)|warm (similar term)\n"
+                                 "(adj)|spicy\n"
+                                 "(adj)|fiery\n"
+                                 "(adj)|fast (similar term)\n"
+                                 "(noun)|heat\n"
+                                 "(noun)|warmth\n"
+                                 "(noun)|fast\n"
+                                 "(noun)|other\n"
+                                 "quick|1\n"
+                                 "(adj)|fast (similar term)\n"
+                                 "rapid|1\n"
+                                 "(adj)|fast (similar term)\n"
+                                 "beautiful|1\n"
+                                 "(adj)|lovely (similar term)|pulchritudinous (similar term)|ugly (antonym)\n"
+                                 "obscure|1\n"
+                                 "(adj)|pulchritudinous (similar term)\n"
+                                 "isthmus|1\n"
+                                 "(noun)|neck\n"
+                                 "sleepy|1\n"
+                                 "(adj)|drowsy\n"
+                                 "yell|1\n"
+                                 "(verb)|shout\n";
+        thr::TSourceStats stats;
+        Source = thr::ReadMythes(text, stats);
+        thr::AddRankedWords("fast\nhot\nquick\nrapid\nbeautiful\nlovely\n", 10, C.Ranks);
+        thr::AddRankedWords("isthmus\nsleepy\nyell\nobscure\n", 35, C.Ranks);
+        thr::AddRankedWords("pulchritudinous\n", 70, C.Ranks);
+        thr::AddFrequencies("hot\t9000\nquick\t5000\nrapid\t4000\nfast\t100\nlocked\t3000\nsecured\t2000\n"
+                            "isthmus\t60\nsleepy\t2800\nyell\t1500\n",
+                            C.Frequencies);
+    }
+    std::map<string, thr::TSourceTopic> Source;
+    thr::TCommonness C;
+};
+
+TEST_F(ThrSelection, ListsPutTheFirstMeaningFirstAndItsCloseAndCommonWordsFirst) {
+    const thr::TTopic fast = thr::MakeTopic(Source.at("fast"), Source, C);
+    // Meaning 1 first; within it "hot" is listed by frequency only after the words whose own first meanings
+    // hold "fast"; the unknown word and the antonym are left out. Then meaning 2 as the source lists it, then
+    // meaning 3 by frequency.
+    EXPECT_THAT(fast.Lists[2], ElementsAre("quick", "rapid", "hot", "firm", "loyal", "locked", "secured"));
+    EXPECT_THAT(fast.Lists[0], ElementsAre("fasting"));
+    EXPECT_TRUE(fast.Lists[1].empty());
+    const thr::TTopic beautiful = thr::MakeTopic(Source.at("beautiful"), Source, C);
+    EXPECT_THAT(beautiful.Lists[2], ElementsAre("lovely")) << "a similar term alone makes a topic";
+}
+
+TEST_F(ThrSelection, TopicsAreChosenByRankThenFrequencyAndNeedAWord) {
+    std::vector<string> heads;
+    for (const thr::TTopic& t : thr::SelectTopics(Source, C, 7)) heads.push_back(t.Head);
+    // Rank 10 by frequency ("beautiful" has none), then rank 35 by frequency; "obscure" has no known word
+    // left and is no candidate; the cut at 7 drops the rarest of rank 35.
+    EXPECT_THAT(heads, ElementsAre("hot", "quick", "rapid", "fast", "beautiful", "sleepy", "yell"));
 }
 
 } // namespace
