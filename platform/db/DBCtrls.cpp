@@ -45,23 +45,41 @@ void TDBRichEdit::LoadField() {
     SetModified(false);
 }
 
+void TDBRichEdit::ReadOnlyFromData() {
+    const TDataSet* d = FLink.Active() ? FLink.DataSet() : nullptr;
+    const bool locked = d && !d->CanModify();
+    if (locked && !ReadOnly()) {
+        SetReadOnly(true);
+        FLockedByData = true;
+    } else if (!locked && FLockedByData) {
+        SetReadOnly(false);
+        FLockedByData = false;
+    }
+}
+
 void TDBRichEdit::TLink::RecordChanged(TField* Field) {
     if (!Field || SameText(Field->FieldName(), FEdit.FDataField)) FEdit.LoadField();
 }
 
 void TDBRichEdit::TextModelChanged() {
     if (!FLoading && !Loading()) {
+        // Taken before the record is put in edit state: on an empty set that inserts a record, whose news
+        // would otherwise load its empty field over what was just typed.
+        const string text = Text();
         TField* f = Field();
-        if (f && FLink.Edit()) {
-            FStoring = true;
-            try {
-                f->SetAsString(Text());
-            } catch (...) {
-                FStoring = false;
-                throw;
+        bool stored = false;
+        FStoring = true;
+        try {
+            if (f && FLink.Edit()) {
+                f->SetAsString(text);
+                stored = true;
             }
+        } catch (...) {
             FStoring = false;
-        } else {
+            throw;
+        }
+        FStoring = false;
+        if (!stored) {
             // Nowhere to keep the change: show the field again.
             LoadField();
             return;
