@@ -6,6 +6,7 @@
 #include "platform/db/DBCtrls.h"
 #include "platform/db/DBTables.h"
 #include "platform/forms/Forms.h"
+#include "tests/support/SqliteReader.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -30,25 +31,6 @@ std::vector<std::string> Sql(const std::string& File, const std::string& Stateme
     sqlite3_close(db);
     return rows;
 }
-
-// Another program in the middle of reading the database: it holds a read transaction as long as it lives,
-// so that no change can be committed.
-class TReader {
-public:
-    explicit TReader(const std::string& File) {
-        EXPECT_EQ(sqlite3_open(File.c_str(), &FDb), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(FDb, "BEGIN; SELECT count(*) FROM biolife;", nullptr, nullptr, nullptr), SQLITE_OK);
-    }
-    ~TReader() {
-        sqlite3_exec(FDb, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(FDb);
-    }
-    TReader(const TReader&) = delete;
-    TReader& operator=(const TReader&) = delete;
-
-private:
-    sqlite3* FDb = nullptr;
-};
 
 // The text of an error that Call raises, or "" when it raises none.
 template <class F> std::string ErrorOf(F Call) {
@@ -219,7 +201,7 @@ TEST_F(DbTest, APostTheDatabaseRefusesRaisesAndTheRecordStaysAsThePersonLeftIt) 
             t.Edit();
         t.FieldByName("Notes")->SetAsString("receive");
         {
-            TReader reader(File);
+            SqliteReader reader(File);
             EXPECT_NE(ErrorOf([&] { t.Post(); }).find("cannot store the record: database is locked"),
                       std::string::npos);
             EXPECT_EQ(t.State(), c.Inserting ? dsInsert : dsEdit);
