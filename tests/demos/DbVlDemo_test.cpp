@@ -178,12 +178,13 @@ TEST_F(DbVlDemoTest, ACorrectionTheDatabaseRefusesIsShownAndNotLostWhenTheWindow
     EXPECT_EQ(Form1->DBRichEdit1->Text(), stored);
 }
 
-// Runs the program itself (on Qt's offscreen platform) from a folder of its own; its exit code and what it
-// wrote to the error stream.
-int RunProgram(const TempFolder& Folder, string& Errors) {
+// Runs the program itself (on Qt's offscreen platform, unless Display names another) from a folder of its
+// own; its exit code and what it wrote to the error stream.
+int RunProgram(const TempFolder& Folder, string& Errors, const string& Display = "QT_QPA_PLATFORM=offscreen") {
     const string exe = Folder.Path("DbVlDemo");
     std::filesystem::copy_file(string(VL_BINARY_DIR) + "/demos/DbVlDemo/DbVlDemo", exe);
-    const string command = "QT_QPA_PLATFORM=offscreen timeout 20 '" + exe + "' 2>&1";
+    const string command =
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + Display + " timeout 20 '" + exe + "' 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     char buffer[512];
     while (pipe && std::fgets(buffer, sizeof buffer, pipe)) Errors += buffer;
@@ -206,6 +207,13 @@ TEST(DbVlDemoStart, AMissingAliasOrDatabaseStopsTheProgramWithAClearError) {
     EXPECT_NE(errors.find("data/biolife.db does not exist"), string::npos) << errors;
     EXPECT_FALSE(FileExists(noFile.Path("data/biolife.db"))) << "the program never makes the database";
     EXPECT_EQ(FindFiles(noFile.Dir(), "*"), (std::vector<string>{"DbVlDemo", "aliases.ini"}));
+}
+
+TEST(DbVlDemoStart, ADisplayThatDoesNotAnswerIsOneLineAndExitCode1) {
+    TempFolder folder;
+    string errors;
+    EXPECT_EQ(RunProgram(folder, errors, "DISPLAY=:4711"), 1);
+    EXPECT_EQ(errors, "DbVlDemo: no display to show windows on: could not connect to display :4711\n");
 }
 
 } // namespace
