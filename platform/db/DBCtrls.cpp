@@ -51,9 +51,12 @@ void TDBRichEdit::ReadOnlyFromData() {
     if (locked && !ReadOnly()) {
         SetReadOnly(true);
         FLockedByData = true;
+        FColorBeforeLock = Color();
+        SetColor(clBtnFace);
     } else if (!locked && FLockedByData) {
         SetReadOnly(false);
         FLockedByData = false;
+        SetColor(FColorBeforeLock);
     }
 }
 

@@ -13,7 +13,7 @@
 // check's replacement) puts the record in edit state and goes into the field at once, so that moving to
 // another record, closing the table or ending the program posts it. When the record cannot be edited (no
 // open data set, AutoEdit off) the change is taken back. While the data set cannot be modified at all (a
-// read-only database) the edit is read-only.
+// read-only database) the edit is read-only and shows the button face behind its text.
 class TDBRichEdit : public TCustomRichEdit {
     VL_CLASS(TDBRichEdit, TCustomRichEdit)
 public:
@@ -55,6 +55,7 @@ private:
     TLink FLink;
     string FDataField;
     bool FLockedByData = false; // ReadOnly was set because of the data set
+    TColor FColorBeforeLock = clWindow;
     bool FLoading = false; // the text is being set from the field
     bool FStoring = false; // the field is being set from the text
 };

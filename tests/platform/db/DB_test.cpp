@@ -406,13 +406,16 @@ TEST_F(DbControlsTest, AWriteProtectedDatabaseCannotBeModifiedAndTheControlsShow
             Script().Type(Edit, "X");
             Application->ProcessMessages();
             const std::string look = "CanModify " + std::to_string(Table->CanModify()) + ", buttons " + buttons +
-                                     ", read-only edit " + std::to_string(Edit->ReadOnly()) + ", after a key " +
+                                     ", read-only edit " + std::to_string(Edit->ReadOnly()) + " on " +
+                                     std::to_string(Edit->Color() == clBtnFace) + ", after a key " +
                                      Edit->Text() + ", " + ErrorOf([&] { Table->Edit(); });
             std::fputs(look.c_str(), stderr);
             std::_Exit(0);
         },
         ::testing::ExitedWithCode(0),
-        "^CanModify 0, buttons 0011000001, read-only edit 1, after a key first, Cannot modify a read-only dataset$");
+        "^CanModify 0, buttons 0011000001, read-only edit 1 on 1, after a key first, "
+        "Cannot modify a read-only dataset$");
+    EXPECT_EQ(Edit->Color(), clWindow) << "on a file it may write";
 }
 
 TEST_F(DbControlsTest, WithoutAutoEditAChangeIsTakenBack) {
