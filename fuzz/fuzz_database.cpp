@@ -8,7 +8,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     const std::string path = FuzzFile("biolife.db", Data, Size);
     // A journal left by an earlier input would be played back into this one.
-    std::remove((path + "-journal").c_str());
+    for (const char* journal : {"-journal", "-wal", "-shm"}) std::remove((path + journal).c_str());
     TTable table(nullptr);
     try {
         table.SetDatabaseName(FuzzFolder());
