@@ -89,8 +89,9 @@ TRecordBuffer ReadRow(sqlite3_stmt* Stmt) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(Stmt, i));
         const int bytes = sqlite3_column_bytes(Stmt, i);
         r.Kept.emplace_back();
-        r.Values.push_back(null || !text ? string()
-                                         : FromStored(std::string(text, static_cast<size_t>(bytes)), r.Kept.back()));
+        r.Values.push_back(null || !text
+                               ? string()
+                               : FromStored(std::string(text, static_cast<size_t>(bytes)), r.Kept.back()));
         r.Nulls.push_back(null);
     }
     return r;
@@ -227,8 +228,9 @@ void TTable::InternalPost(TRecordBuffer& Record, bool Inserting) {
             sets += (bound.empty() ? "\"" : ", \"") + FSqlColumns[i] + "\" = ?";
             bound.push_back(i);
         }
-        sql = bound.empty() ? "SELECT rowid, * FROM \"" + FSqlTable + "\" WHERE rowid = ?"
-                            : "UPDATE \"" + FSqlTable + "\" SET " + sets + " WHERE rowid = ? RETURNING rowid, *";
+        sql = bound.empty()
+                  ? "SELECT rowid, * FROM \"" + FSqlTable + "\" WHERE rowid = ?"
+                  : "UPDATE \"" + FSqlTable + "\" SET " + sets + " WHERE rowid = ? RETURNING rowid, *";
     }
     TStatement stmt(FDb, sql);
     if (!stmt) Fail("cannot store the record");

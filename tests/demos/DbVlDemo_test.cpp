@@ -128,8 +128,9 @@ TEST_F(DbVlDemoTest, ACorrectionTheDatabaseRefusesIsShownAndNotLostWhenTheWindow
     const string database = ProgramFolder() + "DBDEMOS/biolife.db";
     std::unique_ptr<SqliteReader> reader;
     auto otherProgram = [&](bool Reading) {
-        Script().Do(Reading ? "another program reads" : "the other program is done",
-                    [&, Reading]() { reader = Reading ? std::make_unique<SqliteReader>(database) : nullptr; });
+        Script().Do(Reading ? "another program reads" : "the other program is done", [&, Reading]() {
+            reader = Reading ? std::make_unique<SqliteReader>(database) : nullptr;
+        });
     };
     Application->CreateForm(Form1);
     TForm1& f = *Form1;
@@ -157,9 +158,11 @@ TEST_F(DbVlDemoTest, ACorrectionTheDatabaseRefusesIsShownAndNotLostWhenTheWindow
     EXPECT_TRUE(Script().Empty()) << Script().NextStep();
     const auto& asked = Script().Requests;
     ASSERT_EQ(asked.size(), 3u);
-    EXPECT_NE(asked[1].Text.find("cannot store the record: database is locked"), string::npos) << asked[1].Text;
+    EXPECT_NE(asked[1].Text.find("cannot store the record: database is locked"), string::npos)
+        << asked[1].Text;
     EXPECT_EQ(asked[2].Text.find("The change to this record could not be saved:\r\n"), 0u) << asked[2].Text;
-    EXPECT_NE(asked[2].Text.find("database is locked\r\n\r\nClose anyway and lose the change?"), string::npos);
+    EXPECT_NE(asked[2].Text.find("database is locked\r\n\r\nClose anyway and lose the change?"),
+              string::npos);
     HeadlessReset();
 
     // Stored by the second close; then a change the person drops when the database refuses it.
@@ -180,7 +183,8 @@ TEST_F(DbVlDemoTest, ACorrectionTheDatabaseRefusesIsShownAndNotLostWhenTheWindow
 
 // Runs the program itself (on Qt's offscreen platform, unless Display names another) from a folder of its
 // own; its exit code and what it wrote to the error stream.
-int RunProgram(const TempFolder& Folder, string& Errors, const string& Display = "QT_QPA_PLATFORM=offscreen") {
+int RunProgram(const TempFolder& Folder, string& Errors,
+               const string& Display = "QT_QPA_PLATFORM=offscreen") {
     const string exe = Folder.Path("DbVlDemo");
     std::filesystem::copy_file(string(VL_BINARY_DIR) + "/demos/DbVlDemo/DbVlDemo", exe);
     const string command =
@@ -197,7 +201,8 @@ TEST(DbVlDemoStart, AMissingAliasOrDatabaseStopsTheProgramWithAClearError) {
     string errors;
     EXPECT_EQ(RunProgram(noAlias, errors), 1);
     EXPECT_NE(errors.find("DbVlDemo: Unknown database alias \"DBDEMOS\""), string::npos) << errors;
-    EXPECT_EQ(FindFiles(noAlias.Dir(), "*"), std::vector<string>{"DbVlDemo"}) << "a failed start leaves nothing";
+    EXPECT_EQ(FindFiles(noAlias.Dir(), "*"), std::vector<string>{"DbVlDemo"})
+        << "a failed start leaves nothing";
 
     TempFolder noFile;
     ForceDirectories(noFile.Path("data"));

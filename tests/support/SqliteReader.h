@@ -11,7 +11,8 @@ public:
     explicit SqliteReader(const std::string& File, const std::string& Table = "biolife") {
         EXPECT_EQ(sqlite3_open_v2(File.c_str(), &FDb, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
         const std::string begin = "BEGIN; SELECT count(*) FROM " + Table + ";";
-        EXPECT_EQ(sqlite3_exec(FDb, begin.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(FDb);
+        EXPECT_EQ(sqlite3_exec(FDb, begin.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(FDb);
     }
     ~SqliteReader() {
         sqlite3_exec(FDb, "COMMIT", nullptr, nullptr, nullptr);

@@ -209,7 +209,8 @@ TEST_F(DbTest, APostTheDatabaseRefusesRaisesAndTheRecordStaysAsThePersonLeftIt) 
             EXPECT_EQ(Notes(), "receive");
             EXPECT_EQ(t.RecordCount(), c.Inserting ? 4 : 3) << "the set still holds the new record";
         }
-        EXPECT_EQ(Stored(), (std::vector<std::string>{"first", "caf\xC3\xA9", "third"})) << "nothing reached the file";
+        EXPECT_EQ(Stored(), (std::vector<std::string>{"first", "caf\xC3\xA9", "third"}))
+            << "nothing reached the file";
         t.Post(); // the reader is gone: the same post succeeds
         EXPECT_EQ(t.State(), dsBrowse);
         EXPECT_EQ(c.Inserting ? Stored().back() : Stored().front(), "receive");
@@ -233,8 +234,10 @@ TEST_F(DbTest, CharactersOutsideWindows1252SurviveACorrectionOfTheirNote) {
         std::string Written; // what the file holds then
     };
     const Case cases[] = {
-        {"Greek", "recieve \xCE\xB1\xCE\xB2 end", "recieve ?? end", "receive ?? end", "receive \xCE\xB1\xCE\xB2 end"},
-        {"CJK", "\xE6\x97\xA5\xE6\x9C\xAC: recieve", "??: recieve", "??: receive", "\xE6\x97\xA5\xE6\x9C\xAC: receive"},
+        {"Greek", "recieve \xCE\xB1\xCE\xB2 end", "recieve ?? end", "receive ?? end",
+         "receive \xCE\xB1\xCE\xB2 end"},
+        {"CJK", "\xE6\x97\xA5\xE6\x9C\xAC: recieve", "??: recieve", "??: receive",
+         "\xE6\x97\xA5\xE6\x9C\xAC: receive"},
         {"an emoji", "recieve \xF0\x9F\x98\x80!", "recieve ?!", "receive ?!", "receive \xF0\x9F\x98\x80!"},
         {"a stray Latin-1 byte", "caf\xE9 recieve", "caf? recieve", "caf? receive", "caf\xE9 receive"},
         {"a typed '?' beside one", "\xCE\xB1 why", "? why", "?? why?", "\xCE\xB1? why?"},
@@ -254,7 +257,8 @@ TEST_F(DbTest, CharactersOutsideWindows1252SurviveACorrectionOfTheirNote) {
         t.Post();
         EXPECT_EQ(Stored()[0], c.Written);
         EXPECT_EQ(Notes(), c.Edited);
-        EXPECT_EQ(Sql(File, "SELECT typeof(Other) || hex(Other) FROM biolife WHERE RecNo = 1")[0], "blob00FF");
+        EXPECT_EQ(Sql(File, "SELECT typeof(Other) || hex(Other) FROM biolife WHERE RecNo = 1")[0],
+                  "blob00FF");
     }
 }
 
@@ -405,9 +409,9 @@ TEST_F(DbControlsTest, AWriteProtectedDatabaseCannotBeModifiedAndTheControlsShow
             const std::string buttons = Enabled();
             Script().Type(Edit, "X");
             Application->ProcessMessages();
-            const std::string look = "CanModify " + std::to_string(Table->CanModify()) + ", buttons " + buttons +
-                                     ", read-only edit " + std::to_string(Edit->ReadOnly()) + " on " +
-                                     std::to_string(Edit->Color() == clBtnFace) + ", after a key " +
+            const std::string look = "CanModify " + std::to_string(Table->CanModify()) + ", buttons " +
+                                     buttons + ", read-only edit " + std::to_string(Edit->ReadOnly()) +
+                                     " on " + std::to_string(Edit->Color() == clBtnFace) + ", after a key " +
                                      Edit->Text() + ", " + ErrorOf([&] { Table->Edit(); });
             std::fputs(look.c_str(), stderr);
             std::_Exit(0);
