@@ -2,6 +2,45 @@
 
 #include "platform/forms/MsgDlg.h"
 
+namespace {
+
+bool IsBreak(char C) {
+    return C == '\r' || C == '\n';
+}
+
+// The field's value after a change in the edit. The edit shows Stored with every line break as CR LF (a
+// value another program stored may break lines with LF alone); Shown, its text now, differs from that by
+// one stretch, and only that stretch goes into Stored: its own line breaks elsewhere stay as they are.
+string WithChange(const string& Stored, const string& Shown) {
+    size_t s = 0, t = 0; // the common start: Stored[0, s) shows as Shown[0, t)
+    while (s < Stored.size() && t < Shown.size()) {
+        if (!IsBreak(Stored[s])) {
+            if (Stored[s] != Shown[t]) break;
+            ++s, ++t;
+        } else {
+            if (Shown.compare(t, 2, "\r\n") != 0) break;
+            s += Stored.compare(s, 2, "\r\n") == 0 ? 2 : 1;
+            t += 2;
+        }
+    }
+    size_t se = Stored.size(), te = Shown.size(); // the common end: Stored[se, end) shows as Shown[te, end)
+    while (se > s && te > t) {
+        if (!IsBreak(Stored[se - 1])) {
+            if (Stored[se - 1] != Shown[te - 1]) break;
+            --se, --te;
+        } else {
+            if (te < t + 2 || Shown.compare(te - 2, 2, "\r\n") != 0) break;
+            const size_t pair = se >= 2 && Stored.compare(se - 2, 2, "\r\n") == 0 ? 2 : 1;
+            if (se < s + pair) break;
+            se -= pair;
+            te -= 2;
+        }
+    }
+    return Stored.substr(0, s) + Shown.substr(t, te - t) + Stored.substr(se);
+}
+
+} // namespace
+
 // ---- TDBRichEdit ----
 
 TDBRichEdit::TDBRichEdit(TComponent* AOwner) : TCustomRichEdit(AOwner), FLink(*this) {}
@@ -74,7 +113,7 @@ void TDBRichEdit::TextModelChanged() {
         FStoring = true;
         try {
             if (f && FLink.Edit()) {
-                f->SetAsString(text);
+                f->SetAsString(WithChange(f->AsString(), text));
                 stored = true;
             }
         } catch (...) {

@@ -382,6 +382,21 @@ TEST_F(DbControlsTest, TypingAndMessagesPutTheRecordInEditStateAndAMovePostsThem
     EXPECT_EQ(Edit->Text(), "Xfirst");
 }
 
+// A note another program stored with LF line breaks and a Greek word between them: the edit shows CR LF and
+// '?', and a correction in it changes nothing else in the file.
+TEST_F(DbControlsTest, ACorrectionInTheEditChangesNothingElseOfTheNote) {
+    Sql(File, "UPDATE biolife SET Notes = 'one\nrecieve \xCE\xB1\xCE\xB2\nthree\r\nfour\n' WHERE RecNo = 1");
+    Table->Refresh();
+    EXPECT_EQ(Edit->Text(), "one\r\nrecieve ??\r\nthree\r\nfour\r\n");
+    SendMessage(Edit->Handle(), EM_SETSEL, 5, 12);
+    SendMessage(Edit->Handle(), EM_REPLACESEL, 1, reinterpret_cast<LPARAM>("receive"));
+    Script().Type(Edit, "!");
+    Application->ProcessMessages();
+    EXPECT_EQ(Edit->Text(), "one\r\nreceive! ??\r\nthree\r\nfour\r\n");
+    Nav->Buttons(nbPost)->UserClick();
+    EXPECT_EQ(Stored()[0], "one\nreceive! \xCE\xB1\xCE\xB2\nthree\r\nfour\n");
+}
+
 TEST_F(DbControlsTest, TheFirstKeyOverAnEmptyTableIsKept) {
     Sql(File, "DELETE FROM biolife");
     Table->Refresh();
