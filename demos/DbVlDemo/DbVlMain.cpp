@@ -1,6 +1,7 @@
 #include "demos/DbVlDemo/DbVlMain.h"
 
 #include "demos/DemoCommon.h"
+#include "platform/forms/MsgDlg.h"
 #include "spelling/vlWinAPI.h"
 
 TForm1* Form1 = nullptr;
@@ -22,7 +23,14 @@ VL_DEFINE_CLASS(TForm1, c) {
 }
 
 TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
-    CreateFromResource();
+    try {
+        CreateFromResource();
+    } catch (...) {
+        // The table did not open and the program does not start: the configuration the spell checker made
+        // for a first run is not written when the form's components go.
+        if (VelmicSpell1 && VelmicSpell1->Configuration) VelmicSpell1->Configuration->Modified = false;
+        throw;
+    }
 }
 
 void TForm1::Button2Click(TObject*) {
@@ -40,5 +48,15 @@ void TForm1::Button3Click(TObject*) {
 }
 
 bool TForm1::CloseQuery() {
-    return TForm::CloseQuery() && CancelRunningCheck(VelmicSpell1);
+    if (!TForm::CloseQuery() || !CancelRunningCheck(VelmicSpell1)) return false;
+    try {
+        Table1->CheckBrowseMode();
+    } catch (const Exception& e) {
+        if (MessageDlg("The change to this record could not be saved:\r\n" + string(e.what()) +
+                           "\r\n\r\nClose anyway and lose the change?",
+                       mtWarning, {mbYes, mbNo}, 0) != mrYes)
+            return false;
+        Table1->Cancel();
+    }
+    return true;
 }

@@ -14,7 +14,8 @@
 class TForm1 : public TForm {
     VL_CLASS(TForm1, TForm)
 public:
-    // Reads the form resource TFORM1; the table opens then, and a table that cannot open stops the reading.
+    // Reads the form resource TFORM1; the table opens then, and a table that cannot open stops the reading
+    // and leaves no file behind.
     explicit TForm1(TComponent* AOwner);
 
     TPanel* Panel1 = nullptr;
@@ -32,7 +33,9 @@ public:
     void Button1Click(TObject* Sender); // Thesaurus
     void Button3Click(TObject* Sender); // Setup
 
-    // Closing the form while a check waits for the person cancels that check first.
+    // Closing the form while a check waits for the person cancels that check first; then the record being
+    // edited is stored. When it cannot be, the person is told why and chooses: the window stays open (to try
+    // again) or the change is dropped and the window closes.
     bool CloseQuery() override;
 };
 

@@ -27,7 +27,7 @@ void InstallBackendForProgram(const string& ProgramName) {
                      ProgramName.c_str());
         std::exit(1);
     }
-    SetBackend(std::make_unique<TQtBackend>());
+    SetBackend(std::make_unique<TQtBackend>(ProgramName));
 }
 
 void InstallQtBackend() {

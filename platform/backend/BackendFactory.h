@@ -8,8 +8,8 @@
 // A display Qt can use: DISPLAY or WAYLAND_DISPLAY set, or QT_QPA_PLATFORM naming a platform (offscreen ...).
 bool DisplayAvailable();
 
-// For a program's main, before its first form: installs the Qt backend; with no display, writes one line
-// naming the program to standard error and ends the program with exit code 1.
+// For a program's main, before its first form: installs the Qt backend; with no display, or one that does
+// not answer, writes one line naming the program to standard error and ends the program with exit code 1.
 void InstallBackendForProgram(const string& ProgramName);
 
 // For tests and tools that want real widgets: installs the Qt backend, on the offscreen platform unless a

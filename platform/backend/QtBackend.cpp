@@ -20,6 +20,7 @@
 #include <QStyleFactory>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 
 // ---------------------------------------------------------------------------------------------------------
@@ -81,7 +82,43 @@ QPalette ClassicPalette() {
     return p;
 }
 
-void EnsureQt() {
+// What Qt says while it starts is held back: when its platform cannot start (a display that does not answer)
+// the program ends with one line and exit code 1, as it does without any display, instead of Qt's several
+// lines and an abort. When Qt does start, what it said is passed on.
+struct TStartMessage {
+    QtMsgType Type;
+    std::string Category;
+    QString Text;
+};
+std::vector<TStartMessage> StartMessages;
+string StartingProgram;
+
+void PassOn(QtMessageHandler Handler, const TStartMessage& Message) {
+    const QMessageLogContext context(nullptr, 0, nullptr, Message.Category.c_str());
+    if (Handler)
+        Handler(Message.Type, context, Message.Text);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(Message.Type, context, Message.Text)));
+}
+
+void HoldStartMessage(QtMsgType Type, const QMessageLogContext& Context, const QString& Text) {
+    if (Type != QtFatalMsg) {
+        StartMessages.push_back({Type, Context.category ? Context.category : "", Text});
+        return;
+    }
+    // Qt's own words on the platform ("could not connect to display :1") say best what went wrong.
+    QString why = Text.section(QLatin1Char('\n'), 0, 0);
+    for (const TStartMessage& m : StartMessages)
+        if (m.Category.starts_with("qt.qpa")) {
+            why = m.Text;
+            break;
+        }
+    std::fprintf(stderr, "%s: no display to show windows on: %s\n", StartingProgram.c_str(), qPrintable(why));
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+void EnsureQt(const string& ProgramName) {
     if (TheApplication) return;
     if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         TheApplication = existing;
@@ -89,7 +126,12 @@ void EnsureQt() {
         static int argc = 1;
         static char name[] = "velmic";
         static char* argv[] = {name, nullptr};
+        StartingProgram = ProgramName.empty() ? string(name) : ProgramName;
+        const QtMessageHandler previous = qInstallMessageHandler(HoldStartMessage);
         TheApplication = new QApplication(argc, argv);
+        qInstallMessageHandler(previous);
+        for (const TStartMessage& m : StartMessages) PassOn(previous, m);
+        StartMessages.clear();
     }
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setPalette(ClassicPalette());
@@ -347,8 +389,8 @@ struct TQtBackendState {
 // ---------------------------------------------------------------------------------------------------------
 // TQtBackend
 
-TQtBackend::TQtBackend() : F(std::make_unique<TQtBackendState>()) {
-    EnsureQt();
+TQtBackend::TQtBackend(const string& ProgramName) : F(std::make_unique<TQtBackendState>()) {
+    EnsureQt(ProgramName);
     SetFontMetrics(&F->Metrics);
     // The screen the forms are placed on is the real desktop's (the headless size is only a fixed stand-in).
     if (const QScreen* primary = QGuiApplication::primaryScreen()) {

@@ -20,7 +20,9 @@ struct TQtBackendState;
 class TQtBackend : public TBackend {
 public:
     // Starts Qt (once per program; later backends reuse it) and installs Qt's font metrics for the model.
-    TQtBackend();
+    // When Qt cannot start on the display it is given (one that does not answer), writes one line naming
+    // ProgramName and why to standard error and ends the program with exit code 1.
+    explicit TQtBackend(const string& ProgramName = string());
     ~TQtBackend() override;
 
     string Name() const override { return "qt"; }

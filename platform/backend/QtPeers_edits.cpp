@@ -290,6 +290,16 @@ protected:
             TQtPeer::Update(What);
             PushSelection();
             break;
+        case pcColor: {
+            // An edit's colour is the ground behind its text; the selection hidden on it follows (pcStyle).
+            QWidget* w = Widget();
+            QPalette p = w->palette();
+            for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+                p.setColor(g, QPalette::Base, QtColorOf(e.Color()));
+            w->setPalette(p);
+            Update(pcStyle);
+            break;
+        }
         default:
             TQtPeer::Update(What);
             break;

@@ -2,6 +2,38 @@
 
 #include <cstdio>
 
+namespace {
+
+// A record as the engine handed it over: nothing changed yet, an entry of Kept per value.
+void FromEngine(TRecordBuffer& Record) {
+    Record.Kept.resize(Record.Values.size());
+    Record.Changed.assign(Record.Values.size(), false);
+}
+
+// The kept parts of a value that changes from Old to New. A change from a control is one stretch of text
+// replaced (a key, a correction), so what Old and New share at both ends keeps its parts; a part inside the
+// replaced stretch was typed over or deleted.
+void MoveKeptParts(std::vector<TKeptPart>& Parts, const string& Old, const string& New) {
+    if (Parts.empty()) return;
+    const size_t shorter = std::min(Old.size(), New.size());
+    size_t head = 0;
+    while (head < shorter && Old[head] == New[head]) ++head;
+    size_t tail = 0;
+    while (tail < shorter - head && Old[Old.size() - 1 - tail] == New[New.size() - 1 - tail]) ++tail;
+    std::vector<TKeptPart> moved;
+    for (TKeptPart& p : Parts) {
+        if (p.Position < head) {
+            moved.push_back(std::move(p));
+        } else if (p.Position >= Old.size() - tail) {
+            p.Position = p.Position - Old.size() + New.size();
+            moved.push_back(std::move(p));
+        }
+    }
+    Parts = std::move(moved);
+}
+
+} // namespace
+
 // ---- TField ----
 
 string TField::AsString() const {
@@ -60,6 +92,7 @@ void TDataSet::SetActive(bool Value) {
         FFields.clear();
         for (size_t i = 0; i < names.size(); ++i)
             FFields.push_back(std::make_unique<TField>(*this, static_cast<Integer>(i), names[i]));
+        for (TRecordBuffer& r : records) FromEngine(r);
         FRecords = std::move(records);
         FModified = false;
         FState = dsBrowse;
@@ -125,8 +158,13 @@ void TDataSet::SetFieldValue(Integer Index, const string& Value, bool Null) {
     TRecordBuffer& r = FRecords[static_cast<size_t>(FCurrent)];
     const auto i = static_cast<size_t>(Index);
     if (r.Values[i] == Value && r.Nulls[i] == Null) return;
+    if (Null)
+        r.Kept[i].clear();
+    else
+        MoveKeptParts(r.Kept[i], r.Values[i], Value);
     r.Values[i] = Value;
     r.Nulls[i] = Null;
+    r.Changed[i] = true;
     FModified = true;
     RecordChanged(FFields[i].get());
 }
@@ -208,6 +246,7 @@ void TDataSet::Insert() {
     TRecordBuffer fresh;
     fresh.Values.assign(FFields.size(), string());
     fresh.Nulls.assign(FFields.size(), true);
+    FromEngine(fresh);
     const Integer at = FCurrent < 0 ? 0 : FCurrent;
     FRecords.insert(FRecords.begin() + at, std::move(fresh));
     FCurrent = at;
@@ -223,6 +262,7 @@ void TDataSet::Post() {
     CheckEditing();
     TRecordBuffer stored = FRecords[static_cast<size_t>(FCurrent)];
     InternalPost(stored, FState == dsInsert);
+    FromEngine(stored);
     FRecords[static_cast<size_t>(FCurrent)] = std::move(stored);
     FModified = false;
     SetState(dsBrowse);
@@ -280,6 +320,7 @@ void TDataSet::Refresh() {
     std::vector<TRecordBuffer> records;
     InternalOpen(names, records);
     if (names.size() != FFields.size()) throw EDatabaseError("The table's columns changed; close and open it");
+    for (TRecordBuffer& r : records) FromEngine(r);
     FRecords = std::move(records);
     Integer at = FRecords.empty() ? -1 : 0;
     for (size_t i = 0; i < FRecords.size(); ++i)

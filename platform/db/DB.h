@@ -51,11 +51,24 @@ private:
     string FFieldName;
 };
 
-// One record as the engine hands it over and takes it back.
+// A character of a stored value that the program's encoding cannot hold (a Greek letter, an emoji, a byte
+// that is not text): it stands as one '?' in the value, and the engine keeps its own bytes for it, so that
+// writing the value back restores the character instead of the '?'.
+struct TKeptPart {
+    size_t Position; // of its '?' in the value
+    std::string Stored;
+};
+
+// One record as the engine hands it over and takes it back. Kept and Changed have an entry per value.
 struct TRecordBuffer {
     Int64 Key = 0; // the engine's key of a stored record
     std::vector<string> Values;
     std::vector<bool> Nulls;
+    // The kept parts of each value, in order of position. A change of the value moves them with the text
+    // around them; one whose '?' the change replaces or deletes goes.
+    std::vector<std::vector<TKeptPart>> Kept;
+    // The values set since the record was read or stored: only these are written back.
+    std::vector<bool> Changed;
 };
 
 class TDataSet : public TComponent {

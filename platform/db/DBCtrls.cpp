@@ -2,6 +2,45 @@
 
 #include "platform/forms/MsgDlg.h"
 
+namespace {
+
+bool IsBreak(char C) {
+    return C == '\r' || C == '\n';
+}
+
+// The field's value after a change in the edit. The edit shows Stored with every line break as CR LF (a
+// value another program stored may break lines with LF alone); Shown, its text now, differs from that by
+// one stretch, and only that stretch goes into Stored: its own line breaks elsewhere stay as they are.
+string WithChange(const string& Stored, const string& Shown) {
+    size_t s = 0, t = 0; // the common start: Stored[0, s) shows as Shown[0, t)
+    while (s < Stored.size() && t < Shown.size()) {
+        if (!IsBreak(Stored[s])) {
+            if (Stored[s] != Shown[t]) break;
+            ++s, ++t;
+        } else {
+            if (Shown.compare(t, 2, "\r\n") != 0) break;
+            s += Stored.compare(s, 2, "\r\n") == 0 ? 2 : 1;
+            t += 2;
+        }
+    }
+    size_t se = Stored.size(), te = Shown.size(); // the common end: Stored[se, end) shows as Shown[te, end)
+    while (se > s && te > t) {
+        if (!IsBreak(Stored[se - 1])) {
+            if (Stored[se - 1] != Shown[te - 1]) break;
+            --se, --te;
+        } else {
+            if (te < t + 2 || Shown.compare(te - 2, 2, "\r\n") != 0) break;
+            const size_t pair = se >= 2 && Stored.compare(se - 2, 2, "\r\n") == 0 ? 2 : 1;
+            if (se < s + pair) break;
+            se -= pair;
+            te -= 2;
+        }
+    }
+    return Stored.substr(0, s) + Shown.substr(t, te - t) + Stored.substr(se);
+}
+
+} // namespace
+
 // ---- TDBRichEdit ----
 
 TDBRichEdit::TDBRichEdit(TComponent* AOwner) : TCustomRichEdit(AOwner), FLink(*this) {}
@@ -45,23 +84,44 @@ void TDBRichEdit::LoadField() {
     SetModified(false);
 }
 
+void TDBRichEdit::ReadOnlyFromData() {
+    const TDataSet* d = FLink.Active() ? FLink.DataSet() : nullptr;
+    const bool locked = d && !d->CanModify();
+    if (locked && !ReadOnly()) {
+        SetReadOnly(true);
+        FLockedByData = true;
+        FColorBeforeLock = Color();
+        SetColor(clBtnFace);
+    } else if (!locked && FLockedByData) {
+        SetReadOnly(false);
+        FLockedByData = false;
+        SetColor(FColorBeforeLock);
+    }
+}
+
 void TDBRichEdit::TLink::RecordChanged(TField* Field) {
     if (!Field || SameText(Field->FieldName(), FEdit.FDataField)) FEdit.LoadField();
 }
 
 void TDBRichEdit::TextModelChanged() {
     if (!FLoading && !Loading()) {
+        // Taken before the record is put in edit state: on an empty set that inserts a record, whose news
+        // would otherwise load its empty field over what was just typed.
+        const string text = Text();
         TField* f = Field();
-        if (f && FLink.Edit()) {
-            FStoring = true;
-            try {
-                f->SetAsString(Text());
-            } catch (...) {
-                FStoring = false;
-                throw;
+        bool stored = false;
+        FStoring = true;
+        try {
+            if (f && FLink.Edit()) {
+                f->SetAsString(WithChange(f->AsString(), text));
+                stored = true;
             }
+        } catch (...) {
             FStoring = false;
-        } else {
+            throw;
+        }
+        FStoring = false;
+        if (!stored) {
             // Nowhere to keep the change: show the field again.
             LoadField();
             return;

@@ -12,7 +12,8 @@
 // record; any change of its text other than that load (typing, a message such as EM_REPLACESEL, a spell
 // check's replacement) puts the record in edit state and goes into the field at once, so that moving to
 // another record, closing the table or ending the program posts it. When the record cannot be edited (no
-// open data set, AutoEdit off) the change is taken back.
+// open data set, AutoEdit off) the change is taken back. While the data set cannot be modified at all (a
+// read-only database) the edit is read-only and shows the button face behind its text.
 class TDBRichEdit : public TCustomRichEdit {
     VL_CLASS(TDBRichEdit, TCustomRichEdit)
 public:
@@ -38,7 +39,10 @@ private:
         explicit TLink(TDBRichEdit& Edit) : FEdit(Edit) {}
 
     protected:
-        void ActiveChanged() override { FEdit.LoadField(); }
+        void ActiveChanged() override {
+            FEdit.ReadOnlyFromData();
+            FEdit.LoadField();
+        }
         void DataSetChanged() override { FEdit.LoadField(); }
         void RecordChanged(TField* Field) override;
 
@@ -46,8 +50,12 @@ private:
         TDBRichEdit& FEdit;
     };
     void LoadField();
+    // Read-only while the linked data set cannot be modified; a ReadOnly set on the edit itself stays.
+    void ReadOnlyFromData();
     TLink FLink;
     string FDataField;
+    bool FLockedByData = false; // ReadOnly was set because of the data set
+    TColor FColorBeforeLock = clWindow;
     bool FLoading = false; // the text is being set from the field
     bool FStoring = false; // the field is being set from the text
 };

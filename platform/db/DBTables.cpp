@@ -14,6 +14,45 @@ string Under(const string& Folder, const string& Path) {
     return ExpandFileName(IsAbsolute(Path) ? Path : IncludeTrailingPathDelimiter(Folder) + Path);
 }
 
+// The program's text of a stored value; Kept receives the characters Windows-1252 cannot hold.
+string FromStored(const std::string& Utf8, std::vector<TKeptPart>& Kept) {
+    Kept.clear();
+    bool lossless = true;
+    string text = Utf8ToAnsi(Utf8, &lossless);
+    if (lossless) return text;
+    // Once more a character at a time, to learn what each '?' stands for: a character is the shortest
+    // well-formed sequence at its place, or else a single byte.
+    text.clear();
+    for (size_t i = 0; i < Utf8.size();) {
+        size_t n = 1;
+        for (size_t k = 1; k <= 4 && i + k <= Utf8.size(); ++k)
+            if (IsValidUtf8(Utf8.substr(i, k))) {
+                n = k;
+                break;
+            }
+        const std::string one = Utf8.substr(i, n);
+        bool exact = true;
+        const string c = Utf8ToAnsi(one, &exact);
+        if (!exact) Kept.push_back({text.size(), one});
+        text += c;
+        i += n;
+    }
+    return text;
+}
+
+// The stored form of a value: its kept parts as they were stored, the rest in UTF-8.
+std::string ToStored(const string& Value, const std::vector<TKeptPart>& Kept) {
+    std::string out;
+    size_t from = 0;
+    for (const TKeptPart& p : Kept) {
+        if (p.Position < from || p.Position >= Value.size() || Value[p.Position] != '?') continue;
+        out += AnsiToUtf8(Value.substr(from, p.Position - from));
+        out += p.Stored;
+        from = p.Position + 1;
+    }
+    return out + AnsiToUtf8(Value.substr(from));
+}
+
 // A prepared statement, finalised on every path.
 class TStatement {
 public:
@@ -27,11 +66,11 @@ public:
     explicit operator bool() const { return FStmt != nullptr; }
     sqlite3_stmt* operator*() const { return FStmt; }
 
-    void BindText(int Index, const string& Value, bool Null) {
-        if (Null) {
+    void BindValue(int Index, const TRecordBuffer& Record, size_t Value) {
+        if (Record.Nulls[Value]) {
             sqlite3_bind_null(FStmt, Index);
         } else {
-            const std::string utf8 = AnsiToUtf8(Value);
+            const std::string utf8 = ToStored(Record.Values[Value], Record.Kept[Value]);
             sqlite3_bind_text(FStmt, Index, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
         }
     }
@@ -49,7 +88,10 @@ TRecordBuffer ReadRow(sqlite3_stmt* Stmt) {
         const bool null = sqlite3_column_type(Stmt, i) == SQLITE_NULL;
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(Stmt, i));
         const int bytes = sqlite3_column_bytes(Stmt, i);
-        r.Values.push_back(null || !text ? string() : Utf8ToAnsi(std::string(text, static_cast<size_t>(bytes))));
+        r.Kept.emplace_back();
+        r.Values.push_back(null || !text
+                               ? string()
+                               : FromStored(std::string(text, static_cast<size_t>(bytes)), r.Kept.back()));
         r.Nulls.push_back(null);
     }
     return r;
@@ -130,6 +172,8 @@ void TTable::InternalOpen(std::vector<string>& FieldNames, std::vector<TRecordBu
             Fail("cannot open the database: " + message);
         }
         sqlite3_busy_timeout(FDb, 2000);
+        // A file the program may not write opens read-only without a word; the controls must know it.
+        FReadOnly = sqlite3_db_readonly(FDb, "main") == 1;
     }
     try {
         TStatement select(FDb, "SELECT rowid, * FROM \"" + FSqlTable + "\" ORDER BY rowid");
@@ -158,6 +202,7 @@ void TTable::InternalOpen(std::vector<string>& FieldNames, std::vector<TRecordBu
 void TTable::InternalClose() {
     if (FDb) sqlite3_close(FDb);
     FDb = nullptr;
+    FReadOnly = false;
     FFilePath.clear();
 }
 
@@ -173,28 +218,36 @@ void TTable::InternalPost(TRecordBuffer& Record, bool Inserting) {
             bound.push_back(i);
         }
         sql = "INSERT INTO \"" + FSqlTable + "\"" +
-              (bound.empty() ? string(" DEFAULT VALUES") : " (" + names + ") VALUES (" + marks + ")");
+              (bound.empty() ? string(" DEFAULT VALUES") : " (" + names + ") VALUES (" + marks + ")") +
+              " RETURNING rowid, *";
     } else {
+        // Only what was set: a value nobody changed stays in the file exactly as it is.
         string sets;
         for (size_t i = 0; i < FSqlColumns.size(); ++i) {
+            if (!Record.Changed[i]) continue;
             sets += (bound.empty() ? "\"" : ", \"") + FSqlColumns[i] + "\" = ?";
             bound.push_back(i);
         }
-        sql = "UPDATE \"" + FSqlTable + "\" SET " + sets + " WHERE rowid = ?";
+        sql = bound.empty()
+                  ? "SELECT rowid, * FROM \"" + FSqlTable + "\" WHERE rowid = ?"
+                  : "UPDATE \"" + FSqlTable + "\" SET " + sets + " WHERE rowid = ? RETURNING rowid, *";
     }
-    sql += " RETURNING rowid, *";
     TStatement stmt(FDb, sql);
     if (!stmt) Fail("cannot store the record");
     int index = 1;
-    for (size_t i : bound) stmt.BindText(index++, Record.Values[i], Record.Nulls[i]);
+    for (size_t i : bound) stmt.BindValue(index++, Record, i);
     if (!Inserting) sqlite3_bind_int64(*stmt, index, Record.Key);
-    const int rc = sqlite3_step(*stmt);
+    int rc = sqlite3_step(*stmt);
     if (rc == SQLITE_DONE) throw EDatabaseError(FFilePath + ": the record is no longer in the table");
     if (rc != SQLITE_ROW) Fail("cannot store the record");
     // What the table holds now (defaults, the new key, converted values).
-    Record = ReadRow(*stmt);
-    while (sqlite3_step(*stmt) == SQLITE_ROW) {
+    TRecordBuffer stored = ReadRow(*stmt);
+    // The change is made at the first step but committed only at the last: a commit the database refuses
+    // (another program reading it) undoes the change, and the record stays as the person left it.
+    while ((rc = sqlite3_step(*stmt)) == SQLITE_ROW) {
     }
+    if (rc != SQLITE_DONE) Fail("cannot store the record");
+    Record = std::move(stored);
 }
 
 void TTable::InternalDelete(const TRecordBuffer& Record) {

@@ -1,8 +1,11 @@
 // TTable: a data set over one table of an SQLite database file. DatabaseName is a database alias or a folder;
 // TableName is the file in that folder ("biolife.db"), whose name without extension is the table in it
 // (biolife). The file is opened read-write and never created: a missing alias, folder, file or table is an
-// EDatabaseError when the table opens. Values are bound as parameters; the table and column names, which do
-// go into the SQL text, must be plain identifiers. Text is UTF-8 in the database and Windows-1252 here.
+// EDatabaseError when the table opens. A file the program may not write opens read-only (CanModify is
+// False). Values are bound as parameters; the table and column names, which do go into the SQL text, must be
+// plain identifiers. Text is UTF-8 in the database and Windows-1252 here; characters Windows-1252 cannot hold
+// show as '?' and are written back as they were stored (TKeptPart). A post writes only the values that were
+// set, and fails unless the database took the change.
 #pragma once
 
 #include "platform/db/DB.h"
@@ -31,6 +34,8 @@ public:
     void SetTableName(const string& Value);
     // The database file in use, once open.
     const string& FilePath() const { return FFilePath; }
+    // False while open on a file the program may not write.
+    bool CanModify() const override { return TDataSet::CanModify() && !FReadOnly; }
 
 protected:
     void InternalOpen(std::vector<string>& FieldNames, std::vector<TRecordBuffer>& Records) override;
@@ -47,4 +52,5 @@ private:
     string FSqlTable;                // the table's name as it stands in SQL text
     std::vector<string> FSqlColumns; // the columns, as they came from the table
     sqlite3* FDb = nullptr;
+    bool FReadOnly = false;
 };

@@ -3,6 +3,7 @@
 #include "DemoTestKit.h"
 #include "demos/DbVlDemo/DbVlMain.h"
 #include "platform/rtl/IniFiles.h"
+#include "tests/support/SqliteReader.h"
 #include "tests/support/TempFolder.h"
 
 #include <cstdio>
@@ -120,12 +121,74 @@ TEST_F(DbVlDemoTest, ASessionsCorrectionsAreInTheTableAfterARestart) {
     EXPECT_GE(words.IndexOf("IGN_0=pateint"), 0) << words.Text();
 }
 
-// Runs the program itself (on Qt's offscreen platform) from a folder of its own; its exit code and what it
-// wrote to the error stream.
-int RunProgram(const TempFolder& Folder, string& Errors) {
+// Another program reads the database while the person corrects a note, so that no change can be stored.
+// Moving on says why and keeps the correction in edit state; closing says why and asks: No keeps the window
+// open, and once the other program is done, closing again stores the correction. Yes drops the change.
+TEST_F(DbVlDemoTest, ACorrectionTheDatabaseRefusesIsShownAndNotLostWhenTheWindowCloses) {
+    const string database = ProgramFolder() + "DBDEMOS/biolife.db";
+    std::unique_ptr<SqliteReader> reader;
+    auto otherProgram = [&](bool Reading) {
+        Script().Do(Reading ? "another program reads" : "the other program is done", [&, Reading]() {
+            reader = Reading ? std::make_unique<SqliteReader>(database) : nullptr;
+        });
+    };
+    Application->CreateForm(Form1);
+    TForm1& f = *Form1;
+    Script().Click("Form1.Button2");
+    AtStop("recieve", "Change", "receive");
+    AtStop("Thier", "Change", "Their");
+    Script().Answer(mrOk);
+    otherProgram(true);
+    Script().Click("Form1.DBNavigator1.Next");
+    Script().Answer(mrOk);
+    Script().Do("the correction is still there, in edit state", [&]() {
+        EXPECT_EQ(f.Table1->State(), dsEdit);
+        EXPECT_EQ(f.Table1->RecNo(), 1);
+        EXPECT_NE(f.DBRichEdit1->Text().find("may even receive scraps"), string::npos);
+    });
+    Script().CloseForm("Form1");
+    Script().Answer(mrNo);
+    Script().Do("the window stays open", [&]() {
+        EXPECT_TRUE(f.Visible());
+        EXPECT_FALSE(Application->Terminated());
+    });
+    otherProgram(false);
+    Script().CloseForm("Form1");
+    Application->Run();
+    EXPECT_TRUE(Script().Empty()) << Script().NextStep();
+    const auto& asked = Script().Requests;
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_NE(asked[1].Text.find("cannot store the record: database is locked"), string::npos)
+        << asked[1].Text;
+    EXPECT_EQ(asked[2].Text.find("The change to this record could not be saved:\r\n"), 0u) << asked[2].Text;
+    EXPECT_NE(asked[2].Text.find("database is locked\r\n\r\nClose anyway and lose the change?"),
+              string::npos);
+    HeadlessReset();
+
+    // Stored by the second close; then a change the person drops when the database refuses it.
+    Application->CreateForm(Form1);
+    const string stored = Form1->DBRichEdit1->Text();
+    EXPECT_NE(stored.find("may even receive scraps"), string::npos);
+    Script().Type("Form1.DBRichEdit1", "Dropped ");
+    otherProgram(true);
+    Script().CloseForm("Form1");
+    Script().Answer(mrYes);
+    Application->Run();
+    EXPECT_TRUE(Script().Empty()) << Script().NextStep();
+    reader.reset();
+    HeadlessReset();
+    Application->CreateForm(Form1);
+    EXPECT_EQ(Form1->DBRichEdit1->Text(), stored);
+}
+
+// Runs the program itself (on Qt's offscreen platform, unless Display names another) from a folder of its
+// own; its exit code and what it wrote to the error stream.
+int RunProgram(const TempFolder& Folder, string& Errors,
+               const string& Display = "QT_QPA_PLATFORM=offscreen") {
     const string exe = Folder.Path("DbVlDemo");
     std::filesystem::copy_file(string(VL_BINARY_DIR) + "/demos/DbVlDemo/DbVlDemo", exe);
-    const string command = "QT_QPA_PLATFORM=offscreen timeout 20 '" + exe + "' 2>&1";
+    const string command =
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + Display + " timeout 20 '" + exe + "' 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     char buffer[512];
     while (pipe && std::fgets(buffer, sizeof buffer, pipe)) Errors += buffer;
@@ -138,6 +201,8 @@ TEST(DbVlDemoStart, AMissingAliasOrDatabaseStopsTheProgramWithAClearError) {
     string errors;
     EXPECT_EQ(RunProgram(noAlias, errors), 1);
     EXPECT_NE(errors.find("DbVlDemo: Unknown database alias \"DBDEMOS\""), string::npos) << errors;
+    EXPECT_EQ(FindFiles(noAlias.Dir(), "*"), std::vector<string>{"DbVlDemo"})
+        << "a failed start leaves nothing";
 
     TempFolder noFile;
     ForceDirectories(noFile.Path("data"));
@@ -146,6 +211,14 @@ TEST(DbVlDemoStart, AMissingAliasOrDatabaseStopsTheProgramWithAClearError) {
     EXPECT_EQ(RunProgram(noFile, errors), 1);
     EXPECT_NE(errors.find("data/biolife.db does not exist"), string::npos) << errors;
     EXPECT_FALSE(FileExists(noFile.Path("data/biolife.db"))) << "the program never makes the database";
+    EXPECT_EQ(FindFiles(noFile.Dir(), "*"), (std::vector<string>{"DbVlDemo", "aliases.ini"}));
+}
+
+TEST(DbVlDemoStart, ADisplayThatDoesNotAnswerIsOneLineAndExitCode1) {
+    TempFolder folder;
+    string errors;
+    EXPECT_EQ(RunProgram(folder, errors, "DISPLAY=:4711"), 1);
+    EXPECT_EQ(errors, "DbVlDemo: no display to show windows on: could not connect to display :4711\n");
 }
 
 } // namespace

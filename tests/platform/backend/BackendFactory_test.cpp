@@ -57,4 +57,16 @@ TEST(BackendFactoryDeathTest, AProgramWithoutADisplaySaysSoAndExits) {
         ::testing::ExitedWithCode(1), "^VlDemo: no display to show windows on");
 }
 
+TEST(BackendFactoryDeathTest, AProgramWhoseDisplayDoesNotAnswerSaysSoInOneLineAndExits) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ClearDisplay();
+            setenv("DISPLAY", ":4711", 1); // no X server there
+            InstallBackendForProgram("VlDemo");
+        },
+        ::testing::ExitedWithCode(1),
+        "^VlDemo: no display to show windows on: could not connect to display :4711\n$");
+}
+
 } // namespace

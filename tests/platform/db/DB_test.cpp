@@ -1,14 +1,18 @@
 // The database units on a real SQLite file: opening (aliases, names, missing files), moving, editing, posting
-// on moves and on closing, bound values, the two encodings, and the data-aware rich edit and navigator.
+// on moves and on closing, a post the database refuses, a read-only file, bound values, the two encodings and
+// text outside Windows-1252, and the data-aware rich edit and navigator.
 #include "platform/backend/Headless.h"
 #include "platform/classes/FormText.h"
 #include "platform/db/DBCtrls.h"
 #include "platform/db/DBTables.h"
 #include "platform/forms/Forms.h"
+#include "tests/support/SqliteReader.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -26,6 +30,16 @@ std::vector<std::string> Sql(const std::string& File, const std::string& Stateme
     sqlite3_finalize(stmt);
     sqlite3_close(db);
     return rows;
+}
+
+// The text of an error that Call raises, or "" when it raises none.
+template <class F> std::string ErrorOf(F Call) {
+    try {
+        Call();
+    } catch (const Exception& e) {
+        return e.what();
+    }
+    return "";
 }
 
 class DbTest : public ::testing::Test {
@@ -173,6 +187,81 @@ TEST_F(DbTest, AnEngineErrorOnPostKeepsTheEditAndTheTable) {
     EXPECT_EQ(Stored()[0], "first");
 }
 
+TEST_F(DbTest, APostTheDatabaseRefusesRaisesAndTheRecordStaysAsThePersonLeftIt) {
+    TTable& t = Open();
+    const struct {
+        const char* Name;
+        bool Inserting;
+    } cases[] = {{"a corrected note", false}, {"a new record", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.Inserting)
+            t.Insert();
+        else
+            t.Edit();
+        t.FieldByName("Notes")->SetAsString("receive");
+        {
+            SqliteReader reader(File);
+            EXPECT_NE(ErrorOf([&] { t.Post(); }).find("cannot store the record: database is locked"),
+                      std::string::npos);
+            EXPECT_EQ(t.State(), c.Inserting ? dsInsert : dsEdit);
+            EXPECT_TRUE(t.Modified());
+            EXPECT_EQ(Notes(), "receive");
+            EXPECT_EQ(t.RecordCount(), c.Inserting ? 4 : 3) << "the set still holds the new record";
+        }
+        EXPECT_EQ(Stored(), (std::vector<std::string>{"first", "caf\xC3\xA9", "third"}))
+            << "nothing reached the file";
+        t.Post(); // the reader is gone: the same post succeeds
+        EXPECT_EQ(t.State(), dsBrowse);
+        EXPECT_EQ(c.Inserting ? Stored().back() : Stored().front(), "receive");
+        Sql(File, "DELETE FROM biolife WHERE RecNo > 3");
+        Sql(File, "UPDATE biolife SET Notes = 'first' WHERE RecNo = 1");
+        t.Refresh();
+    }
+}
+
+// Notes another program stored with characters Windows-1252 cannot hold: one word is corrected, everything
+// else reaches the file as it was (the characters, a stray byte, the column nobody touched); a '?' the
+// person typed is a '?', and a character the person deleted is gone.
+TEST_F(DbTest, CharactersOutsideWindows1252SurviveACorrectionOfTheirNote) {
+    Sql(File, "ALTER TABLE biolife ADD COLUMN Other");
+    Sql(File, "UPDATE biolife SET Other = X'00FF' WHERE RecNo = 1");
+    struct Case {
+        const char* Name;
+        std::string Stored;  // as another program stored it
+        std::string Shown;   // in the field
+        std::string Edited;  // what the person made of it
+        std::string Written; // what the file holds then
+    };
+    const Case cases[] = {
+        {"Greek", "recieve \xCE\xB1\xCE\xB2 end", "recieve ?? end", "receive ?? end",
+         "receive \xCE\xB1\xCE\xB2 end"},
+        {"CJK", "\xE6\x97\xA5\xE6\x9C\xAC: recieve", "??: recieve", "??: receive",
+         "\xE6\x97\xA5\xE6\x9C\xAC: receive"},
+        {"an emoji", "recieve \xF0\x9F\x98\x80!", "recieve ?!", "receive ?!", "receive \xF0\x9F\x98\x80!"},
+        {"a stray Latin-1 byte", "caf\xE9 recieve", "caf? recieve", "caf? receive", "caf\xE9 receive"},
+        {"a typed '?' beside one", "\xCE\xB1 why", "? why", "?? why?", "\xCE\xB1? why?"},
+        {"one deleted", "a\xCE\xB1\xCE\xB2", "a??", "a?", "a\xCE\xB1"},
+        {"a whole new text", "\xCE\xB1", "?", "new", "new"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Table.reset();
+        std::string hex;
+        for (const unsigned char b : c.Stored) hex += IntToHex(b, 2);
+        Sql(File, "UPDATE biolife SET Notes = CAST(X'" + hex + "' AS TEXT) WHERE RecNo = 1");
+        TTable& t = Open();
+        EXPECT_EQ(Notes(), c.Shown);
+        t.Edit();
+        t.FieldByName("Notes")->SetAsString(c.Edited);
+        t.Post();
+        EXPECT_EQ(Stored()[0], c.Written);
+        EXPECT_EQ(Notes(), c.Edited);
+        EXPECT_EQ(Sql(File, "SELECT typeof(Other) || hex(Other) FROM biolife WHERE RecNo = 1")[0],
+                  "blob00FF");
+    }
+}
+
 TEST_F(DbTest, BadNamesAndMissingFilesAreClearErrorsAndCreateNothing) {
     struct Case {
         std::string Database, TableName, Says;
@@ -291,6 +380,61 @@ TEST_F(DbControlsTest, TypingAndMessagesPutTheRecordInEditStateAndAMovePostsThem
     Nav->Buttons(nbPrior)->UserClick();
     EXPECT_EQ(Stored()[1], "caf\xC3\xA9s\xC3\xA9");
     EXPECT_EQ(Edit->Text(), "Xfirst");
+}
+
+// A note another program stored with LF line breaks and a Greek word between them: the edit shows CR LF and
+// '?', and a correction in it changes nothing else in the file.
+TEST_F(DbControlsTest, ACorrectionInTheEditChangesNothingElseOfTheNote) {
+    Sql(File, "UPDATE biolife SET Notes = 'one\nrecieve \xCE\xB1\xCE\xB2\nthree\r\nfour\n' WHERE RecNo = 1");
+    Table->Refresh();
+    EXPECT_EQ(Edit->Text(), "one\r\nrecieve ??\r\nthree\r\nfour\r\n");
+    SendMessage(Edit->Handle(), EM_SETSEL, 5, 12);
+    SendMessage(Edit->Handle(), EM_REPLACESEL, 1, reinterpret_cast<LPARAM>("receive"));
+    Script().Type(Edit, "!");
+    Application->ProcessMessages();
+    EXPECT_EQ(Edit->Text(), "one\r\nreceive! ??\r\nthree\r\nfour\r\n");
+    Nav->Buttons(nbPost)->UserClick();
+    EXPECT_EQ(Stored()[0], "one\nreceive! \xCE\xB1\xCE\xB2\nthree\r\nfour\n");
+}
+
+TEST_F(DbControlsTest, TheFirstKeyOverAnEmptyTableIsKept) {
+    Sql(File, "DELETE FROM biolife");
+    Table->Refresh();
+    EXPECT_EQ(Edit->Text(), "");
+    Script().Type(Edit, "Hello");
+    Application->ProcessMessages();
+    EXPECT_EQ(Edit->Text(), "Hello");
+    EXPECT_EQ(Edit->SelStart(), 5);
+    EXPECT_EQ(Table->State(), dsInsert);
+    Nav->Buttons(nbPost)->UserClick();
+    EXPECT_EQ(Stored(), std::vector<std::string>{"Hello"});
+}
+
+// What a person who may not write the database sees. Root may write any file, so the child process that
+// looks gives root up first.
+TEST_F(DbControlsTest, AWriteProtectedDatabaseCannotBeModifiedAndTheControlsShowIt) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            Table->Close();
+            chmod(File.c_str(), 0444);
+            chmod(Dir.c_str(), 0755);
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) std::_Exit(2);
+            Table->Open();
+            const std::string buttons = Enabled();
+            Script().Type(Edit, "X");
+            Application->ProcessMessages();
+            const std::string look = "CanModify " + std::to_string(Table->CanModify()) + ", buttons " +
+                                     buttons + ", read-only edit " + std::to_string(Edit->ReadOnly()) +
+                                     " on " + std::to_string(Edit->Color() == clBtnFace) + ", after a key " +
+                                     Edit->Text() + ", " + ErrorOf([&] { Table->Edit(); });
+            std::fputs(look.c_str(), stderr);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0),
+        "^CanModify 0, buttons 0011000001, read-only edit 1 on 1, after a key first, "
+        "Cannot modify a read-only dataset$");
+    EXPECT_EQ(Edit->Color(), clWindow) << "on a file it may write";
 }
 
 TEST_F(DbControlsTest, WithoutAutoEditAChangeIsTakenBack) {
