@@ -348,36 +348,48 @@ constexpr int LockWaitMs = 5000;
 
 } // namespace
 
-// An exclusive lock on a folder, which every save of a file in it takes first. One per folder and process,
-// shared by every TIniFile of the process that writes there: a second lock on another descriptor would wait
-// for the first forever.
+// An exclusive lock on the file, or on its folder while there is no file, which every save takes first. A
+// save that replaces the file leaves a waiting program with the lock of the old file; it notices and locks
+// the new one. One lock per file and process, shared by every TIniFile of the process that writes it: a
+// second lock on another descriptor would wait for the first forever.
 struct TIniFile::TLock {
-    int Folder = -1;
+    int Descriptor = -1;
     ~TLock() {
-        if (Folder >= 0) close(Folder); // lets the lock go
+        if (Descriptor >= 0) close(Descriptor); // lets the lock go
     }
 
     static std::shared_ptr<TLock> Take(const string& FileName) {
         static std::mutex guard;
         static std::map<std::pair<dev_t, ino_t>, std::weak_ptr<TLock>> held;
-        const string folder = ExtractFilePath(FileName);
-        auto lock = std::make_shared<TLock>();
-        lock->Folder = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        struct stat st;
-        // A folder that cannot be opened or does not lock (no read permission, a file system without locks)
-        // is written without a lock, as before there were any.
-        if (lock->Folder < 0 || fstat(lock->Folder, &st) != 0) return lock;
-        const std::lock_guard<std::mutex> hold(guard);
-        std::weak_ptr<TLock>& mine = held[{st.st_dev, st.st_ino}];
-        if (auto shared = mine.lock()) return shared;
-        for (int waited = 0; flock(lock->Folder, LOCK_EX | LOCK_NB) != 0; ++waited) {
-            if (errno != EWOULDBLOCK && errno != EINTR) break;
-            if (waited >= LockWaitMs)
-                throw EIniFileException(FileName, "the file is locked by another program");
-            usleep(1000);
+        const string path = ResolveFileName(FileName);
+        const string folder = ExtractFilePath(path);
+        for (;;) {
+            auto lock = std::make_shared<TLock>();
+            lock->Descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            const bool missing = lock->Descriptor < 0 && errno == ENOENT;
+            if (missing)
+                lock->Descriptor =
+                    open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            struct stat st;
+            // What cannot be opened or does not lock (no read permission, a file system without locks) is
+            // written without a lock, as before there were any.
+            if (lock->Descriptor < 0 || fstat(lock->Descriptor, &st) != 0) return lock;
+            const std::lock_guard<std::mutex> hold(guard);
+            std::weak_ptr<TLock>& mine = held[{st.st_dev, st.st_ino}];
+            if (auto shared = mine.lock()) return shared;
+            for (int waited = 0; flock(lock->Descriptor, LOCK_EX | LOCK_NB) != 0; ++waited) {
+                if (errno != EWOULDBLOCK && errno != EINTR) return lock;
+                if (waited >= LockWaitMs)
+                    throw EIniFileException(FileName, "the file is locked by another program");
+                usleep(1000);
+            }
+            struct stat now;
+            const bool found = stat(path.c_str(), &now) == 0;
+            if (missing ? !found : found && now.st_dev == st.st_dev && now.st_ino == st.st_ino) {
+                mine = lock;
+                return lock;
+            }
         }
-        mine = lock;
-        return lock;
     }
 };
 
@@ -389,8 +401,7 @@ void TIniFile::BeginUpdate() {
 void TIniFile::EndUpdate() {
     if (FUpdateCount == 0) return;
     if (--FUpdateCount > 0) return;
-    const auto release = FLock;
-    FLock.reset();
+    const auto heldUntilWritten = std::move(FLock);
     if (FDirty) Flush();
 }
 
@@ -504,6 +515,10 @@ void TIniFile::ReadSections(TStrings& sections) const {
 void TIniFile::ReadSectionValues(const string& section, TStrings& values) const {
     ListKeys(Content().Find(section), values,
              [](const TLine& line) { return line.Key + "=" + line.Value.substr(0, MaxValueLength); });
+}
+
+string TIniFile::Fingerprint() const {
+    return ::Fingerprint(Content().Text);
 }
 
 bool TIniFile::SectionExists(const string& section) const {

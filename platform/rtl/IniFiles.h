@@ -35,6 +35,9 @@ public:
     void WriteInteger(const string& section, const string& key, Integer value);
     void WriteBool(const string& section, const string& key, bool value); // "1" or "0"
 
+    // Of the file's content as it stands: equal for equal contents, and (all but surely) different otherwise.
+    string Fingerprint() const;
+
     void ReadSection(const string& section, TStrings& keys) const;         // key names, in file order
     void ReadSections(TStrings& sections) const;                           // each section once, in file order
     void ReadSectionValues(const string& section, TStrings& values) const; // "key=value"
