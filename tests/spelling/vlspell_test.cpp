@@ -228,8 +228,9 @@ TEST_F(SpellComponentTest, AlwaysActiveWithoutAMainDictionaryAsksOnce) {
         Script().Answer(mrNo);
         spell->SetAlwaysActive(true);
         ASSERT_EQ(Script().Requests.size(), 1u);
-        EXPECT_EQ(Script().Requests[0].Text,
-                  "A main dictionary has yet to be\r\nset for this configuration.\r\n\r\nEdit configuration?");
+        EXPECT_EQ(
+            Script().Requests[0].Text,
+            "A main dictionary has yet to be\r\nset for this configuration.\r\n\r\nEdit configuration?");
         EXPECT_FALSE(spell->DictionariesOpen);
         EXPECT_TRUE(spell->AlwaysActive());
         spell->Configuration->Modified = false;
