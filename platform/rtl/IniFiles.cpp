@@ -365,7 +365,7 @@ struct TIniFile::TLock {
         const string folder = ExtractFilePath(path);
         for (;;) {
             auto lock = std::make_shared<TLock>();
-            lock->Descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            lock->Descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); // no wait on a pipe
             const bool missing = lock->Descriptor < 0 && errno == ENOENT;
             if (missing)
                 lock->Descriptor =
