@@ -1,13 +1,12 @@
 #include "platform/rtl/SysUtils.h"
 #include "spelling/vlConfig.h"
 #include "tests/support/MainDictionaryBytes.h"
+#include "tests/support/RunTogether.h"
 #include "tests/support/TempFolder.h"
 
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -406,46 +405,15 @@ TEST_F(ConfigMergeTest, ASaveKeepsWhatAnotherProgramSavedMeanwhile) {
 TEST_F(ConfigMergeTest, TwoProcessesSavingOneConfigurationLoseNothing) {
     for (int trial = 0; trial < 4; ++trial) {
         SetUp();
-        std::vector<pid_t> children;
-        std::vector<int> ready, go;
-        for (const TSpellOption option : {soNumbers, soDualCaps}) {
-            int toParent[2], toChild[2];
-            ASSERT_EQ(pipe(toParent), 0);
-            ASSERT_EQ(pipe(toChild), 0);
-            const pid_t pid = fork();
-            if (pid == 0) {
-                try {
-                    auto config = Make();
-                    char byte = 0;
-                    if (write(toParent[1], "r", 1) != 1 || read(toChild[0], &byte, 1) != 1) _exit(2);
-                    config->Options.Include(option);
-                    config->Save();
-                } catch (...) {
-                    _exit(1);
-                }
-                _exit(0);
-            }
-            ASSERT_GT(pid, 0);
-            close(toParent[1]);
-            close(toChild[0]);
-            children.push_back(pid);
-            ready.push_back(toParent[0]);
-            go.push_back(toChild[1]);
-        }
-        for (int fd : ready) {
-            char byte = 0;
-            EXPECT_EQ(read(fd, &byte, 1), 1);
-            close(fd);
-        }
-        for (int fd : go) {
-            EXPECT_EQ(write(fd, "g", 1), 1);
-            close(fd);
-        }
-        for (pid_t pid : children) {
-            int status = 0;
-            ASSERT_EQ(waitpid(pid, &status, 0), pid);
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        }
+        std::vector<TogetherJob> programs;
+        for (const TSpellOption option : {soNumbers, soDualCaps})
+            programs.push_back([&, option](const std::function<void()>& Together) {
+                auto config = Make();
+                Together();
+                config->Options.Include(option);
+                config->Save();
+            });
+        ASSERT_TRUE(RunTogether(programs));
         EXPECT_EQ(Make()->Options, (TSpellOptions{soUpcase, soHTML, soNumbers, soDualCaps}));
     }
 }

@@ -2,6 +2,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "spelling/vlspdict.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/RunTogether.h"
 #include "tests/support/StringItems.h"
 #include "tests/support/TempFolder.h"
 
@@ -540,48 +541,17 @@ TEST_F(UserDictionaryTest, TwoProcessesSavingOneDictionaryLoseNothing) {
     for (int trial = 0; trial < 4; ++trial) {
         SCOPED_TRACE("trial " + std::to_string(trial));
         Folder.Write("shared.udt", SharedStart);
-        std::vector<pid_t> children;
-        std::vector<int> ready, go;
-        for (const string prefix : {"one", "two"}) {
-            int toParent[2], toChild[2];
-            ASSERT_EQ(pipe(toParent), 0);
-            ASSERT_EQ(pipe(toChild), 0);
-            const pid_t pid = fork();
-            if (pid == 0) {
-                try {
-                    TUserDictionary d(Folder.Path("shared.udt"));
-                    char byte = 0;
-                    if (write(toParent[1], "r", 1) != 1 || read(toChild[0], &byte, 1) != 1) _exit(2);
-                    for (int i = 0; i < Words; ++i) d.AddWord(prefix + std::to_string(1000 + i));
-                    d.AddAutoCorrect(prefix + "x", prefix);
-                    if (prefix == "two") d.RemoveWord("beta");
-                    d.Close();
-                } catch (...) {
-                    _exit(1);
-                }
-                _exit(0);
-            }
-            ASSERT_GT(pid, 0);
-            close(toParent[1]);
-            close(toChild[0]);
-            children.push_back(pid);
-            ready.push_back(toParent[0]);
-            go.push_back(toChild[1]);
-        }
-        for (int fd : ready) {
-            char byte = 0;
-            EXPECT_EQ(read(fd, &byte, 1), 1);
-            close(fd);
-        }
-        for (int fd : go) {
-            EXPECT_EQ(write(fd, "g", 1), 1);
-            close(fd);
-        }
-        for (pid_t pid : children) {
-            int status = 0;
-            ASSERT_EQ(waitpid(pid, &status, 0), pid);
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        }
+        std::vector<TogetherJob> programs;
+        for (const string prefix : {"one", "two"})
+            programs.push_back([&, prefix](const std::function<void()>& Together) {
+                TUserDictionary d(Folder.Path("shared.udt"));
+                Together();
+                for (int i = 0; i < Words; ++i) d.AddWord(prefix + std::to_string(1000 + i));
+                d.AddAutoCorrect(prefix + "x", prefix);
+                if (prefix == "two") d.RemoveWord("beta");
+                d.Close();
+            });
+        ASSERT_TRUE(RunTogether(programs));
         const TUserDictionary after(Folder.Path("shared.udt"));
         EXPECT_EQ(after.Words.Count(), 2 * Words + 2);
         Integer index;
