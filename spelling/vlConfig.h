@@ -7,6 +7,9 @@
 #include "spelling/vldini.h"
 
 #include <array>
+#include <optional>
+#include <utility>
+#include <vector>
 
 // The name of each option is also its key in the configuration file.
 enum TSpellOption : Integer {
@@ -56,7 +59,10 @@ public:
     // Reads the section, or makes a first-run configuration from the dictionary files beside ConfigFile.
     void Load();
     // Writes the section; the file is rewritten once. A refused write raises EIniFileException, leaves the
-    // file as it was and Modified True.
+    // file as it was and Modified True. When another program saved the section since this object read or
+    // wrote it, the two are merged and this object takes the result: what this object changed since then
+    // (each option, the receiving dictionary, each entry added, removed or switched, the order of the
+    // entries) is written as it has it, everything else as the file holds it now.
     void Save();
 
     string ConfigFile;
@@ -74,4 +80,18 @@ public:
 private:
     void LoadSaved(TEnhancedINI& Ini);
     void MakeFirstRun();
+
+    // The configuration in the form its section stores it: each entry's file name with its stored state.
+    struct TStored {
+        std::vector<std::pair<string, string>> Mains, Users;
+        TSpellOptions Options;
+        string
+            Receiver; // the file name of the entry UserIndex names, or "#" and UserIndex when it names none
+        friend bool operator==(const TStored&, const TStored&) = default;
+    };
+    TStored Stored() const;
+    // Takes what Theirs holds where this object changed nothing since FKnown.
+    void MergeFrom(TConfiguration& Theirs);
+    // The section as this object last read or wrote it; none when it never did (a copy given a file by hand).
+    std::optional<TStored> FKnown;
 };

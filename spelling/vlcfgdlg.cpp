@@ -377,7 +377,7 @@ void TDictSheet::ListMouseUp(TObject* Sender, TMouseButton Button, TShiftState S
         return;
     }
     MarkModified();
-    entry->Active = !entry->Active;
+    entry->Choose(!entry->Active);
     list->Invalidate();
     if (list == UserList) FillAddToCombo();
 }
@@ -434,12 +434,12 @@ void TDictSheet::AddClick(TObject* Sender) {
         }
         Configuration->Mains.push_back(std::move(entry));
         TMain* added = Configuration->Mains.back().get();
-        if (Configuration->Mains.size() == 1) added->Active = true;
+        if (Configuration->Mains.size() == 1) added->Choose(true);
         MainList->SetItemIndex(MainList->Items()->AddObject(ShownTitle(added->Title), added));
     } else {
         Configuration->Users.push_back(std::make_unique<TUser>(fileName));
         TUser* added = Configuration->Users.back().get();
-        if (Configuration->Users.size() == 1) added->Active = true;
+        if (Configuration->Users.size() == 1) added->Choose(true);
         UserList->SetItemIndex(UserList->Items()->AddObject(LowerCase(ShownName(fileName)), added));
         FillAddToCombo();
     }

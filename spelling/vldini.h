@@ -21,8 +21,14 @@ public:
     bool Active = false;
     // Stored active, but its file could not be read when the configuration was loaded: the entry is inactive
     // for this run only and is written back active, so a passing read failure does not undo the user's
-    // choice. Whoever sets Active by the user's wish clears it.
+    // choice. Whoever sets Active by the user's wish clears it, through Choose.
     bool KeptActive = false;
+
+    // Makes the entry active or inactive as the user chose: the choice is what is stored.
+    void Choose(bool On) {
+        Active = On;
+        KeptActive = false;
+    }
 };
 
 // A main-dictionary entry with the display title kept in the dictionary file.

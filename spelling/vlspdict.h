@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <span>
+#include <utility>
 #include <vector>
 
 // ---- Main dictionaries ----
@@ -143,6 +144,8 @@ public:
 
 // ---- User dictionaries ----
 
+class TIniFile;
+
 // A user dictionary: an INI file with the accepted words (section "Added", list "IGN") and the auto-correct
 // pairs (section "Auto Correct", list "AC", items "misspelling@@@replacement"), read and written; or, for a
 // file named *.dic, a plain word list of one word per line, read only.
@@ -170,7 +173,9 @@ public:
     // Saves when loaded and modified, then empties the lists. A failed save raises and changes nothing.
     void Close();
     // Rewrites the file once; a refused write raises EIniFileException and leaves the file, the lists and
-    // Modified as they were. A plain list is never written.
+    // Modified as they were. A plain list is never written. What another program saved to the file since
+    // this one read it stays: the words and pairs this dictionary added or changed since then are written
+    // over the file as it stands now, and those it removed are removed from it.
     void Save();
 
     TStringList Words; // sorted, duplicates (without regard to case) ignored
@@ -193,5 +198,17 @@ private:
     // The latest unremoved addition of Text (exact spelling preferred), or -1.
     Integer FindChange(bool Pair, const string& Text) const;
     std::vector<TChange> FChanges;
-    std::vector<string> FUnpaired; // "Auto Correct" items without a separator, kept to be written back
+
+    // What the file held as far as this dictionary knows: as read, then as this dictionary last wrote its own
+    // lists. A save tells this program's changes from another program's by comparing with it.
+    using TPairs = std::vector<std::pair<string, string>>;
+    std::vector<string> FKnownWords;
+    TPairs FKnownPairs;
+    string FKnownFile;    // the file's fingerprint then
+    TPairs Pairs() const; // the pairs of AutoCorrectFrom and AutoCorrectTo
+    void RememberKnown(const TIniFile* File);
+    // Theirs holds the file's lists as they stand now; they receive this dictionary's changes since
+    // FKnownWords and FKnownPairs.
+    void MergeWordsInto(std::vector<string>& Theirs) const;
+    void MergePairsInto(TPairs& Theirs) const;
 };

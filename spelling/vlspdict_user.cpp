@@ -28,6 +28,16 @@ void AddSorted(TStringList& Words, const TStringList& Source) {
     Words.EndUpdate();
 }
 
+// Splits an "Auto Correct" item at its first separator; false for an item without one (hand-edited), which
+// corrects nothing and is written back as it stands.
+bool SplitPair(const string& Item, string& Misspelling, string& Replacement) {
+    const Integer at = Pos(PairSeparator, Item);
+    if (at == 0) return false;
+    Misspelling = Copy(Item, 1, at - 1);
+    Replacement = Copy(Item, at + static_cast<Integer>(PairSeparator.size()), INT_MAX);
+    return true;
+}
+
 } // namespace
 
 TUserDictionary::TUserDictionary(const string& AFileName)
@@ -150,20 +160,16 @@ void TUserDictionary::Load() {
     // Only the items just read are split: pairs already held are split already.
     AutoCorrectFrom.BeginUpdate();
     AutoCorrectTo.BeginUpdate();
+    string misspelling, replacement;
     for (Integer i = 0; i < pairs.Count(); ++i) {
-        const string& item = pairs.GetRef(i);
-        const Integer at = Pos(PairSeparator, item);
-        // A hand-edited item without a separator is no pair: it corrects nothing and is written back as read.
-        if (at == 0) {
-            FUnpaired.push_back(item);
-            continue;
-        }
-        AutoCorrectFrom.Add(Copy(item, 1, at - 1));
-        AutoCorrectTo.Add(Copy(item, at + static_cast<Integer>(PairSeparator.size()), INT_MAX));
+        if (!SplitPair(pairs.GetRef(i), misspelling, replacement)) continue;
+        AutoCorrectFrom.Add(misspelling);
+        AutoCorrectTo.Add(replacement);
     }
     AutoCorrectTo.EndUpdate();
     AutoCorrectFrom.EndUpdate();
     FChanges.clear();
+    RememberKnown(&ini);
     Loaded = true;
     Modified = false;
 }
@@ -173,7 +179,9 @@ void TUserDictionary::Empty() {
     AutoCorrectFrom.Clear();
     AutoCorrectTo.Clear();
     FChanges.clear();
-    FUnpaired.clear();
+    FKnownWords.clear();
+    FKnownPairs.clear();
+    FKnownFile.clear();
 }
 
 void TUserDictionary::Close() {
@@ -186,15 +194,43 @@ void TUserDictionary::Close() {
 void TUserDictionary::Save() {
     // Writing INI sections into a word list would destroy it.
     if (PlainList) return;
-    TStringList pairs;
-    const Integer count = std::min(AutoCorrectFrom.Count(), AutoCorrectTo.Count());
-    for (Integer i = 0; i < count; ++i)
-        pairs.Add(AutoCorrectFrom.GetRef(i) + PairSeparator + AutoCorrectTo.GetRef(i));
-    for (const string& item : FUnpaired) pairs.Add(item);
-
     TEnhancedINI ini(FileName);
+    // Held from the read below to the write, so that no other program's save comes in between.
     TIniBatch batch(ini);
-    ini.WriteList(AddedSection, AddedList, Words);
-    ini.WriteList(AutoCorrectSection, AutoCorrectList, pairs);
+    // Words are many and pairs few: the words are read and merged only when the file changed meanwhile.
+    const bool changed = ini.Fingerprint() != FKnownFile;
+    TStringList merged;
+    if (changed) {
+        TStringList fileWords;
+        ini.ReadList(AddedSection, AddedList, fileWords);
+        std::vector<string> words;
+        words.reserve(static_cast<size_t>(fileWords.Count()));
+        for (Integer i = 0; i < fileWords.Count(); ++i) words.push_back(fileWords.GetRef(i));
+        MergeWordsInto(words);
+        merged.BeginUpdate();
+        for (const string& w : words) merged.Add(w);
+        merged.EndUpdate();
+    }
+    TStringList fileItems;
+    ini.ReadList(AutoCorrectSection, AutoCorrectList, fileItems);
+    TPairs pairs;
+    std::vector<string> unpaired;
+    string misspelling, replacement;
+    for (Integer i = 0; i < fileItems.Count(); ++i) {
+        if (SplitPair(fileItems.GetRef(i), misspelling, replacement))
+            pairs.emplace_back(misspelling, replacement);
+        else
+            unpaired.push_back(fileItems.GetRef(i));
+    }
+    MergePairsInto(pairs);
+
+    TStringList items;
+    items.BeginUpdate();
+    for (const auto& [from, to] : pairs) items.Add(from + PairSeparator + to);
+    for (const string& item : unpaired) items.Add(item);
+    items.EndUpdate();
+    ini.WriteList(AddedSection, AddedList, changed ? merged : Words);
+    ini.WriteList(AutoCorrectSection, AutoCorrectList, items);
     batch.Commit();
+    RememberKnown(&ini);
 }

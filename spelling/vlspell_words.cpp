@@ -138,8 +138,11 @@ void TVelmicSpell::RebuildLookups() {
 
 void TVelmicSpell::OpenDictionaries() {
     if (DictionariesOpen || Designing() || FAsking) return;
+    // Making the configuration of an always-active component already opened the set, or asked why it could
+    // not; the answer stands.
+    const bool made = !Configuration;
     EnsureConfiguration();
-    if (DictionariesOpen) return;
+    if (DictionariesOpen || (made && FAlwaysActive)) return;
     if (MainDictionaries.empty()) {
         FAsking = true;
         Integer answer;
@@ -163,7 +166,10 @@ void TVelmicSpell::OpenDictionaries() {
         for (auto& d : UserDictionaries) d->Load();
         RebuildLookups();
     } catch (...) {
+        // The set is not open, so nothing in it may answer: the main dictionaries opened before the failure
+        // are released, as CloseDictionaries would release them.
         DictionariesOpen = false;
+        for (auto& d : MainDictionaries) d->Close();
         throw;
     }
 }

@@ -5,11 +5,15 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -82,6 +86,78 @@ TLine ParseLine(string raw) {
     }
     line.Raw = std::move(raw);
     return line;
+}
+
+// A rewrite in place first appends a copy of the old content behind the file, in two marked lines around it:
+//   "\n;<tag> <old length>\n" then the copy, with ';' after each of its line breaks, then
+//   "\n;<tag> <where the copy starts> <new length> <new fingerprint> <old fingerprint>\n".
+// Every line of it reads as a comment, and a reader of this class sees through it: a file that ends in a
+// whole copy reads as the new content when the front holds all of it, and as the copy otherwise; one that
+// ends in a copy cut short reads as the content before it.
+const string RewriteTag = ";interrupted-save ";
+
+string Fingerprint(const string& text) {
+    uint64_t h = 14695981039346656037ull;
+    for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    char out[17];
+    std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(h));
+    return out;
+}
+
+// The decimal and hexadecimal fields of a mark line, or an empty list when the line is no mark.
+std::vector<string> MarkFields(const string& line) {
+    std::vector<string> fields;
+    size_t at = 0;
+    while (at < line.size()) {
+        const size_t end = std::min(line.find(' ', at), line.size());
+        if (end == at || line.find_first_not_of("0123456789abcdef", at) < end) return {};
+        fields.push_back(line.substr(at, end - at));
+        at = end + 1;
+    }
+    return fields;
+}
+
+// The fields of the mark line that starts at text[at] ("\n;<tag> ..."); none when it is no whole mark.
+std::vector<string> MarkAt(const string& text, size_t at) {
+    const size_t fieldsAt = at + 1 + RewriteTag.size();
+    const size_t lineEnd = text.find('\n', fieldsAt);
+    if (lineEnd == string::npos) return {};
+    return MarkFields(text.substr(fieldsAt, lineEnd - fieldsAt));
+}
+
+size_t Number(const string& field) {
+    return static_cast<size_t>(std::strtoull(field.c_str(), nullptr, 10));
+}
+
+// The content a reader should see in text, which may end in a copy kept by a rewrite in place.
+string WithoutRewriteCopy(const string& text) {
+    const string head = "\n" + RewriteTag;
+    const size_t last = text.rfind(head);
+    if (last == string::npos) return text;
+    const auto end = MarkAt(text, last);
+    if (end.size() == 4 && text.find('\n', last + 1) == text.size() - 1) {
+        const size_t copyAt = Number(end[0]);
+        const size_t newLength = Number(end[1]);
+        if (copyAt > last || newLength > copyAt || text.compare(copyAt, head.size(), head) != 0) return text;
+        const size_t bodyAt = text.find('\n', copyAt + 1);
+        if (bodyAt == string::npos || bodyAt + 1 >= last || text[bodyAt + 1] != ';') return text;
+        string old;
+        for (size_t i = bodyAt + 2; i < last; ++i) {
+            old += text[i];
+            if ((text[i] == '\r' || text[i] == '\n') && i + 1 < last && text[i + 1] == ';') ++i;
+        }
+        if (Fingerprint(old) != end[3]) return text;
+        const bool whole = Fingerprint(text.substr(0, newLength)) == end[2] &&
+                           text.find_first_not_of(' ', newLength) >= copyAt;
+        return whole ? text.substr(0, newLength) : old;
+    }
+    // No whole copy: the save stopped while it made the copy, before it touched the old content in front.
+    for (size_t at = last; at != string::npos; at = at == 0 ? string::npos : text.rfind(head, at - 1)) {
+        const auto start = MarkAt(text, at);
+        if (start.size() == 1 && Number(start[0]) <= at)
+            return WithoutRewriteCopy(text.substr(0, Number(start[0])));
+    }
+    return text;
 }
 
 } // namespace
@@ -248,6 +324,7 @@ TIniFile::TContent& TIniFile::Content() const {
 
     string text;
     const bool unreadable = now.Exists && !ReadWholeFile(path, text, now);
+    if (!unreadable) text = WithoutRewriteCopy(text);
     if (same && now == FContent->Identity && text == FContent->Text) {
         FContent->Racy = ChangedRecently(now);
         return *FContent;
@@ -261,6 +338,90 @@ TIniFile::TContent& TIniFile::Content() const {
     content->Racy = !unreadable && ChangedRecently(now);
     FContent = std::move(content);
     return *FContent;
+}
+
+namespace {
+
+// Long enough for any save another program may be making; short enough that a program that hangs with the
+// lock cannot make this one hang too.
+constexpr int LockWaitMs = 5000;
+
+} // namespace
+
+// An exclusive lock on the file, or on its folder while there is no file, which every save takes first. A
+// save that replaces the file leaves a waiting program with the lock of the old file; it notices and locks
+// the new one. One lock per file and process, shared by every TIniFile of the process that writes it: a
+// second lock on another descriptor would wait for the first forever.
+struct TIniFile::TLock {
+    int Descriptor = -1;
+    ~TLock() {
+        if (Descriptor >= 0) close(Descriptor); // lets the lock go
+    }
+
+    static std::shared_ptr<TLock> Take(const string& FileName) {
+        static std::mutex guard;
+        static std::map<std::pair<dev_t, ino_t>, std::weak_ptr<TLock>> held;
+        const string path = ResolveFileName(FileName);
+        const string folder = ExtractFilePath(path);
+        for (;;) {
+            auto lock = std::make_shared<TLock>();
+            lock->Descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); // no wait on a pipe
+            const bool missing = lock->Descriptor < 0 && errno == ENOENT;
+            if (missing)
+                lock->Descriptor =
+                    open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            struct stat st;
+            // What cannot be opened or does not lock (no read permission, a file system without locks) is
+            // written without a lock, as before there were any.
+            if (lock->Descriptor < 0 || fstat(lock->Descriptor, &st) != 0) return lock;
+            const std::lock_guard<std::mutex> hold(guard);
+            std::weak_ptr<TLock>& mine = held[{st.st_dev, st.st_ino}];
+            if (auto shared = mine.lock()) return shared;
+            for (int waited = 0; flock(lock->Descriptor, LOCK_EX | LOCK_NB) != 0; ++waited) {
+                if (errno != EWOULDBLOCK && errno != EINTR) return lock;
+                if (waited >= LockWaitMs)
+                    throw EIniFileException(FileName, "the file is locked by another program");
+                usleep(1000);
+            }
+            struct stat now;
+            const bool found = stat(path.c_str(), &now) == 0;
+            if (missing ? !found : found && now.st_dev == st.st_dev && now.st_ino == st.st_ino) {
+                mine = lock;
+                return lock;
+            }
+        }
+    }
+};
+
+void TIniFile::BeginUpdate() {
+    if (FUpdateCount == 0) FLock = TLock::Take(FFileName);
+    ++FUpdateCount;
+}
+
+void TIniFile::EndUpdate() {
+    if (FUpdateCount == 0) return;
+    if (--FUpdateCount > 0) return;
+    const auto heldUntilWritten = std::move(FLock);
+    if (FDirty) Flush();
+}
+
+void TIniFile::Modified() {
+    FDirty = true;
+}
+
+template <class F> void TIniFile::Change(F Change) {
+    BeginUpdate();
+    try {
+        Change();
+    } catch (...) {
+        try {
+            EndUpdate();
+        } catch (...) {
+            // The error already travelling is the one the caller must see.
+        }
+        throw;
+    }
+    EndUpdate();
 }
 
 string TIniFile::ReadString(const string& section, const string& key, const string& def) const {
@@ -282,32 +443,34 @@ void TIniFile::WriteString(const string& section, const string& key, const strin
     const string sectionName = Trim(OneLine(section));
     const string keyName = Trim(OneLine(key));
     const string text = OneLine(value);
-    TContent& content = Content();
-    TSection* s = content.Find(sectionName);
-    if (!s) {
-        TSection added;
-        added.Name = sectionName;
-        added.Header = "[" + sectionName + "]";
-        content.Sections.push_back(std::move(added));
-        content.SectionIndex.emplace(FoldName(sectionName), content.Sections.size() - 1);
-        s = &content.Sections.back();
-    }
-    const string folded = FoldName(keyName);
-    const auto it = s->Keys.find(folded);
-    if (it != s->Keys.end()) {
-        TLine& line = s->Lines[it->second];
-        line.Value = Trim(text);
-        line.Raw = line.Key + "=" + text;
-    } else {
-        // After the section's last non-blank line, so blank lines that part it from the next one stay put.
-        size_t at = s->Lines.size();
-        while (at > 0 && IsBlankLine(s->Lines[at - 1].Raw)) --at;
-        // Held as it will read back from the file: a key that looks like a comment is no key.
-        TLine line = ParseLine(keyName + "=" + text);
-        if (line.IsKey) s->Keys.emplace(FoldName(line.Key), at);
-        s->Lines.insert(s->Lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
-    }
-    Modified();
+    Change([&] {
+        TContent& content = Content();
+        TSection* s = content.Find(sectionName);
+        if (!s) {
+            TSection added;
+            added.Name = sectionName;
+            added.Header = "[" + sectionName + "]";
+            content.Sections.push_back(std::move(added));
+            content.SectionIndex.emplace(FoldName(sectionName), content.Sections.size() - 1);
+            s = &content.Sections.back();
+        }
+        const string folded = FoldName(keyName);
+        const auto it = s->Keys.find(folded);
+        if (it != s->Keys.end()) {
+            TLine& line = s->Lines[it->second];
+            line.Value = Trim(text);
+            line.Raw = line.Key + "=" + text;
+        } else {
+            // After the section's last non-blank line, so blank lines parting it from the next stay put.
+            size_t at = s->Lines.size();
+            while (at > 0 && IsBlankLine(s->Lines[at - 1].Raw)) --at;
+            // Held as it will read back from the file: a key that looks like a comment is no key.
+            TLine line = ParseLine(keyName + "=" + text);
+            if (line.IsKey) s->Keys.emplace(FoldName(line.Key), at);
+            s->Lines.insert(s->Lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
+        }
+        Modified();
+    });
 }
 
 void TIniFile::WriteInteger(const string& section, const string& key, Integer value) {
@@ -354,6 +517,10 @@ void TIniFile::ReadSectionValues(const string& section, TStrings& values) const 
              [](const TLine& line) { return line.Key + "=" + line.Value.substr(0, MaxValueLength); });
 }
 
+string TIniFile::Fingerprint() const {
+    return ::Fingerprint(Content().Text);
+}
+
 bool TIniFile::SectionExists(const string& section) const {
     return Content().Find(section) != nullptr;
 }
@@ -363,52 +530,43 @@ bool TIniFile::ValueExists(const string& section, const string& key) const {
 }
 
 void TIniFile::EraseSection(const string& section) {
-    TContent& content = Content();
-    const string folded = FoldName(section);
-    const auto before = content.Sections.size();
-    std::erase_if(content.Sections, [&](const TSection& s) { return FoldName(s.Name) == folded; });
-    if (content.Sections.size() == before) return;
-    content.Reindex();
-    Modified();
+    Change([&] {
+        TContent& content = Content();
+        const string folded = FoldName(section);
+        const auto before = content.Sections.size();
+        std::erase_if(content.Sections, [&](const TSection& s) { return FoldName(s.Name) == folded; });
+        if (content.Sections.size() == before) return;
+        content.Reindex();
+        Modified();
+    });
 }
 
 void TIniFile::DeleteKey(const string& section, const string& key) {
-    TContent& content = Content();
-    TSection* s = content.Find(section);
-    const string folded = FoldName(key);
-    if (!s || !s->Keys.contains(folded)) return;
-    std::erase_if(s->Lines, [&](const TLine& line) { return line.IsKey && FoldName(line.Key) == folded; });
-    content.Reindex();
-    Modified();
+    Change([&] {
+        TContent& content = Content();
+        TSection* s = content.Find(section);
+        const string folded = FoldName(key);
+        if (!s || !s->Keys.contains(folded)) return;
+        std::erase_if(s->Lines,
+                      [&](const TLine& line) { return line.IsKey && FoldName(line.Key) == folded; });
+        content.Reindex();
+        Modified();
+    });
 }
 
 void TIniFile::UpdateFile() {
     if (FDirty) Flush();
 }
 
-void TIniFile::BeginUpdate() {
-    ++FUpdateCount;
-}
-
-void TIniFile::EndUpdate() {
-    if (FUpdateCount == 0) return;
-    if (--FUpdateCount == 0 && FDirty) Flush();
-}
-
-void TIniFile::Modified() {
-    FDirty = true;
-    if (FUpdateCount == 0) Flush();
-}
-
 namespace {
 
 std::atomic<unsigned> TempCounter{0};
 
-// 0, or the errno of the write that failed.
-int WriteAt(int fd, const string& text) {
+// Writes text at offset at; 0, or the errno of the write that failed.
+int WriteAt(int fd, const string& text, off_t at = 0) {
     size_t done = 0;
     while (done < text.size()) {
-        const ssize_t n = pwrite(fd, text.data() + done, text.size() - done, static_cast<off_t>(done));
+        const ssize_t n = pwrite(fd, text.data() + done, text.size() - done, at + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return n < 0 ? errno : EIO;
         done += static_cast<size_t>(n);
@@ -443,36 +601,57 @@ void RemoveStaleTemporaries(const string& folder, const string& name) {
     closedir(dir);
 }
 
-// Rewrites target where it stands, for a file whose folder takes no new file. Not all-or-nothing, so the old
-// bytes are put back when the new ones cannot all be written.
+// Reads what fd holds from its start; 0, or the errno of the failure.
+int ReadAll(int fd, string& text) {
+    char buffer[65536];
+    for (off_t at = 0;;) {
+        const ssize_t n = pread(fd, buffer, sizeof buffer, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) return 0;
+        text.append(buffer, static_cast<size_t>(n));
+        at += n;
+    }
+}
+
+// Rewrites target where it stands, for a file whose folder takes no new file or that may not be replaced.
+// The old content is first copied behind the file's end (see WithoutRewriteCopy), where no write of the new
+// content reaches it and which makes the file long enough for the new content; then the new content, padded
+// with blanks to cover every old byte, is written over the front in one write; then the file is cut to the
+// new length. A process killed at any step leaves a file that reads as the old content or the new one. When
+// a step fails, the old bytes are put back.
 int RewriteInPlace(const string& target, const string& text) {
     const int fd = open(target.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) return errno;
-    string old;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int reason = errno;
-            close(fd);
-            return reason;
-        }
-        if (n == 0) break;
-        old.append(buffer, static_cast<size_t>(n));
+    string raw;
+    int reason = ReadAll(fd, raw);
+    if (reason != 0) {
+        close(fd);
+        return reason;
     }
-    int reason = WriteAt(fd, text);
+    const string old = WithoutRewriteCopy(raw);
+    const size_t front = std::max(raw.size(), text.size());
+    string copy = string(front - raw.size(), ' ') + "\n" + RewriteTag + std::to_string(raw.size()) + "\n;";
+    for (char c : old) {
+        copy += c;
+        if (c == '\r' || c == '\n') copy += ';';
+    }
+    copy += "\n" + RewriteTag + std::to_string(front) + " " + std::to_string(text.size()) + " " +
+            Fingerprint(text) + " " + Fingerprint(old) + "\n";
+    reason = WriteAt(fd, copy, static_cast<off_t>(raw.size()));
+    if (reason == 0) reason = WriteAt(fd, text + string(front - text.size(), ' '), 0);
     if (reason == 0 && ftruncate(fd, static_cast<off_t>(text.size())) != 0) reason = errno;
-    if (reason != 0 && WriteAt(fd, old) == 0 && ftruncate(fd, static_cast<off_t>(old.size())) != 0) errno = 0;
+    if (reason != 0 && WriteAt(fd, raw, 0) == 0 && ftruncate(fd, static_cast<off_t>(raw.size())) != 0)
+        errno = 0;
     if (close(fd) != 0 && reason == 0) reason = errno;
     return reason;
 }
 
 // Saves text as target. Where the folder allows, through a new file beside target renamed over it, so that
 // target is either the old file or the new one, never a mix; the new file takes the old one's permissions,
-// and its owner where this process may set it. Where no file can be made beside it, an existing target is
-// rewritten in place. A target this process may not write is left alone. 0, or the errno of the failure,
-// with nothing left behind.
+// and its owner where this process may set it. Where no file can be made beside it, or the folder refuses the
+// rename, an existing target is rewritten in place. A target this process may not write is left alone. 0, or
+// the errno of the failure, with nothing left behind.
 int SaveFile(const string& target, const string& text) {
     struct stat st;
     const bool existed = stat(target.c_str(), &st) == 0;
@@ -503,6 +682,9 @@ int SaveFile(const string& target, const string& text) {
     if (close(fd) != 0 && reason == 0) reason = errno;
     if (reason == 0 && rename(temp.c_str(), target.c_str()) != 0) reason = errno;
     if (reason != 0) unlink(temp.c_str());
+    // A folder may refuse to have this file replaced although the file itself may be written: a sticky folder
+    // (mode 1777) keeps another user's file from being renamed over.
+    if (existed && (reason == EPERM || reason == EACCES)) return RewriteInPlace(target, text);
     return reason;
 }
 

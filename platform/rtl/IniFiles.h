@@ -1,6 +1,8 @@
 // INI files of "[section]" and "key=value" lines. Sections and keys match without regard to case; every write
 // is on disk when the call returns (or at the outermost EndUpdate), through a temporary file renamed over the
-// old, or rewritten in place where the folder takes no new file.
+// old, or rewritten in place where the folder takes no new file or the file may not be replaced. A write, or
+// a batch from BeginUpdate to EndUpdate, holds a lock that other programs using this class wait for, so what
+// a batch reads is the file as it stands until its own write.
 #pragma once
 
 #include "platform/rtl/Classes.h"
@@ -33,6 +35,9 @@ public:
     void WriteInteger(const string& section, const string& key, Integer value);
     void WriteBool(const string& section, const string& key, bool value); // "1" or "0"
 
+    // Of the file's content as it stands: equal for equal contents, and (all but surely) different otherwise.
+    string Fingerprint() const;
+
     void ReadSection(const string& section, TStrings& keys) const;         // key names, in file order
     void ReadSections(TStrings& sections) const;                           // each section once, in file order
     void ReadSectionValues(const string& section, TStrings& values) const; // "key=value"
@@ -43,18 +48,24 @@ public:
     void UpdateFile(); // writes what a batch holds now
 
     // Writes between these reach the disk once, at the outermost EndUpdate; EndUpdate raises
-    // EIniFileException when the file cannot be written, leaving the old file as it was.
+    // EIniFileException when the file cannot be written, leaving the old file as it was. The outermost
+    // BeginUpdate takes the lock of the file's folder (EIniFileException when another program holds it for
+    // more than a few seconds); the outermost EndUpdate lets it go.
     void BeginUpdate();
     void EndUpdate();
 
 private:
     struct TContent;
     TContent& Content() const; // the parsed file, re-read when it changed on disk
-    void Modified();           // writes now, or marks the batch
+    void Modified();           // marks the batch
     void Flush();
+    // Runs Change as a batch of its own, so that the file is read and written under one lock.
+    template <class F> void Change(F Change);
 
     string FFileName;
     mutable std::unique_ptr<TContent> FContent;
     Integer FUpdateCount = 0;
     bool FDirty = false;
+    struct TLock;
+    std::shared_ptr<TLock> FLock; // the folder's lock while a batch runs
 };

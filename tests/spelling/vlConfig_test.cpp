@@ -1,9 +1,11 @@
 #include "platform/rtl/SysUtils.h"
 #include "spelling/vlConfig.h"
 #include "tests/support/MainDictionaryBytes.h"
+#include "tests/support/RunTogether.h"
 #include "tests/support/TempFolder.h"
 
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
@@ -302,6 +304,118 @@ TEST_F(ConfigTest, RefusedWriteRaisesAndKeepsModified) {
     EXPECT_THROW(config.Save(), EIniFileException);
     EXPECT_TRUE(config.Modified);
     // Still modified: the destructor tries again and must swallow the same refusal.
+}
+
+} // namespace
+
+namespace {
+
+// A configuration as a person reads it: entries with their marks, the receiving dictionary, the options.
+string Summary(const TConfiguration& C) {
+    string s;
+    for (const auto& m : C.Mains) s += ExtractFileName(m->FileName) + (m->Active ? "+ " : "- ");
+    s += "|";
+    for (const auto& u : C.Users) s += " " + ExtractFileName(u->FileName) + (u->Active ? "+" : "-");
+    s += " | " + (C.UserIndex >= 0 && C.UserIndex < static_cast<Integer>(C.Users.size())
+                      ? ExtractFileName(C.Users[static_cast<size_t>(C.UserIndex)]->FileName)
+                      : "#" + IntToStr(C.UserIndex));
+    return s + " | " + IntToStr(static_cast<Integer>(C.Options.Bits()));
+}
+
+class ConfigMergeTest : public ConfigTest {
+protected:
+    void SetUp() override {
+        for (const string name : {"a.dct", "b.dct", "c.dct"}) WriteDictionary(name, "Title " + name);
+        auto c = Make();
+        c->Mains.clear();
+        c->Users.clear();
+        for (const auto& [name, on] : {std::pair{"a.dct", true}, {"b.dct", false}}) {
+            c->Mains.push_back(std::make_unique<TMain>(Folder.Path(name)));
+            c->Mains.back()->Active = on;
+            c->Mains.back()->ReadTitle();
+        }
+        for (const auto& [name, on] : {std::pair{"one.udt", true}, {"two.udt", false}}) {
+            c->Users.push_back(std::make_unique<TUser>(Folder.Path(name)));
+            c->Users.back()->Active = on;
+        }
+        c->UserIndex = 0;
+        c->Options = {soUpcase, soHTML};
+        c->Save();
+    }
+    void AddUser(TConfiguration& C, const string& Name) {
+        C.Users.push_back(std::make_unique<TUser>(Folder.Path(Name)));
+    }
+};
+
+// Two programs read one configuration, change it, and save it, the first one first: the second save keeps
+// what the first changed and adds its own; a setting both changed takes the second's value.
+TEST_F(ConfigMergeTest, ASaveKeepsWhatAnotherProgramSavedMeanwhile) {
+    using TChange = std::function<void(TConfiguration&)>;
+    struct TCase {
+        string Name;
+        TChange First, Second;
+        string After;
+    };
+    const TChange nothing = [](TConfiguration&) {};
+    const std::vector<TCase> cases = {
+        {"nobody changed anything", nothing, nothing, "a.dct+ b.dct- | one.udt+ two.udt- | one.udt | 5"},
+        {"each changes an option", [](TConfiguration& c) { c.Options.Include(soNumbers); },
+         [](TConfiguration& c) { c.Options.Exclude(soHTML); },
+         "a.dct+ b.dct- | one.udt+ two.udt- | one.udt | 3"},
+        {"each switches an entry", [](TConfiguration& c) { c.Mains[1]->Active = true; },
+         [](TConfiguration& c) { c.Users[1]->Active = true; },
+         "a.dct+ b.dct+ | one.udt+ two.udt+ | one.udt | 5"},
+        {"each adds a dictionary",
+         [&](TConfiguration& c) {
+             c.Mains.push_back(std::make_unique<TMain>(Folder.Path("c.dct")));
+             c.Mains.back()->ReadTitle();
+         },
+         [&](TConfiguration& c) { AddUser(c, "three.udt"); },
+         "a.dct+ b.dct- c.dct- | one.udt+ two.udt- three.udt- | one.udt | 5"},
+        {"one removes an entry, the other switches another",
+         [](TConfiguration& c) { c.Mains.erase(c.Mains.begin() + 1); },
+         [](TConfiguration& c) { c.Mains[0]->Active = false; }, "a.dct- | one.udt+ two.udt- | one.udt | 5"},
+        {"one chooses the receiver, the other reorders",
+         [](TConfiguration& c) {
+             c.Users[1]->Active = true;
+             c.UserIndex = 1;
+         },
+         [](TConfiguration& c) { std::swap(c.Users[0], c.Users[1]); },
+         "a.dct+ b.dct- | two.udt+ one.udt+ | two.udt | 5"},
+        {"both choose a receiver", [](TConfiguration& c) { c.UserIndex = 1; },
+         [](TConfiguration& c) { c.UserIndex = -1; }, "a.dct+ b.dct- | one.udt+ two.udt- | #-1 | 5"},
+        {"the second only saves", [](TConfiguration& c) { c.Options = {soDualCaps}; }, nothing,
+         "a.dct+ b.dct- | one.udt+ two.udt- | one.udt | 512"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetUp();
+        auto first = Make();
+        auto second = Make();
+        c.First(*first);
+        c.Second(*second);
+        first->Save();
+        second->Save();
+        EXPECT_EQ(Summary(*second), c.After); // the saving program holds what it wrote
+        EXPECT_EQ(Summary(*Make()), c.After);
+    }
+}
+
+// The same with real processes saving at the same moment, each changing an option of its own.
+TEST_F(ConfigMergeTest, TwoProcessesSavingOneConfigurationLoseNothing) {
+    for (int trial = 0; trial < 4; ++trial) {
+        SetUp();
+        std::vector<TogetherJob> programs;
+        for (const TSpellOption option : {soNumbers, soDualCaps})
+            programs.push_back([&, option](const std::function<void()>& Together) {
+                auto config = Make();
+                Together();
+                config->Options.Include(option);
+                config->Save();
+            });
+        ASSERT_TRUE(RunTogether(programs));
+        EXPECT_EQ(Make()->Options, (TSpellOptions{soUpcase, soHTML, soNumbers, soDualCaps}));
+    }
 }
 
 } // namespace

@@ -123,6 +123,29 @@ TEST_F(DialogTest, OKWritesTheFileBeforeExecuteReturns) {
     EXPECT_EQ(Folder.Read("VELMIC.CFG"), bytes);
 }
 
+// A main dictionary stored active whose file cannot be read is kept active in the file while it shows off;
+// what the person then chooses with its check square is what OK stores.
+TEST_F(DialogTest, TheChoiceMadeOnAKeptActiveMainDictionaryIsStored) {
+    const std::vector<std::pair<int, char>> cases = {{0, 'T'}, {1, 'T'}, {2, 'F'}, {3, 'T'}};
+    for (const auto& [clicks, stored] : cases) {
+        SCOPED_TRACE(std::to_string(clicks) + " clicks");
+        SaveStandardConfiguration();
+        Folder.Write("english.dct", "too short to be a dictionary");
+        LoadConfiguration();
+        ASSERT_TRUE(Config->Mains[0]->KeptActive);
+        Build();
+        for (int i = 0; i < clicks; ++i) Script().Click("ConfigDialog.MainList", 5, 7);
+        Script().Click("ConfigDialog.OKButton");
+        ASSERT_TRUE(Dlg->Execute());
+        delete Dlg;
+        Dlg = nullptr;
+        TIniFile file(CfgPath());
+        EXPECT_EQ(file.ReadString("velmic", "U_MU_DCT_0", "").substr(0, 1), string(1, stored));
+        Config.reset();
+        Folder.Empty();
+    }
+}
+
 TEST_F(DialogTest, OKWithoutEditsWritesNothing) {
     SaveStandardConfiguration();
     const string bytes = Folder.Read("VELMIC.CFG");

@@ -2,6 +2,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "spelling/vlspdict.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/RunTogether.h"
 #include "tests/support/StringItems.h"
 #include "tests/support/TempFolder.h"
 
@@ -437,6 +438,130 @@ TEST_F(UserDictionaryTest, AKilledSaveLeavesTheOldOrTheNewFile) {
     // What the killed saves left behind goes with the next save.
     toggleInChildren(nullptr);
     EXPECT_EQ(Folder.Count(), static_cast<size_t>(Files));
+}
+
+} // namespace
+
+namespace {
+
+// Changes one program makes to its dictionary: "+w" adds a word, "-w" removes it, "=m>r" adds or changes a
+// pair, "~m" removes a pair.
+void Apply(TUserDictionary& D, const std::vector<string>& Changes) {
+    for (const string& c : Changes) {
+        const string text = c.substr(1);
+        const size_t arrow = text.find('>');
+        switch (c[0]) {
+        case '+':
+            D.AddWord(text);
+            break;
+        case '-':
+            D.RemoveWord(text);
+            break;
+        case '=':
+            D.AddAutoCorrect(text.substr(0, arrow), text.substr(arrow + 1));
+            break;
+        default:
+            D.RemoveAutoCorrect(text);
+            break;
+        }
+    }
+}
+
+const string SharedStart = "[Added]\nIGN_ListCount=3\nIGN_0=alpha\nIGN_1=beta\nIGN_2=gamma\n"
+                           "[Auto Correct]\nAC_ListCount=3\nAC_0=teh@@@the\nAC_1=adn@@@and\nAC_2=odd\n";
+
+// Two programs read the same dictionary, change it, and save, the second one last: the second save keeps
+// what the first saved and adds its own changes; a pair both changed takes the last save's replacement.
+TEST_F(UserDictionaryTest, ASaveKeepsWhatAnotherProgramSavedMeanwhile) {
+    struct TCase {
+        string Name;
+        std::vector<string> First, Second; // the first saves first
+        std::vector<string> Words;
+        Pairs PairsAfter; // empty: the two pairs of the start
+    };
+    const std::vector<TCase> cases = {
+        {"both add words", {"+apple"}, {"+banana"}, {"alpha", "apple", "banana", "beta", "gamma"}, {}},
+        {"the second removes a word",
+         {"+apple"},
+         {"+delta", "-beta"},
+         {"alpha", "apple", "delta", "gamma"},
+         {}},
+        {"the first removes a word",
+         {"+omega", "-alpha"},
+         {"+delta"},
+         {"beta", "delta", "gamma", "omega"},
+         {}},
+        {"a word added by both in two cases",
+         {"+Apple"},
+         {"+apple"},
+         {"alpha", "Apple", "beta", "gamma"},
+         {}},
+        {"both add pairs",
+         {"=wrold>world"},
+         {"=recieve>receive"},
+         {"alpha", "beta", "gamma"},
+         {{"teh", "the"}, {"adn", "and"}, {"wrold", "world"}, {"recieve", "receive"}}},
+        {"one changes a pair, the other removes one",
+         {"=teh>ten"},
+         {"+delta", "~adn"},
+         {"alpha", "beta", "delta", "gamma"},
+         {{"teh", "ten"}}},
+        {"both change one pair",
+         {"=teh>ten"},
+         {"=TEH>then"},
+         {"alpha", "beta", "gamma"},
+         {{"teh", "then"}, {"adn", "and"}}},
+        {"the second takes back its own addition",
+         {"+apple"},
+         {"+zeta", "-zeta", "=xx>yy", "~xx"},
+         {"alpha", "apple", "beta", "gamma"},
+         {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Folder.Write("shared.udt", SharedStart);
+        TUserDictionary first(Folder.Path("shared.udt"));
+        TUserDictionary second(Folder.Path("shared.udt"));
+        Apply(first, c.First);
+        Apply(second, c.Second);
+        first.Close();
+        second.Close();
+        const TUserDictionary after(Folder.Path("shared.udt"));
+        EXPECT_EQ(Items(after.Words), c.Words);
+        const Pairs expected = c.PairsAfter.empty() ? Pairs{{"teh", "the"}, {"adn", "and"}} : c.PairsAfter;
+        EXPECT_EQ(PairsOf(after), expected);
+        EXPECT_NE(Folder.Read("shared.udt").find("=odd\n"), string::npos); // a hand-made item stays
+    }
+}
+
+// The fault as two programs met it: each reads the dictionary, adds 500 words of its own and saves, both at
+// the same moment. Real processes; every word of both is in the file afterwards.
+TEST_F(UserDictionaryTest, TwoProcessesSavingOneDictionaryLoseNothing) {
+    constexpr int Words = 500;
+    for (int trial = 0; trial < 4; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        Folder.Write("shared.udt", SharedStart);
+        std::vector<TogetherJob> programs;
+        for (const string prefix : {"one", "two"})
+            programs.push_back([&, prefix](const std::function<void()>& Together) {
+                TUserDictionary d(Folder.Path("shared.udt"));
+                Together();
+                for (int i = 0; i < Words; ++i) d.AddWord(prefix + std::to_string(1000 + i));
+                d.AddAutoCorrect(prefix + "x", prefix);
+                if (prefix == "two") d.RemoveWord("beta");
+                d.Close();
+            });
+        ASSERT_TRUE(RunTogether(programs));
+        const TUserDictionary after(Folder.Path("shared.udt"));
+        EXPECT_EQ(after.Words.Count(), 2 * Words + 2);
+        Integer index;
+        EXPECT_FALSE(after.Words.Find("beta", index));
+        for (const string w : {"alpha", "gamma", "one1000", "one1499", "two1000", "two1499"})
+            EXPECT_TRUE(after.Words.Find(w, index)) << w;
+        EXPECT_EQ(after.AutoCorrectFrom.Count(), 4);
+        EXPECT_GE(after.AutoCorrectFrom.IndexOf("onex"), 0);
+        EXPECT_GE(after.AutoCorrectFrom.IndexOf("twox"), 0);
+    }
 }
 
 } // namespace

@@ -212,6 +212,31 @@ TEST_F(SpellComponentTest, ComponentMadeInCodeConfiguresOnFirstNeed) {
     EXPECT_FALSE(spell.Configuration);
 }
 
+// Switching AlwaysActive on without a main dictionary asks once whether to edit the configuration; No ends
+// it there, whether the configuration is made by that call (a component made in code) or was made before.
+TEST_F(SpellComponentTest, AlwaysActiveWithoutAMainDictionaryAsksOnce) {
+    for (const bool madeInCode : {true, false}) {
+        SCOPED_TRACE(madeInCode ? "made in code" : "read from a form");
+        Folder.Empty();
+        HeadlessReset();
+        auto spell = ReadSpell(Folder);
+        if (madeInCode) {
+            // As a component made in code stands before its first need: no configuration yet.
+            spell->Configuration->Modified = false;
+            spell->Configuration.reset();
+        }
+        Script().Answer(mrNo);
+        spell->SetAlwaysActive(true);
+        ASSERT_EQ(Script().Requests.size(), 1u);
+        EXPECT_EQ(
+            Script().Requests[0].Text,
+            "A main dictionary has yet to be\r\nset for this configuration.\r\n\r\nEdit configuration?");
+        EXPECT_FALSE(spell->DictionariesOpen);
+        EXPECT_TRUE(spell->AlwaysActive());
+        spell->Configuration->Modified = false;
+    }
+}
+
 // A modified configuration whose file cannot be written any more: the new set-up reports it.
 TEST_F(SpellComponentTest, RefusedWriteOfOldConfigurationReachesCaller) {
     std::filesystem::create_directory(Folder.Path("sub"));

@@ -254,6 +254,32 @@ TEST_F(SpellWordsTest, DamagedMainDictionaryAtOpen) {
     EXPECT_TRUE(spell->IsKnownWord("hello"));
 }
 
+// A main dictionary that fails to open, wherever it stands in the set: the set is not open, and none of the
+// dictionaries opened before it answers or stays open; once the file is mended the next open works.
+TEST_F(SpellWordsTest, AFailedOpenLeavesNoDictionaryOpen) {
+    const string good = Folder.Read("english.dct");
+    WriteDct(Folder, "extra.dct", {"extra"});
+    for (int broken = 0; broken < 3; ++broken) {
+        SCOPED_TRACE("broken dictionary at " + std::to_string(broken));
+        std::vector<TEntry> mains = {{"english.dct"}, {"extra.dct"}};
+        mains.insert(mains.begin() + broken, TEntry{"bad.dct"});
+        Folder.Write("bad.dct", good);
+        WriteConfig(Folder, mains, {}, -1, {});
+        auto spell = ReadSpell(Folder);
+        Folder.Write("bad.dct", good.substr(0, good.size() - 5));
+        EXPECT_THROW(spell->SetDictionariesOpen(true), EReadError);
+        EXPECT_FALSE(spell->DictionariesOpen);
+        for (const auto& d : spell->MainDictionaries) EXPECT_FALSE(d->Opened) << d->FileName;
+        EXPECT_FALSE(Check(*spell, "hello"));
+        EXPECT_FALSE(Check(*spell, "extra"));
+        Folder.Write("bad.dct", good);
+        spell->SetDictionariesOpen(true);
+        EXPECT_TRUE(spell->DictionariesOpen);
+        EXPECT_TRUE(Check(*spell, "hello"));
+        EXPECT_TRUE(Check(*spell, "extra"));
+    }
+}
+
 // The dictionaries stay open under a running check; its end closes them.
 TEST_F(SpellWordsTest, CloseDictionariesWaitsForTheCheck) {
     auto spell = Open({});

@@ -3,11 +3,13 @@
 #include "tests/support/StringItems.h"
 #include "tests/support/TempFolder.h"
 
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <gmock/gmock.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <random>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -382,6 +384,165 @@ TEST_F(RtlIniFile, ASaveKeepsModeAndOwnerAndClearsWhatKilledSavesLeft) {
     EXPECT_FALSE(fs::exists(Path(stale)));
     EXPECT_TRUE(fs::exists(Path(live)));
     EXPECT_TRUE(fs::exists(Path(other)));
+}
+
+// Two processes that each read a counter and write it back one higher, many times: the lock a batch holds
+// makes every increment count, and a plain write in between never loses a batch's work.
+TEST_F(RtlIniFile, ABatchReadsAndWritesUnderALockOtherProgramsWaitFor) {
+    Dir.Write("test.ini", "[s]\nn=0\n");
+    constexpr int Rounds = 150;
+    const auto increment = [&](const string& key) {
+        for (int i = 0; i < Rounds; ++i) {
+            TIniFile ini(Path());
+            ini.BeginUpdate();
+            ini.WriteInteger("s", "n", ini.ReadInteger("s", "n", -1000) + 1);
+            ini.WriteString("s", key, IntToStr(i));
+            ini.EndUpdate();
+        }
+    };
+    pid_t other = fork();
+    if (other == 0) {
+        increment("child");
+        _exit(0);
+    }
+    ASSERT_GT(other, 0);
+    increment("parent");
+    int status = 0;
+    ASSERT_EQ(waitpid(other, &status, 0), other);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    TIniFile ini(Path());
+    EXPECT_EQ(ini.ReadInteger("s", "n", 0), 2 * Rounds);
+    EXPECT_EQ(ini.ReadInteger("s", "child", 0), Rounds - 1);
+    EXPECT_EQ(ini.ReadInteger("s", "parent", 0), Rounds - 1);
+}
+
+// What a section holds as one string, "k0=a k1=a ...", to tell a whole version of the file from a mix.
+string SectionText(const string& File) {
+    TStringList values;
+    TIniFile(File).ReadSectionValues("s", values);
+    string text;
+    for (Integer i = 0; i < values.Count(); ++i) text += values[i] + " ";
+    return text;
+}
+
+// Content number n of the in-place rewrite tests: a long and a short version, every value its letter.
+void SaveVersion(const string& File, int n) {
+    TIniFile ini(File);
+    ini.BeginUpdate();
+    ini.EraseSection("s");
+    const int keys = n % 2 == 0 ? 120 : 7;
+    for (int k = 0; k < keys; ++k) ini.WriteString("s", "k" + IntToStr(k), string(1 + k % 5, 'a' + n % 26));
+    ini.EndUpdate();
+}
+
+string VersionText(int n) {
+    TempFolder scratch;
+    SaveVersion(scratch.Path("v.ini"), n);
+    return SectionText(scratch.Path("v.ini"));
+}
+
+// A save in a folder that takes no new file, killed at any moment: the file reads as the old content or the
+// new one, never a mix; the next save leaves a clean file. Rows: a kill at a chosen byte of the save's writes
+// (the file-size limit stops the process there), then kills at random moments of saves made in a loop.
+TEST_F(RtlIniFile, ARewriteInPlaceKilledAtAnyMomentLeavesTheOldOrTheNewContent) {
+    namespace fs = std::filesystem;
+    fs::permissions(Dir.Dir(), fs::perms(0755));
+    fs::create_directory(Path("shut"));
+    const string file = Path("shut/a.ini");
+    SaveVersion(file, 0);
+    fs::permissions(file, fs::perms(0666));
+    fs::permissions(Path("shut"), fs::perms(0555));
+    std::vector<string>
+        versions; // the loop below saves versions 0, 1, 2 ... and each version n repeats at n + 26
+    for (int n = 0; n < 26; ++n) versions.push_back(VersionText(n));
+    const auto version = [&](const string& text) {
+        return std::find(versions.begin(), versions.end(), text) - versions.begin();
+    };
+    const auto stop = [](pid_t child) {
+        int status = 0;
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        return WIFSIGNALED(status);
+    };
+
+    // Killed while the old content is copied behind the file: the old content reads back.
+    const auto size = static_cast<rlim_t>(fs::file_size(file));
+    for (const rlim_t extra : {rlim_t(0), rlim_t(1), rlim_t(40), rlim_t(size / 2), rlim_t(size)}) {
+        SCOPED_TRACE("limit " + std::to_string(size + extra));
+        SaveVersion(file, 0);
+        const int code = RunUnprivileged([&] {
+            rlimit limit{size + extra, size + extra};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            std::signal(SIGXFSZ, SIG_DFL);
+            SaveVersion(file, 1);
+            return 0;
+        });
+        EXPECT_EQ(code, -1); // stopped by the limit
+        EXPECT_EQ(SectionText(file), versions[0]);
+    }
+
+    std::mt19937 random(12345);
+    int whole = 0;
+    for (int trial = 0; trial < 40; ++trial) {
+        const pid_t child = fork();
+        if (child == 0) {
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
+            for (int n = 0;; ++n) SaveVersion(file, n);
+        }
+        ASSERT_GT(child, 0);
+        usleep(static_cast<useconds_t>(1000 + random() % 20000));
+        ASSERT_TRUE(stop(child));
+        const auto found = version(SectionText(file));
+        EXPECT_LT(found, 26) << "trial " << trial << ": " << Dir.Read("shut/a.ini");
+        whole += found < 26;
+    }
+    EXPECT_EQ(whole, 40);
+    EXPECT_EQ(RunUnprivileged([&] { return Write(file, "clean"); }), 0);
+    EXPECT_EQ(Dir.Read("shut/a.ini").find("interrupted-save"), string::npos);
+    EXPECT_EQ(std::distance(fs::directory_iterator(Path("shut")), fs::directory_iterator()), 1);
+    fs::permissions(Path("shut"), fs::perms(0755));
+}
+
+// A sticky folder (mode 1777) lets no one but its owner replace another user's file, though that file may be
+// writable by all: such a file is rewritten in place. Needs root, to own files as two users.
+TEST_F(RtlIniFile, InAStickyFolderAnotherUsersWritableFileIsRewrittenInPlace) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to give the files two owners (CI runs as root)";
+    namespace fs = std::filesystem;
+    fs::permissions(Dir.Dir(), fs::perms(0755));
+    fs::create_directory(Path("sticky"));
+    fs::permissions(Path("sticky"), fs::perms(01777));
+    struct TCase {
+        string Name;
+        uid_t Owner;
+        mode_t Mode;
+        bool Saved;
+        bool SameFile; // rewritten in place rather than replaced
+    };
+    const std::vector<TCase> cases = {
+        {"root-writable-by-all.ini", 0, 0666, true, true},
+        {"root-read-only-for-others.ini", 0, 0644, false, true},
+        {"own.ini", 65534, 0644, true, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const string file = Path("sticky/" + c.Name);
+        Dir.Write("sticky/" + c.Name, "[s]\nk=old\n");
+        ASSERT_EQ(chown(file.c_str(), c.Owner, c.Owner), 0);
+        ASSERT_EQ(chmod(file.c_str(), c.Mode), 0);
+        struct stat before {};
+        ASSERT_EQ(stat(file.c_str(), &before), 0);
+        EXPECT_EQ(RunUnprivileged([&] {
+                      return Write(file, "new", "Unable to write to " + file + ": Permission denied");
+                  }),
+                  c.Saved ? 0 : 1);
+        EXPECT_EQ(Dir.Read("sticky/" + c.Name), c.Saved ? "[s]\nk=new\n" : "[s]\nk=old\n");
+        struct stat after {};
+        ASSERT_EQ(stat(file.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino == before.st_ino, c.SameFile);
+        EXPECT_EQ(after.st_uid, c.Owner);
+        EXPECT_EQ(after.st_mode & 07777, c.Mode);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(Path("sticky")), fs::directory_iterator()), 3);
 }
 
 } // namespace
