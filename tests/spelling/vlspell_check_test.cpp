@@ -91,6 +91,27 @@ protected:
         return memo;
     }
 
+    // A clean start for the next case of a table.
+    void NextCase() {
+        Spell.reset();
+        HeadlessReset();
+        Stops.clear();
+        Labels.clear();
+        ChangeCaptions.clear();
+    }
+
+    // Puts the replacement into the dialog's edit at the next stop: "-" types a letter and takes it back (the
+    // edit then enables Change with nothing in it), "" leaves the edit alone.
+    void TypeReplacement(const string& Replacement) {
+        if (Replacement == "-")
+            Script().Do("type a letter and take it back", [this] {
+                Spell->DialogControl->WordEdit->SetText("x");
+                Spell->DialogControl->WordEdit->SetText("");
+            });
+        else if (!Replacement.empty())
+            Script().Type(In("WordEdit"), Replacement);
+    }
+
     bool UserFileHas(const string& Word) {
         TStringList lines;
         lines.SetText(Folder.Read("user.udt"));
@@ -206,19 +227,11 @@ TEST_F(CheckTest, EveryActionAndItsUndoOnAMemo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        Spell.reset();
-        HeadlessReset();
-        Stops.clear();
+        NextCase();
         WriteUdt(Folder, "user.udt", {"frob"}, {{"adn", "and"}});
         TVelmicSpell& spell = Make({soRepeated, soRecheck}, "  EndShowMessage = emNever\n");
         TMemo* memo = EditorMemo(c.Text);
-        if (c.Replacement == "-")
-            Script().Do("type a letter and take it back", [&] {
-                spell.DialogControl->WordEdit->SetText("x");
-                spell.DialogControl->WordEdit->SetText("");
-            });
-        else if (!c.Replacement.empty())
-            Script().Type(In("WordEdit"), c.Replacement);
+        TypeReplacement(c.Replacement);
         string atZork;
         Script()
             .Click(In(c.Button))
@@ -833,20 +846,12 @@ TEST_F(CheckTest, UndoLastWritesOnlyWhereTheTextIsAsTheActionLeftIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        Spell.reset();
-        HeadlessReset();
-        Stops.clear();
+        NextCase();
         WriteUdt(Folder, "user.udt", {"frob"}, {{"u", "you"}});
         TVelmicSpell& spell = Make({soRepeated}, "  EndShowMessage = emNever\n");
         TMemo* memo = EditorMemo(c.Text);
         memo->SetSelStart(c.Caret);
-        if (c.Replacement == "-")
-            Script().Do("type a letter and take it back", [&] {
-                spell.DialogControl->WordEdit->SetText("x");
-                spell.DialogControl->WordEdit->SetText("");
-            });
-        else if (!c.Replacement.empty())
-            Script().Type(In("WordEdit"), c.Replacement);
+        TypeReplacement(c.Replacement);
         Script().Click(In("Change")).Activate("Editor");
         if (!c.Typed.empty()) Script().SetCaret("Editor.Memo1", c.TypeAt).Type("Editor.Memo1", c.Typed);
         Script()
@@ -884,11 +889,7 @@ TEST_F(CheckTest, UndoLastAndStartShowTheNextWordAsAFreshStop) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        Spell.reset();
-        HeadlessReset();
-        Stops.clear();
-        Labels.clear();
-        ChangeCaptions.clear();
+        NextCase();
         TVelmicSpell& spell = Make({soRepeated}, "  EndShowMessage = emNever\n");
         TMemo* memo = EditorMemo(c.Text);
         for (const char* button : c.Buttons) {
@@ -951,9 +952,7 @@ TEST_F(CheckTest, ARangeToTheLargestIntegerRunsToTheEnd) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        Spell.reset();
-        HeadlessReset();
-        Stops.clear();
+        NextCase();
         TVelmicSpell& spell = Make({}, "  EndShowMessage = emNever\n");
         for (int i = 0; i < 3; ++i) Script().Type(In("WordEdit"), "thing").Click(In("Change"));
         EXPECT_EQ(c.Check(spell), "thing so thing on thing");
@@ -993,9 +992,7 @@ TEST_F(CheckTest, StartAfterTypingKeepsAnEndAtTheEndOfTheText) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        Spell.reset();
-        HeadlessReset();
-        Stops.clear();
+        NextCase();
         TVelmicSpell& spell = Make({}, "  EndShowMessage = emNever\n");
         TMemo* memo = EditorMemo("teh cat on xyzzy");
         memo->SetSelStart(0);
