@@ -140,12 +140,11 @@ void TVelmicSpell::StartRangeCheck(Integer Kind, void* Source, Integer StartPos,
                                    Integer Capacity) {
     if (Checking) return;
     // A range check keeps the affixes as they were last split.
-    RunCheck(ParserOfKind(Kind, Source, Capacity), false,
-             [this, StartPos, EndPos] {
-                 // A new parser's range end is the end of its text.
-                 FRangeToTextEnd = EndPos >= Parser->RangeEnd;
-                 Parser->SetRange(StartPos, EndPos);
-             });
+    RunCheck(ParserOfKind(Kind, Source, Capacity), false, [this, StartPos, EndPos] {
+        // A new parser's range end is the end of its text.
+        FRangeToTextEnd = EndPos >= Parser->RangeEnd;
+        Parser->SetRange(StartPos, EndPos);
+    });
 }
 
 void TVelmicSpell::RunCheck(std::unique_ptr<TParser> NewParser, bool SplitAffixes,

@@ -194,7 +194,7 @@ void TVelmicSpell::DoAction(TObject* Sender, Integer Code) {
         Enable(ciStart, false);
         ResetDialog();
         if (RepeatedWord) Caption(ciChange, GetString(5));
-        // The person may have typed meanwhile: a check to the end of the text goes on to its end as it is now.
+        // The person may have typed meanwhile: a check to the end of the text goes on to its end as it is.
         if (FRangeToTextEnd) Parser->RangeEnd = Parser->TextEnd();
         Parser->StartAtCursor();
         Parser->MoveToWordStart();

@@ -1,9 +1,10 @@
 // Every parser on the same texts: they find the same words at the same places, replacements change exactly
-// the word, and undoing restores the text byte for byte, repeated-word deletions included.
+// the word, and undoing restores the text byte for byte, repeated-word deletions included, or, where the
+// person has typed since, leaves it alone.
 #include "ParserTestKit.h"
-#include <optional>
 
 #include <gmock/gmock.h>
+#include <optional>
 
 namespace {
 
@@ -69,7 +70,7 @@ TEST(LineParsers, AgreeOnQuotedLines) {
 }
 
 string RandomReplacement(std::mt19937& rng) {
-    static const char* const parts[] = {"a",  "word",       "two words", "'q'",    "x-y", "",
+    static const char* const parts[] = {"a",  "word",       "two words", "'q'",    "x-y",  "",
                                         "  ", "longer one", "B",         "x\r\ny", "p\r\n"};
     return parts[rng() % std::size(parts)];
 }
@@ -139,15 +140,17 @@ struct ExpectedRecord {
     // Where Left stands, found from either side; -1 when it is no longer there.
     long Locate(const ExpectedText& T) const {
         const auto before = T.IndexOf(Before), after = T.IndexOf(After);
-        for (std::optional<long> at : {before ? std::optional<long>(*before + 1) : std::nullopt,
-                                       after ? std::optional<long>(*after - static_cast<long>(Left.size()))
-                                             : std::nullopt})
-            if (at && *at >= 0 && T.Text.compare(static_cast<size_t>(*at), Left.size(), Left) == 0) return *at;
+        for (std::optional<long> at :
+             {before ? std::optional<long>(*before + 1) : std::nullopt,
+              after ? std::optional<long>(*after - static_cast<long>(Left.size())) : std::nullopt})
+            if (at && *at >= 0 && T.Text.compare(static_cast<size_t>(*at), Left.size(), Left) == 0)
+                return *at;
         return -1;
     }
     // Left stands at At with the characters the action left on either side of it.
     bool Unchanged(const ExpectedText& T, long At) const {
-        return At >= 0 && T.CharAt(At - 1) == CharBefore && T.CharAt(At + static_cast<long>(Left.size())) == CharAfter;
+        return At >= 0 && T.CharAt(At - 1) == CharBefore &&
+               T.CharAt(At + static_cast<long>(Left.size())) == CharAfter;
     }
 };
 
@@ -202,7 +205,8 @@ std::pair<int, int> RandomSession(ParserRig& rig, std::mt19937& rng, bool typing
         const ExpectedRecord r = records.back();
         records.pop_back();
         const long at = r.Locate(expected);
-        if (rig.Text() == before && (r.Typed || r.Touched || !r.Unchanged(expected, at) || r.Left == r.Restore)) {
+        if (rig.Text() == before &&
+            (r.Typed || r.Touched || !r.Unchanged(expected, at) || r.Left == r.Restore)) {
             refused += r.Left != r.Restore;
         } else {
             ASSERT_GE(at, 0) << "an undo wrote where its record's text no longer is";
@@ -294,7 +298,8 @@ std::pair<int, int> RandomSession(ParserRig& rig, std::mt19937& rng, bool typing
                 if (inBreak(a + n)) ++n;
                 for (ExpectedRecord& r : records) {
                     const long at = r.Locate(expected);
-                    if (at < 0 || static_cast<long>(a) <= at + static_cast<long>(r.Left.size())) r.Typed = true;
+                    if (at < 0 || static_cast<long>(a) <= at + static_cast<long>(r.Left.size()))
+                        r.Typed = true;
                 }
                 rig.Type(static_cast<Integer>(a), static_cast<Integer>(n), t);
                 change(a, n, t);
@@ -310,8 +315,8 @@ std::pair<int, int> RandomSession(ParserRig& rig, std::mt19937& rng, bool typing
         if (::testing::Test::HasFatalFailure()) return {};
     }
     EXPECT_EQ(rig.Text(), expected.Text);
-    EXPECT_EQ(p.RangeEnd, rangeEnd + static_cast<Integer>(expected.Text.size()) -
-                              static_cast<Integer>(original.size()));
+    EXPECT_EQ(p.RangeEnd,
+              rangeEnd + static_cast<Integer>(expected.Text.size()) - static_cast<Integer>(original.size()));
     return {restored, refused};
 }
 
