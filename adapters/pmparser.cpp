@@ -32,8 +32,10 @@ void TPlusMemoParser::StartAtCursor() {
 }
 
 void TPlusMemoParser::StopAtSelectionEnd() {
-    const Integer end = std::max(Memo->SelStart(), Memo->SelStart() + Memo->SelLength());
-    SetRange(Position, end);
+    // A selection made forwards leaves the caret, and with it the start that StartAtCursor took, at its
+    // right end (a negative length): the range still begins at its left end.
+    const Integer caret = Memo->SelStart(), other = caret + Memo->SelLength();
+    SetRange(std::min(Position, std::min(caret, other)), std::max(caret, other));
 }
 
 void TPlusMemoParser::GetNextWord(string& Word) {
@@ -139,4 +141,13 @@ string TPlusMemoParser::GetSelectedText() {
 
 bool TPlusMemoParser::PositionPastText() {
     return Position >= Memo->CharCount();
+}
+
+Integer TPlusMemoParser::TextEnd() {
+    return Memo->CharCount();
+}
+
+string TPlusMemoParser::TextBetween(Integer From, Integer To) {
+    const Integer from = std::clamp(From, 0, Memo->CharCount());
+    return Memo->GetTextPart(from, std::clamp(To, from, Memo->CharCount()));
 }

@@ -29,7 +29,9 @@ public:
     void MoveToWordStart() override;
     bool DeleteSpace() override;
     string GetSelectedText() override;
+    Integer TextEnd() override;
 
 protected:
     bool PositionPastText() override;
+    string TextBetween(Integer From, Integer To) override;
 };

@@ -153,6 +153,17 @@ std::unique_ptr<TUndo> TWPCustomRtfEditParser::PopUndo() {
     return undo;
 }
 
+Integer TWPCustomRtfEditParser::TextEnd() {
+    return Editor->TextLength();
+}
+
+string TWPCustomRtfEditParser::TextBetween(Integer From, Integer To) {
+    const TWPRTFTextPaint& text = *Editor->RtfText();
+    string result;
+    for (Integer p = std::max(From, 0); p < std::min(To, text.TextLength()); ++p) result += text.CharAt(p);
+    return result;
+}
+
 void RecheckAllParagraphs(TWPRichText* Editor) {
     TWPRTFTextPaint& t = *Editor->RtfText();
     for (Integer par = 0; par < t.ParagraphCount(); ++par) {

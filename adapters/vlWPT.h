@@ -31,6 +31,10 @@ public:
     void InsertSpace() override;
     string GetSelectedText() override;
     std::unique_ptr<TUndo> PopUndo() override;
+    Integer TextEnd() override;
+
+protected:
+    string TextBetween(Integer From, Integer To) override;
 
 private:
     // The cursor and Position step together.

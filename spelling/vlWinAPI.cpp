@@ -264,3 +264,14 @@ string TWinAPIEditorSpellParser::TextRange(Integer s, Integer e) {
 bool TWinAPIEditorSpellParser::PositionPastText() {
     return Position > Perform(WM_GETTEXTLENGTH);
 }
+
+Integer TWinAPIEditorSpellParser::TextEnd() {
+    return static_cast<Integer>(Perform(WM_GETTEXTLENGTH));
+}
+
+string TWinAPIEditorSpellParser::TextBetween(Integer From, Integer To) {
+    // Positions count from 1, the control's indexes from 0.
+    const Integer from = std::max(From, 1) - 1;
+    const Integer to = std::min<Int64>(Int64(To) - 1, Perform(WM_GETTEXTLENGTH));
+    return from < to ? TextRange(from, to) : string();
+}

@@ -42,9 +42,11 @@ public:
     void BeginCheck() override;
     bool DeleteSpace() override;
     string GetSelectedText() override;
+    Integer TextEnd() override;
 
 protected:
     bool PositionPastText() override;
+    string TextBetween(Integer From, Integer To) override;
 
 private:
     LRESULT Send(UINT Msg, WPARAM WParam = 0, LPARAM LParam = 0);

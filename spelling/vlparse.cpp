@@ -69,9 +69,28 @@ void TParser::GetNextWord(string&) {}
 
 void TParser::SelectWord() {}
 
+namespace {
+
+// A range end or a position moved by a change in length; a range "to the end" may stand at the largest
+// Integer, and must stay there rather than wrap.
+Integer Moved(Integer Value, Int64 Change) {
+    return static_cast<Integer>(std::clamp<Int64>(Int64(Value) + Change, INT32_MIN, INT32_MAX));
+}
+
+} // namespace
+
 void TParser::ReplaceWord(const string& NewText) {
     ReplaceRefused = false;
-    RangeEnd += static_cast<Integer>(NewText.size()) - WordLength;
+    const Int64 change = Int64(NewText.size()) - WordLength;
+    RangeEnd = Moved(RangeEnd, change);
+    // The records of words after the replaced text keep pointing at their words, so that Undo Last finds
+    // them after a later replacement before them (an automatic one too).
+    const Int64 end = Int64(Position) + std::max(WordLength, 0);
+    for (const auto& record : UndoList)
+        if (record->Position > Position && record->Position >= end) {
+            record->Position = Moved(record->Position, change);
+            if (record->Position == Position) record->FollowsGap = true;
+        }
     SetUndoReplacement(NewText);
 }
 
@@ -135,6 +154,8 @@ void TParser::SetUndoAction(Integer Action) {
     if (UndoList.empty()) return;
     TUndo* top = UndoList.back().get();
     top->Action = Action;
+    // A repeated word has just been deleted: what now follows its gap is what its undo must find there.
+    if (Action == acChange || Action == acDeleteWithSpace) top->CharAfter = CharAt(top->Position);
     if (OnAction) FireUndoEvent(top, OnAction);
 }
 
@@ -151,6 +172,8 @@ void TParser::GotoUndo(TUndo*) {}
 void TParser::PushUndo() {
     auto record = std::make_unique<TUndo>(Column, Line, Position, WordLength);
     record->Word = CurrentWord;
+    record->CharBefore = CharAt(Position - 1);
+    record->CharAfter = CharAt(Position + WordLength);
     UndoList.push_back(std::move(record));
     const size_t limit = static_cast<size_t>(std::max(MaxUndo, 0));
     if (UndoList.size() > limit)
@@ -159,32 +182,59 @@ void TParser::PushUndo() {
 
 std::unique_ptr<TUndo> TParser::PopUndo() {
     if (!CanUndo()) return nullptr;
+    const std::unique_ptr<TUndo> shown = std::move(UndoList.back());
     UndoList.pop_back();
     std::unique_ptr<TUndo> undo = std::move(UndoList.back());
     UndoList.pop_back();
 
-    Column = undo->Column;
-    Line = undo->Line;
-    Position = undo->Position;
-    WordLength = 0;
-    if (undo->Action == acChange)
-        InsertSpace();
-    else if (undo->Action == acDeleteWithSpace) {
-        InsertSpace();
-        InsertSpace();
-    }
-    if (undo->HasReplacement) {
-        WordLength = static_cast<Integer>(undo->Replacement.size());
-        Undoing = true;
-        GotoUndo(undo.get());
-        SelectWord();
-        // The person may have edited the text since: only the replacement itself is taken back.
-        if (TextAtWord() == undo->Replacement) ReplaceWord(undo->Word);
-        Undoing = false;
+    if (Restorable(*undo)) {
+        Column = undo->Column;
+        Line = undo->Line;
+        Position = undo->Position;
+        const bool deleted = undo->Action == acChange || undo->Action == acDeleteWithSpace;
+        // The words that came to stand in the gap when this word went move on with it as it comes back; an
+        // earlier record of this very word, also there, stays.
+        std::vector<TUndo*> following;
+        if (deleted || (undo->HasReplacement && undo->Replacement.empty()))
+            for (const auto& record : UndoList)
+                if (record->FollowsGap && record->Position == Position) following.push_back(record.get());
+        const Integer textEnd = TextEnd();
         WordLength = 0;
+        if (deleted) InsertSpace();
+        if (undo->Action == acDeleteWithSpace) InsertSpace();
+        if (undo->HasReplacement) {
+            WordLength = static_cast<Integer>(undo->Replacement.size());
+            Undoing = true;
+            GotoUndo(undo.get());
+            SelectWord();
+            if (TextAtWord() == undo->Replacement) ReplaceWord(undo->Word);
+            Undoing = false;
+        }
+        const Int64 grown = Int64(TextEnd()) - textEnd;
+        for (TUndo* record : following) {
+            record->Position = Moved(record->Position, grown);
+            record->FollowsGap = false;
+        }
+    } else {
+        // The text around the record is no longer what the action left there (the person has edited it
+        // since): the text stays as it is, and the check goes on at the word on show.
+        Column = shown->Column;
+        Line = shown->Line;
+        Position = shown->Position;
     }
+    WordLength = 0;
+    FAcrossLines = true;
     FireUndoEvent(undo.get(), OnUndo);
     return undo;
+}
+
+bool TParser::Restorable(const TUndo& Undo) {
+    const bool deleted = Undo.Action == acChange || Undo.Action == acDeleteWithSpace;
+    // What the action left at the record's place: a gap, the replacement (perhaps empty), or the word.
+    const string& left = deleted ? string() : Undo.HasReplacement ? Undo.Replacement : Undo.Word;
+    const Integer end = Moved(Undo.Position, Int64(left.size()));
+    return CharAt(Undo.Position - 1) == Undo.CharBefore && CharAt(end) == Undo.CharAfter &&
+           TextBetween(Undo.Position, end) == left;
 }
 
 bool TParser::CanUndo() {
@@ -197,6 +247,34 @@ bool TParser::PositionPastText() {
 
 string TParser::TextAtWord() {
     return GetSelectedText();
+}
+
+string TParser::TextBetween(Integer From, Integer To) {
+    // A parser that knows no other way reads through its selection.
+    const Integer position = Position, length = WordLength;
+    Position = From;
+    WordLength = std::max(To - From, 0);
+    SelectWord();
+    string text = TextAtWord();
+    Position = position;
+    WordLength = length;
+    SelectWord();
+    return text;
+}
+
+string TParser::Slice(const char* Text, Integer Length, Integer First, Integer From, Integer To) {
+    const Integer from = std::clamp(From, First, First + Length);
+    const Integer to = std::clamp(To, from, First + Length);
+    return string(Text + (from - First), static_cast<size_t>(to - from));
+}
+
+Integer TParser::CharAt(Integer P) {
+    const string c = TextBetween(P, Moved(P, 1));
+    return c.size() == 1 ? static_cast<unsigned char>(c[0]) : -1;
+}
+
+Integer TParser::TextEnd() {
+    return RangeEnd;
 }
 
 const std::array<bool, 256>& TParser::WordTable() const {

@@ -35,6 +35,13 @@ public:
     string Word;
     string Replacement;           // the text that replaced the word
     bool HasReplacement = false; // a replacement is recorded (it may be empty: the word was deleted)
+    // The characters on either side of what the action left at Position (the word, its replacement, or the
+    // gap of a deleted repeated word), -1 at an edge of the text: Undo Last writes only where they still are.
+    Integer CharBefore = -1;
+    Integer CharAfter = -1;
+    // The word came to stand in the gap of a word deleted after it was recorded: putting that word back
+    // moves it on.
+    bool FollowsGap = false;
 };
 
 // What a walk line by line reads of its text (the memo and the message-driven parser) and what it tells it.
@@ -112,12 +119,19 @@ public:
     // The caller owns the record returned; none when fewer than two records are held.
     virtual std::unique_ptr<TUndo> PopUndo();
     virtual bool CanUndo();
+    // The range end that covers the whole text as it stands now (what the constructor sets).
+    virtual Integer TextEnd();
 
 protected:
     // True when Position lies after the last character of the text (InsertSpace then appends).
     virtual bool PositionPastText();
     // The WordLength characters at Position, after SelectWord (by default the selection).
     virtual string TextAtWord();
+    // The characters at the positions from From up to, not including, To that lie within the text; the
+    // selection is left as it was.
+    virtual string TextBetween(Integer From, Integer To);
+    // The same over a flat text whose first position is First.
+    static string Slice(const char* Text, Integer Length, Integer First, Integer From, Integer To);
 
     bool IsWordChar(char c) const { return WordTable()[static_cast<unsigned char>(c)]; }
     const std::array<bool, 256>& WordTable() const;
@@ -151,9 +165,16 @@ protected:
     static void WordScreenRect(TControl* Control, Integer LineHeight, const TPoint* Start, TPoint End,
                                bool KeepOnScreen, TRect& R);
 
-    bool FAcrossLines = false; // the last replacement holds a line break: Line and Column are found anew
+    // Line and Column are found anew from Position by the next walk: the last replacement holds a line break,
+    // or an undo has moved Position.
+    bool FAcrossLines = false;
 
 private:
+    // The character at P, or -1 outside the text.
+    Integer CharAt(Integer P);
+    // Whether the text at the record's place is still what its action left there.
+    bool Restorable(const TUndo& Undo);
+
     // Sets WordLength from the word's first character at Start of Text, taking in an address that follows.
     void MeasureWord(const char* Text, Integer Length, Integer Start, bool AllSchemes);
 
@@ -178,10 +199,12 @@ public:
     void MoveToWordStart() override;
     bool DeleteSpace() override;
     void InsertSpace() override;
+    Integer TextEnd() override;
 
 protected:
     bool PositionPastText() override;
     string TextAtWord() override;
+    string TextBetween(Integer From, Integer To) override;
 
 private:
     Integer TextLength() const;
@@ -200,10 +223,12 @@ public:
     void MoveToWordStart() override;
     bool DeleteSpace() override;
     void InsertSpace() override;
+    Integer TextEnd() override;
 
 protected:
     bool PositionPastText() override;
     string TextAtWord() override;
+    string TextBetween(Integer From, Integer To) override;
 };
 
 // A single-line edit control; one-based positions into its Text (SelStart = Position - 1).
@@ -224,9 +249,11 @@ public:
     void MoveToWordStart() override;
     bool DeleteSpace() override;
     string GetSelectedText() override;
+    Integer TextEnd() override;
 
 protected:
     bool PositionPastText() override;
+    string TextBetween(Integer From, Integer To) override;
 };
 
 // A memo control, walked line by line: Line is the zero-based line, Column the one-based column in it, and
@@ -251,6 +278,7 @@ public:
     void MoveToWordStart() override;
     bool DeleteSpace() override;
     string GetSelectedText() override;
+    Integer TextEnd() override;
 
     // The line the walk last read, kept from one call to the next while the control's text stays as it was:
     // a walk reads each line once, not once per word.
@@ -262,6 +290,7 @@ public:
 
 protected:
     bool PositionPastText() override;
+    string TextBetween(Integer From, Integer To) override;
 
 private:
     TKeptLine FKept;

@@ -74,6 +74,14 @@ bool TBufferParser::PositionPastText() {
     return Position >= TextLength();
 }
 
+Integer TBufferParser::TextEnd() {
+    return TextLength() - 1;
+}
+
+string TBufferParser::TextBetween(Integer From, Integer To) {
+    return Slice(Buffer, TextLength(), 0, From, To);
+}
+
 string TBufferParser::TextAtWord() {
     const Integer length = TextLength();
     const Integer pos = std::clamp(Position, 0, length);
@@ -114,6 +122,14 @@ void TStringParser::InsertSpace() {
 
 bool TStringParser::PositionPastText() {
     return Position > static_cast<Integer>(StringVar->size());
+}
+
+Integer TStringParser::TextEnd() {
+    return static_cast<Integer>(StringVar->size());
+}
+
+string TStringParser::TextBetween(Integer From, Integer To) {
+    return Slice(StringVar->data(), static_cast<Integer>(StringVar->size()), 1, From, To);
 }
 
 string TStringParser::TextAtWord() {

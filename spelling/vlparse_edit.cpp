@@ -182,6 +182,15 @@ bool TCustomEditParser::PositionPastText() {
     return Position > Control->Model().Length();
 }
 
+Integer TCustomEditParser::TextEnd() {
+    return Control->Model().Length();
+}
+
+string TCustomEditParser::TextBetween(Integer From, Integer To) {
+    const string& text = Control->Model().Text();
+    return Slice(text.data(), static_cast<Integer>(text.size()), 1, From, To);
+}
+
 // ---- TCustomMemoParser ----
 
 TCustomMemoParser::TCustomMemoParser(TCustomMemo* Control) : TParser(Control), Control(Control) {
@@ -262,6 +271,15 @@ string TCustomMemoParser::GetSelectedText() {
 
 bool TCustomMemoParser::PositionPastText() {
     return Position > Control->Model().Length();
+}
+
+Integer TCustomMemoParser::TextEnd() {
+    return Control->Model().Length();
+}
+
+string TCustomMemoParser::TextBetween(Integer From, Integer To) {
+    const string& text = Control->Model().Text();
+    return Slice(text.data(), static_cast<Integer>(text.size()), 1, From, To);
 }
 
 // ---- TCustomRichEditParser ----

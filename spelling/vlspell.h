@@ -365,6 +365,7 @@ private:
     Integer FCheckNumber = 0; // counts the starts: a loop of an earlier check must not walk a later one
     Integer FWalkNumber = 0;  // counts the walks: a walk resumed within another's message processing wins
     bool FFinishing = false;
+    bool FRangeToTextEnd = true; // the check runs to the end of the text, not to a range or selection end
     std::vector<std::pair<const TUndo*, TUserDictionary*>> FRecordDictionaries;
     Integer FLiveMenuSerial = 0; // tells a LiveMenu call whether a nested one has taken over
 };

@@ -124,6 +124,7 @@ void TVelmicSpell::StartControlCheck(std::unique_ptr<TParser> NewParser, TContro
     if (Checking) return; // the parser handed in goes with the refusal
     if (!NewParser) NewParser = ParserForControl(Control);
     RunCheck(std::move(NewParser), true, [this, Mode] {
+        FRangeToTextEnd = Mode != cmToSelectionEnd;
         if (Mode == cmWholeText) return;
         Parser->StartAtCursor();
         if (Mode == cmToSelectionEnd) Parser->StopAtSelectionEnd();
@@ -132,15 +133,18 @@ void TVelmicSpell::StartControlCheck(std::unique_ptr<TParser> NewParser, TContro
 
 void TVelmicSpell::StartCheck(Integer Kind, void* Source, Integer Capacity) {
     if (Checking) return;
-    RunCheck(ParserOfKind(Kind, Source, Capacity), true, [] {});
+    RunCheck(ParserOfKind(Kind, Source, Capacity), true, [this] { FRangeToTextEnd = true; });
 }
 
 void TVelmicSpell::StartRangeCheck(Integer Kind, void* Source, Integer StartPos, Integer EndPos,
                                    Integer Capacity) {
     if (Checking) return;
     // A range check keeps the affixes as they were last split.
-    RunCheck(ParserOfKind(Kind, Source, Capacity), false,
-             [this, StartPos, EndPos] { Parser->SetRange(StartPos, EndPos); });
+    RunCheck(ParserOfKind(Kind, Source, Capacity), false, [this, StartPos, EndPos] {
+        // A new parser's range end is the end of its text.
+        FRangeToTextEnd = EndPos >= Parser->RangeEnd;
+        Parser->SetRange(StartPos, EndPos);
+    });
 }
 
 void TVelmicSpell::RunCheck(std::unique_ptr<TParser> NewParser, bool SplitAffixes,

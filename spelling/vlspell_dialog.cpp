@@ -193,6 +193,9 @@ void TVelmicSpell::DoAction(TObject* Sender, Integer Code) {
     case acStart:
         Enable(ciStart, false);
         ResetDialog();
+        if (RepeatedWord) Caption(ciChange, GetString(5));
+        // The person may have typed meanwhile: a check to the end of the text goes on to its end as it is.
+        if (FRangeToTextEnd) Parser->RangeEnd = Parser->TextEnd();
         Parser->StartAtCursor();
         Parser->MoveToWordStart();
         Parser->WordLength = 0;
@@ -286,6 +289,10 @@ TUserDictionary* TVelmicSpell::DictionaryOfRecord(const TUndo* Undo) const {
 }
 
 void TVelmicSpell::UndoLast() {
+    // The dialog comes back to the word as a fresh stop there shows it: nothing of the word on show stays
+    // (a "Delete" caption, buttons its replacement text enabled).
+    ResetDialog();
+    if (RepeatedWord) Caption(ciChange, GetString(5));
     std::unique_ptr<TUndo> undo = Parser->PopUndo();
     if (undo) {
         const string& word = undo->Word;
@@ -296,7 +303,6 @@ void TVelmicSpell::UndoLast() {
         case acChange:
         case acDeleteWithSpace:
         case acIgnore:
-            ResetDialog();
             CurrentWord = word;
             break;
         case acIgnoreAll:

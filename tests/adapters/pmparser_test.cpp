@@ -64,6 +64,32 @@ TEST(PMParser, SelectionLimitsTheCheckAndSetRangeStartsAtAWord) {
     EXPECT_EQ(rig.Memo->SelLength(), 0);
 }
 
+// A selection made either way checks every word it holds: made forwards it leaves the caret at its right end
+// and its length negative, and the range still begins at its left end.
+TEST(PMParser, ASelectionMadeEitherWayChecksAllItsWords) {
+    struct Case {
+        const char* Name;
+        Integer Anchor, Caret;
+        std::vector<string> Words;
+    };
+    // "twoo threee" lies at 5 to 16.
+    const Case cases[] = {
+        {"forwards", 5, 16, {"twoo", "threee"}},
+        {"backwards", 16, 5, {"twoo", "threee"}},
+        {"forwards from inside a word", 7, 16, {"twoo", "threee"}},
+        {"forwards over one word", 10, 16, {"threee"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        PMRig rig("onee twoo threee fourr five");
+        TParser& p = rig.Parser();
+        rig.Select(c.Anchor, c.Caret);
+        p.StartAtCursor();
+        p.StopAtSelectionEnd();
+        EXPECT_EQ(Words(p), c.Words);
+    }
+}
+
 TEST(PMParser, FormattingCodesSeparateWords) {
     PMRig rig(string("plain") + pmBold + "bold" + pmBold + pmItalic + "it" + pmItalic);
     EXPECT_EQ(Words(rig.Parser()), (std::vector<string>{"plain", "bold", "it"}));

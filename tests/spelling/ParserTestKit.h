@@ -97,6 +97,10 @@ public:
     virtual Integer Base() const { return 1; }
     // Whether the parser keeps Line and Column (the line-based parsers).
     virtual bool LineBased() const { return false; }
+    // A control a person can type into, with its caret (zero-based) and the text replaced as typing does.
+    virtual bool Typable() const { return false; }
+    virtual void SetCaret(Integer) {}
+    virtual void Type(Integer /*At*/, Integer /*Count*/, const string& /*Text*/) {}
 };
 
 class BufferRig : public ParserRig {
@@ -141,6 +145,16 @@ public:
     TParser& Parser() override { return *FParser; }
     string Text() const override { return FControl->Text(); }
     bool LineBased() const override { return !std::is_same_v<C, TEdit>; }
+    bool Typable() const override { return true; }
+    void SetCaret(Integer At) override {
+        FControl->SetSelStart(At);
+        FControl->SetSelLength(0);
+    }
+    void Type(Integer At, Integer Count, const string& Text) override {
+        FControl->SetSelStart(At);
+        FControl->SetSelLength(Count);
+        FControl->SetSelText(Text);
+    }
     C& Control() { return *FControl; }
 
 private:

@@ -1,8 +1,10 @@
 // Every parser on the same texts: they find the same words at the same places, replacements change exactly
-// the word, and undoing restores the text byte for byte, repeated-word deletions included.
+// the word, and undoing restores the text byte for byte, repeated-word deletions included, or, where the
+// person has typed since, leaves it alone.
 #include "ParserTestKit.h"
 
 #include <gmock/gmock.h>
+#include <optional>
 
 namespace {
 
@@ -68,14 +70,98 @@ TEST(LineParsers, AgreeOnQuotedLines) {
 }
 
 string RandomReplacement(std::mt19937& rng) {
-    static const char* const parts[] = {"a",  "word",       "two words", "'q'",    "x-y",
+    static const char* const parts[] = {"a",  "word",       "two words", "'q'",    "x-y",  "",
                                         "  ", "longer one", "B",         "x\r\ny", "p\r\n"};
     return parts[rng() % std::size(parts)];
 }
 
-// Walks with random actions as the spell-check component takes them, checking the text after each, then
-// undoes every record (each PopUndo after a fresh record for the word on screen) back to the original.
-void RandomSession(ParserRig& rig, std::mt19937& rng) {
+// The text the session expects, each character with an identity that it keeps through the edits around it
+// and gets back when an undo puts it back, so that a record is found wherever edits before it have moved it.
+struct ExpectedText {
+    static constexpr int Begin = -2, End = -1; // stand for the start and the end of the text
+
+    string Text;
+    std::vector<int> Ids;
+    int Next = 0;
+
+    explicit ExpectedText(const string& Original) : Text(Original) {
+        for (size_t i = 0; i < Original.size(); ++i) Ids.push_back(Next++);
+    }
+    // Replaces Count characters at At; the new ones take Keep's identities where given. Answers the
+    // identities of the characters removed.
+    std::vector<int> Replace(size_t At, size_t Count, const string& With, std::vector<int> Keep = {}) {
+        std::vector<int> removed(Ids.begin() + static_cast<ptrdiff_t>(At),
+                                 Ids.begin() + static_cast<ptrdiff_t>(At + Count));
+        if (Keep.size() != With.size()) {
+            Keep.clear();
+            for (size_t i = 0; i < With.size(); ++i) Keep.push_back(Next++);
+        }
+        Text.replace(At, Count, With);
+        Ids.erase(Ids.begin() + static_cast<ptrdiff_t>(At), Ids.begin() + static_cast<ptrdiff_t>(At + Count));
+        Ids.insert(Ids.begin() + static_cast<ptrdiff_t>(At), Keep.begin(), Keep.end());
+        return removed;
+    }
+    int IdAt(long At) const {
+        return At < 0 ? Begin : At < static_cast<long>(Ids.size()) ? Ids[static_cast<size_t>(At)] : End;
+    }
+    // The character there, -1 outside the text.
+    int CharAt(long At) const {
+        return At < 0 || At >= static_cast<long>(Text.size()) ? -1 : static_cast<unsigned char>(Text[At]);
+    }
+    // Where the character is (-1 for Begin, the text's size for End); nothing when it is gone.
+    std::optional<long> IndexOf(int Id) const {
+        if (Id == Begin) return -1;
+        if (Id == End) return static_cast<long>(Text.size());
+        const auto it = std::find(Ids.begin(), Ids.end(), Id);
+        if (it == Ids.end()) return std::nullopt;
+        return static_cast<long>(it - Ids.begin());
+    }
+};
+
+// What the session knows of one undo record: what its action left in the text, between which characters.
+struct ExpectedRecord {
+    string Left;               // the word, its replacement, or nothing for a deleted word
+    int Before = 0, After = 0; // identities of the characters on either side of Left
+    int CharBefore = -1, CharAfter = -1;
+    string Restore;        // what an undo puts in Left's place
+    std::vector<int> Kept; // the identities of Restore's characters
+    bool Typed = false;    // the person has edited the text at or before it since
+    bool Touched = false;  // a later change took away some of Left (it may have come back since)
+    std::vector<int> LeftIds;
+
+    // Takes the two sides of Left, standing at At of the text.
+    void Sides(const ExpectedText& T, long At) {
+        Before = T.IdAt(At - 1);
+        After = T.IdAt(At + static_cast<long>(Left.size()));
+        CharBefore = T.CharAt(At - 1);
+        CharAfter = T.CharAt(At + static_cast<long>(Left.size()));
+        LeftIds.assign(T.Ids.begin() + At, T.Ids.begin() + At + static_cast<long>(Left.size()));
+    }
+    // Where Left stands, found from either side; -1 when it is no longer there.
+    long Locate(const ExpectedText& T) const {
+        const auto before = T.IndexOf(Before), after = T.IndexOf(After);
+        for (std::optional<long> at :
+             {before ? std::optional<long>(*before + 1) : std::nullopt,
+              after ? std::optional<long>(*after - static_cast<long>(Left.size())) : std::nullopt})
+            if (at && *at >= 0 && T.Text.compare(static_cast<size_t>(*at), Left.size(), Left) == 0)
+                return *at;
+        return -1;
+    }
+    // Left stands at At with the characters the action left on either side of it.
+    bool Unchanged(const ExpectedText& T, long At) const {
+        return At >= 0 && T.CharAt(At - 1) == CharBefore &&
+               T.CharAt(At + static_cast<long>(Left.size())) == CharAfter;
+    }
+};
+
+// Walks with random actions as the spell-check component takes them, with Start from another point, Undo
+// Last between them, automatic replacements, and on a control the person's typing before a Start; checks
+// the text after each step, then undoes every record that is left. The text must always be the person's
+// edits plus the checker's changes that were not undone: an undo either puts back exactly what its action
+// changed, or (when the text around the record is no longer as the action left it) leaves the text alone,
+// and it must put it back when nobody typed at or before the record since.
+// Answers how many undos put text back and how many found it changed.
+std::pair<int, int> RandomSession(ParserRig& rig, std::mt19937& rng, bool typing) {
     TParser& p = rig.Parser();
     p.MaxUndo = 100000;
     p.SetIgnoreHTML(rng() % 2);
@@ -83,25 +169,90 @@ void RandomSession(ParserRig& rig, std::mt19937& rng) {
     const Integer base = rig.Base();
     const string original = rig.Text();
     const Integer rangeEnd = p.RangeEnd;
-    string expected = original;
-    std::vector<string> before; // the text before the action on each record
+    ExpectedText expected(original);
+    std::vector<ExpectedRecord> records; // parallel to the parser's undo stack
     size_t resume = 0;
+    int restored = 0, refused = 0;
+    // Every change but an undo's own: the records whose text it takes away are touched.
+    auto change = [&](size_t At, size_t Count, const string& With) {
+        const std::vector<int> removed = expected.Replace(At, Count, With);
+        for (ExpectedRecord& r : records)
+            for (int id : removed)
+                if (std::find(r.LeftIds.begin(), r.LeftIds.end(), id) != r.LeftIds.end()) r.Touched = true;
+        return removed;
+    };
+
+    // The component's Start: the caret somewhere, the range end at the end of the text as it is now.
+    auto start = [&] {
+        const auto at = static_cast<Integer>(rng() % (expected.Text.size() + 1));
+        p.RangeEnd = p.TextEnd();
+        if (rig.Typable()) {
+            rig.SetCaret(at);
+            p.StartAtCursor();
+        } else
+            p.Position = at + base;
+        p.MoveToWordStart();
+        p.WordLength = 0;
+        resume = 0;
+    };
+    // Undo Last at the word on show.
+    auto undo = [&] {
+        const string before = expected.Text;
+        std::unique_ptr<TUndo> u = p.PopUndo();
+        ASSERT_EQ(u != nullptr, records.size() > 1);
+        if (!u) return;
+        records.pop_back();
+        const ExpectedRecord r = records.back();
+        records.pop_back();
+        const long at = r.Locate(expected);
+        if (rig.Text() == before &&
+            (r.Typed || r.Touched || !r.Unchanged(expected, at) || r.Left == r.Restore)) {
+            refused += r.Left != r.Restore;
+        } else {
+            ASSERT_GE(at, 0) << "an undo wrote where its record's text no longer is";
+            expected.Replace(static_cast<size_t>(at), r.Left.size(), r.Restore, r.Kept);
+            ASSERT_EQ(rig.Text(), expected.Text) << "an undo puts back exactly what its action changed";
+            restored += r.Left != r.Restore;
+        }
+        resume = 0;
+    };
+
     string word;
     for (int guard = 0; guard < 1000; ++guard) {
         p.GetNextWord(word);
         if (p.Finished) break;
         const auto at = static_cast<size_t>(p.Position - base);
-        ASSERT_GE(at, resume) << "the walk goes on after the last word or replacement";
-        ASSERT_EQ(expected.substr(at, static_cast<size_t>(p.WordLength)), word)
+        EXPECT_GE(at, resume) << "the walk goes on after the last word or replacement";
+        EXPECT_EQ(expected.Text.substr(at, static_cast<size_t>(p.WordLength)), word)
             << "the word is where it says";
+        if (::testing::Test::HasFailure()) return {};
+        const size_t length = static_cast<size_t>(p.WordLength);
+        resume = at + length;
+        if (p.SpecialWord) continue; // the component neither stops at an address nor replaces it
         p.SelectWord(); // as the component does for every word it stops at
+        if (rng() % 8 == 0) {
+            // An automatic replacement: silent, no record.
+            const string r = RandomReplacement(rng);
+            p.Undoing = true;
+            p.ReplaceWord(r);
+            p.Undoing = false;
+            change(at, length, r);
+            resume = at + r.size();
+            EXPECT_EQ(rig.Text(), expected.Text) << "after an automatic replacement";
+            if (::testing::Test::HasFailure()) return {};
+            continue;
+        }
         p.PushUndo();
-        before.push_back(expected);
-        resume = at + static_cast<size_t>(p.WordLength);
-        switch (rng() % 4) {
+        records.push_back({});
+        ExpectedRecord& record = records.back();
+        record.Left = record.Restore = word;
+        const size_t pushed = records.size();
+        const int choice = rng() % 6;
+        switch (choice) {
         case 0: {
             const string r = RandomReplacement(rng);
-            expected.replace(at, static_cast<size_t>(p.WordLength), r);
+            record.Kept = change(at, length, r);
+            record.Left = r;
             p.ReplaceWord(r);
             resume = at + r.size();
             if (rng() % 2) p.SetUndoAction(acChangeAll);
@@ -109,34 +260,64 @@ void RandomSession(ParserRig& rig, std::mt19937& rng) {
         }
         case 1: {
             // A repeated word: one space in its place, then that space and at most one more deleted.
-            expected.replace(at, static_cast<size_t>(p.WordLength), "");
             p.ReplaceWord(" ");
-            ASSERT_TRUE(p.DeleteSpace());
-            const bool second = at < expected.size() && expected[at] == ' ';
-            if (second) expected.erase(at, 1);
-            ASSERT_EQ(p.DeleteSpace(), second);
+            EXPECT_TRUE(p.DeleteSpace());
+            const bool second = at + length < expected.Text.size() && expected.Text[at + length] == ' ';
+            EXPECT_EQ(p.DeleteSpace(), second);
             p.SetUndoAction(second ? acDeleteWithSpace : acChange);
+            record.Restore = expected.Text.substr(at, length + second);
+            record.Kept = change(at, length + second, "");
+            record.Left.clear();
             resume = at;
             break;
         }
         case 2:
             p.SetUndoAction(acIgnore);
             break;
+        case 3:
+            undo();
+            break;
         default:
             break;
         }
-        ASSERT_EQ(rig.Text(), expected) << "after word " << before.size();
+        if (::testing::Test::HasFatalFailure()) return {};
+        if (records.size() == pushed) records.back().Sides(expected, static_cast<long>(at));
+        EXPECT_EQ(rig.Text(), expected.Text) << "after word " << records.size();
+        if (::testing::Test::HasFailure()) return {};
+        if (rng() % 5 == 0) {
+            if (typing && rig.Typable() && rng() % 2) {
+                static const char* const typed[] = {"x", "big ", " ", "zz yy", ""};
+                const string t = typed[rng() % std::size(typed)];
+                size_t a = rng() % (expected.Text.size() + 1);
+                size_t n = std::min<size_t>(rng() % 3, expected.Text.size() - a);
+                // A person's key takes a line break whole.
+                auto inBreak = [&](size_t i) {
+                    return i > 0 && i < expected.Text.size() && expected.Text.compare(i - 1, 2, "\r\n") == 0;
+                };
+                if (inBreak(a)) --a, ++n;
+                if (inBreak(a + n)) ++n;
+                for (ExpectedRecord& r : records) {
+                    const long at = r.Locate(expected);
+                    if (at < 0 || static_cast<long>(a) <= at + static_cast<long>(r.Left.size()))
+                        r.Typed = true;
+                }
+                rig.Type(static_cast<Integer>(a), static_cast<Integer>(n), t);
+                change(a, n, t);
+                EXPECT_EQ(rig.Text(), expected.Text) << "the person's typing";
+            }
+            start();
+        }
     }
+    while (records.size() > 0) {
+        p.PushUndo(); // the word on show
+        records.push_back({});
+        undo();
+        if (::testing::Test::HasFatalFailure()) return {};
+    }
+    EXPECT_EQ(rig.Text(), expected.Text);
     EXPECT_EQ(p.RangeEnd,
-              rangeEnd + static_cast<Integer>(expected.size()) - static_cast<Integer>(original.size()));
-    for (size_t n = before.size(); n > 0; --n) {
-        p.PushUndo(); // the word on screen
-        std::unique_ptr<TUndo> undo = p.PopUndo();
-        ASSERT_NE(undo, nullptr);
-        ASSERT_EQ(rig.Text(), before[n - 1]) << "undo of record " << n;
-    }
-    EXPECT_EQ(rig.Text(), original);
-    EXPECT_EQ(p.RangeEnd, rangeEnd);
+              rangeEnd + static_cast<Integer>(expected.Text.size()) - static_cast<Integer>(original.size()));
+    return {restored, refused};
 }
 
 TEST(AllParsers, ReplaceAndUndoKeepEveryOtherByte) {
@@ -145,10 +326,28 @@ TEST(AllParsers, ReplaceAndUndoKeepEveryOtherByte) {
         const string text = RandomText(rng, 2 + round % 30);
         for (auto& rig : AllRigs(text)) {
             SCOPED_TRACE(string(rig->Name()) + " on \"" + text + "\"");
-            RandomSession(*rig, rng);
+            RandomSession(*rig, rng, false);
             if (HasFailure()) return;
         }
     }
+}
+
+TEST(AllParsers, UndoAfterThePersonTypedPutsBackOnlyWhatItFinds) {
+    std::mt19937 rng(2112);
+    int restored = 0, refused = 0;
+    for (int round = 0; round < 120; ++round) {
+        const string text = RandomText(rng, 2 + round % 30);
+        for (auto& rig : AllRigs(text)) {
+            SCOPED_TRACE(string(rig->Name()) + " on \"" + text + "\"");
+            const auto [r, f] = RandomSession(*rig, rng, true);
+            restored += r;
+            refused += f;
+            if (HasFailure()) return;
+        }
+    }
+    // Both outcomes were met, so that neither side of the rule went untested.
+    EXPECT_GT(restored, 100);
+    EXPECT_GT(refused, 20);
 }
 
 struct RepeatCase {

@@ -7,8 +7,10 @@
 #include "platform/forms/StdCtrls.h"
 #include "spelling/vlSDlg32.h"
 
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace spelltest;
 using ::testing::ElementsAre;
@@ -87,6 +89,27 @@ protected:
         memo->SetText(Text);
         Editor->Show();
         return memo;
+    }
+
+    // A clean start for the next case of a table.
+    void NextCase() {
+        Spell.reset();
+        HeadlessReset();
+        Stops.clear();
+        Labels.clear();
+        ChangeCaptions.clear();
+    }
+
+    // Puts the replacement into the dialog's edit at the next stop: "-" types a letter and takes it back (the
+    // edit then enables Change with nothing in it), "" leaves the edit alone.
+    void TypeReplacement(const string& Replacement) {
+        if (Replacement == "-")
+            Script().Do("type a letter and take it back", [this] {
+                Spell->DialogControl->WordEdit->SetText("x");
+                Spell->DialogControl->WordEdit->SetText("");
+            });
+        else if (!Replacement.empty())
+            Script().Type(In("WordEdit"), Replacement);
     }
 
     bool UserFileHas(const string& Word) {
@@ -204,19 +227,11 @@ TEST_F(CheckTest, EveryActionAndItsUndoOnAMemo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        Spell.reset();
-        HeadlessReset();
-        Stops.clear();
+        NextCase();
         WriteUdt(Folder, "user.udt", {"frob"}, {{"adn", "and"}});
         TVelmicSpell& spell = Make({soRepeated, soRecheck}, "  EndShowMessage = emNever\n");
         TMemo* memo = EditorMemo(c.Text);
-        if (c.Replacement == "-")
-            Script().Do("type a letter and take it back", [&] {
-                spell.DialogControl->WordEdit->SetText("x");
-                spell.DialogControl->WordEdit->SetText("");
-            });
-        else if (!c.Replacement.empty())
-            Script().Type(In("WordEdit"), c.Replacement);
+        TypeReplacement(c.Replacement);
         string atZork;
         Script()
             .Click(In(c.Button))
@@ -800,6 +815,257 @@ TEST_F(CheckTest, LongTextsToTheEnd) {
     EXPECT_EQ(Stops.size(), 100000u);
     EXPECT_EQ(spell.IgnoreAllList.Count(), 100001) << "with the first text's word";
     EXPECT_FALSE(spell.Checking);
+}
+
+// Undo Last writes back only where the text is still as the action left it. The checker's own replacements
+// before a record (an automatic one, after Start from an earlier point) move the record with its word; the
+// person's typing before it leaves the text as it is, and the check goes on at the word on show.
+TEST_F(CheckTest, UndoLastWritesOnlyWhereTheTextIsAsTheActionLeftIt) {
+    struct Case {
+        const char* Name;
+        string Text;
+        Integer Caret;      // the check runs from here
+        string Replacement; // for Change at the first stop: "-" types a letter and takes it back, "" deletes
+        Integer TypeAt;     // the person types Typed here at the second stop, then Start runs from StartAt
+        string Typed;
+        Integer StartAt;
+        string After; // the memo after two Undo Last
+        std::vector<string> Stops;
+    };
+    const Case cases[] = {
+        {"an automatic replacement before a word changed to nothing",
+         "so u on zork qq cat",
+         8,
+         "-",
+         0,
+         "",
+         0,
+         "so you on zork qq cat",
+         {"zork", "qq", "qq", "qq", "zork"}},
+        {"typing between two records",
+         "so teh cat zork",
+         0,
+         "the",
+         11,
+         "on ",
+         0,
+         "so teh cat on zork",
+         {"teh", "zork", "zork", "zork", "teh"}},
+        {"typing before a repeated word deleted before a comma",
+         "so the the, cat zork",
+         0,
+         "",
+         0,
+         "big ",
+         0,
+         "big so the , cat zork",
+         {"the", "zork", "big", "big", "big"}},
+        {"typing before a repeated word deleted with its space",
+         "so the the cat zork",
+         0,
+         "",
+         0,
+         "ab ",
+         0,
+         "ab so the cat zork",
+         {"the", "zork", "ab", "ab", "ab"}},
+        {"typing before a word changed to nothing",
+         "so teh cat zork",
+         0,
+         "-",
+         0,
+         "big ",
+         0,
+         "big so  cat zork",
+         {"teh", "zork", "big", "big", "big"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        NextCase();
+        WriteUdt(Folder, "user.udt", {"frob"}, {{"u", "you"}});
+        TVelmicSpell& spell = Make({soRepeated}, "  EndShowMessage = emNever\n");
+        TMemo* memo = EditorMemo(c.Text);
+        memo->SetSelStart(c.Caret);
+        TypeReplacement(c.Replacement);
+        Script().Click(In("Change")).Activate("Editor");
+        if (!c.Typed.empty()) Script().SetCaret("Editor.Memo1", c.TypeAt).Type("Editor.Memo1", c.Typed);
+        Script()
+            .SetCaret("Editor.Memo1", c.StartAt)
+            .Click(In("Start"))
+            .Click(In("UndoLast"))
+            .Click(In("UndoLast"))
+            .Click(In("Cancel"));
+        spell.CheckControlFromCursor(memo);
+        EXPECT_EQ(memo->Text(), c.After);
+        EXPECT_EQ(Stops, c.Stops);
+        EXPECT_TRUE(Script().Empty());
+    }
+}
+
+// Undo Last shows the word it goes back to as a fresh stop at that word would: the Change button's caption,
+// the buttons and the replacement edit are those of that word, not of the word that was on show. Start does
+// the same for the next word.
+TEST_F(CheckTest, UndoLastAndStartShowTheNextWordAsAFreshStop) {
+    struct Case {
+        const char* Name;
+        string Text;
+        std::vector<const char*> Buttons; // "" types "cat" into the replacement edit
+        string Label, Caption;            // at the last stop
+        bool ChangeEnabled, IgnoreAllEnabled;
+        string Edit;
+    };
+    const Case cases[] = {
+        {"back to a misspelled word from a repeated one",
+         "a mesage the the cat",
+         {"Ignore", "UndoLast"},
+         "Not Found:",
+         "C&hange",
+         false,
+         true,
+         ""},
+        {"back to a repeated word from a misspelled one with a replacement typed",
+         "the the zork cat",
+         {"Ignore", "", "UndoLast"},
+         "Repeated Word:",
+         "&Delete",
+         true,
+         false,
+         ""},
+        {"Start from a repeated word to a misspelled one",
+         "the the zork cat",
+         {"Start"},
+         "Not Found:",
+         "C&hange",
+         false,
+         true,
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        NextCase();
+        TVelmicSpell& spell = Make({soRepeated}, "  EndShowMessage = emNever\n");
+        TMemo* memo = EditorMemo(c.Text);
+        for (const char* button : c.Buttons) {
+            if (*button == '\0')
+                Script().Type(In("WordEdit"), "cat");
+            else if (string(button) == "Start")
+                Script().Activate("Editor").SetCaret("Editor.Memo1", 8).Click(In("Start"));
+            else
+                Script().Click(In(button));
+        }
+        bool changeEnabled = !c.ChangeEnabled, ignoreAllEnabled = !c.IgnoreAllEnabled;
+        string edit = "-";
+        Script()
+            .Do("look at the dialog",
+                [&] {
+                    TVelmicSpellDialog* d = StockDialog();
+                    changeEnabled = d->Change->Enabled();
+                    ignoreAllEnabled = d->IgnoreAll->Enabled();
+                    edit = d->WordEdit->Text();
+                })
+            .Click(In("Cancel"));
+        spell.CheckMemo(memo);
+        ASSERT_FALSE(Labels.empty());
+        EXPECT_EQ(Labels.back(), c.Label);
+        EXPECT_EQ(ChangeCaptions.back(), c.Caption);
+        EXPECT_EQ(changeEnabled, c.ChangeEnabled);
+        EXPECT_EQ(ignoreAllEnabled, c.IgnoreAllEnabled);
+        EXPECT_EQ(edit, c.Edit);
+        EXPECT_EQ(memo->Text(), c.Text);
+    }
+}
+
+// A range "to the end" given as the largest Integer runs to the end however the replacements change the
+// text's length, in a string, a buffer and a memo.
+TEST_F(CheckTest, ARangeToTheLargestIntegerRunsToTheEnd) {
+    const Integer maxInt = std::numeric_limits<Integer>::max();
+    struct Case {
+        const char* Name;
+        std::function<string(TVelmicSpell&)> Check; // answers the text afterwards
+    };
+    const Case cases[] = {
+        {"string",
+         [&](TVelmicSpell& spell) {
+             string text = "xx so yy on zz";
+             spell.CheckStringRange(text, 1, maxInt);
+             return text;
+         }},
+        {"buffer",
+         [&](TVelmicSpell& spell) {
+             char buffer[64] = "xx so yy on zz";
+             spell.CheckBufferRange(buffer, sizeof buffer, 0, maxInt);
+             return string(buffer);
+         }},
+        {"memo",
+         [&](TVelmicSpell& spell) {
+             TMemo* memo = EditorMemo("xx so yy on zz");
+             spell.CheckMemoRange(memo, 0, maxInt);
+             return memo->Text();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        NextCase();
+        TVelmicSpell& spell = Make({}, "  EndShowMessage = emNever\n");
+        for (int i = 0; i < 3; ++i) Script().Type(In("WordEdit"), "thing").Click(In("Change"));
+        EXPECT_EQ(c.Check(spell), "thing so thing on thing");
+        EXPECT_THAT(Stops, ElementsAre("xx", "yy", "zz"));
+        EXPECT_FALSE(spell.Checking);
+    }
+}
+
+// Start after the person typed before the word: a check of the whole text or from a point to the end goes on
+// to the end of the text as it is now; an explicit range or a selection keeps its end.
+TEST_F(CheckTest, StartAfterTypingKeepsAnEndAtTheEndOfTheText) {
+    struct Case {
+        const char* Name;
+        std::function<void(TVelmicSpell&, TMemo*)> Check;
+        std::vector<string> Stops;
+    };
+    const Case cases[] = {
+        {"whole text",
+         [](TVelmicSpell& spell, TMemo* memo) { spell.CheckMemo(memo); },
+         {"teh", "teh", "xyzzy"}},
+        {"from the caret",
+         [](TVelmicSpell& spell, TMemo* memo) { spell.CheckControlFromCursor(memo); },
+         {"teh", "teh", "xyzzy"}},
+        {"a range to the largest Integer",
+         [](TVelmicSpell& spell, TMemo* memo) {
+             spell.CheckMemoRange(memo, 0, std::numeric_limits<Integer>::max());
+         },
+         {"teh", "teh", "xyzzy"}},
+        {"a range to the text's end",
+         [](TVelmicSpell& spell, TMemo* memo) { spell.CheckMemoRange(memo, 0, 16); },
+         {"teh", "teh", "xyzzy"}},
+        {"a range short of the end",
+         [](TVelmicSpell& spell, TMemo* memo) { spell.CheckMemoRange(memo, 0, 10); },
+         {"teh", "teh"}},
+        {"a selection of the whole text",
+         [](TVelmicSpell& spell, TMemo* memo) {
+             memo->SetSelStart(0);
+             memo->SetSelLength(16);
+             spell.CheckControlSelection(memo);
+         },
+         {"teh", "teh"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        NextCase();
+        TVelmicSpell& spell = Make({}, "  EndShowMessage = emNever\n");
+        TMemo* memo = EditorMemo("teh cat on xyzzy");
+        memo->SetSelStart(0);
+        Script()
+            .Activate("Editor")
+            .SetCaret("Editor.Memo1", 0)
+            .Type("Editor.Memo1", "big big ")
+            .Click(In("Start"))
+            .Click(In("Ignore"));
+        if (c.Stops.size() > 2) Script().Click(In("Cancel"));
+        c.Check(spell, memo);
+        EXPECT_EQ(Stops, c.Stops);
+        EXPECT_TRUE(Script().Empty());
+        EXPECT_FALSE(spell.Checking);
+    }
 }
 
 } // namespace
