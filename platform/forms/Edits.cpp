@@ -1,5 +1,7 @@
 #include "platform/forms/Edits.h"
 
+#include "platform/forms/TextPane.h"
+
 #include <cstring>
 
 const TIdentMap ScrollStyleIdents = {
@@ -58,6 +60,41 @@ const std::vector<Integer>& TTextModel::Starts() const {
         FStartsValid = true;
     }
     return FStarts;
+}
+
+const std::vector<Integer>& TTextModel::Rows() const {
+    const Integer width = FHost.TextWrapWidth();
+    const TFontDesc font = FHost.TextFont();
+    const bool same = FRowsValid && FRowsRevision == FRevision && FRowsWidth == width && FRowsFont == font;
+    // Rows measured by the metrics stand in until the window can tell; ask it again each time until then.
+    if (same && (FRowsFromWindow || !FMultiLine)) return FRows;
+    std::vector<Integer> shown;
+    if (FMultiLine && FHost.WindowRowStarts(shown)) {
+        FRows.swap(shown);
+        FRowsFromWindow = true;
+    } else if (!same) {
+        FRowsFromWindow = false;
+        const auto& lines = Starts();
+        FRows.clear();
+        FRows.reserve(lines.size());
+        for (size_t l = 0; l < lines.size(); ++l) {
+            const Integer start = lines[l];
+            if (width <= 0 || !FMultiLine) {
+                FRows.push_back(start);
+                continue;
+            }
+            const Integer end = l + 1 < lines.size() ? lines[l + 1] - 2 : Length();
+            for (Integer row : EditorWrap(font, FText.substr(static_cast<size_t>(start),
+                                                             static_cast<size_t>(end - start)),
+                                          width))
+                FRows.push_back(start + row);
+        }
+    }
+    FRowsValid = true;
+    FRowsRevision = FRevision;
+    FRowsWidth = width;
+    FRowsFont = font;
+    return FRows;
 }
 
 Integer TTextModel::Clamp(Integer Index) const {
@@ -167,26 +204,57 @@ string TTextModel::Line(Integer Line) const {
     return FText.substr(static_cast<size_t>(start), static_cast<size_t>(LineLength(Line)));
 }
 
+Integer TTextModel::RowCount() const {
+    return static_cast<Integer>(Rows().size());
+}
+
+Integer TTextModel::RowIndex(Integer Row) const {
+    const auto& r = Rows();
+    if (Row < 0 || Row >= static_cast<Integer>(r.size())) return -1;
+    return r[static_cast<size_t>(Row)];
+}
+
+Integer TTextModel::RowFromChar(Integer Index) const {
+    const auto& r = Rows();
+    auto it = std::upper_bound(r.begin(), r.end(), Clamp(Index));
+    return static_cast<Integer>(it - r.begin()) - 1;
+}
+
+Integer TTextModel::RowLength(Integer Row) const {
+    const Integer start = RowIndex(Row);
+    if (start < 0) return 0;
+    const Integer line = LineFromChar(start);
+    const Integer lineEnd = LineIndex(line) + LineLength(line);
+    const Integer next = RowIndex(Row + 1);
+    return (next < 0 ? lineEnd : std::min(next, lineEnd)) - start;
+}
+
+string TTextModel::Row(Integer Row) const {
+    const Integer start = RowIndex(Row);
+    if (start < 0) return string();
+    return FText.substr(static_cast<size_t>(start), static_cast<size_t>(RowLength(Row)));
+}
+
 Integer TTextModel::LineHeight() const {
     return std::max(1, LineHeightOf(FHost.TextFont()));
 }
 
 TPoint TTextModel::PosFromChar(Integer Index) const {
     Index = Clamp(Index);
-    const Integer line = LineFromChar(Index);
-    const Integer start = LineIndex(line);
-    const Integer column = std::min(Index - start, LineLength(line));
+    const Integer row = RowFromChar(Index);
+    const Integer start = RowIndex(row);
+    const Integer column = std::min(Index - start, RowLength(row));
     const Integer x = 1 +
                       FontMetrics().TextWidth(FHost.TextFont(), FText.substr(static_cast<size_t>(start),
                                                                              static_cast<size_t>(column))) -
                       FScrollX;
-    const Integer y = (line - (FMultiLine ? FFirstVisible : 0)) * LineHeight();
+    const Integer y = (row - (FMultiLine ? FFirstVisible : 0)) * LineHeight();
     return TPoint{x, y};
 }
 
 bool TTextModel::LineScroll(Integer Chars, Integer Lines) {
     if (!FMultiLine) return false;
-    const Integer top = std::clamp(FFirstVisible + Lines, 0, LineCount() - 1);
+    const Integer top = std::clamp(FFirstVisible + Lines, 0, RowCount() - 1);
     const Integer charWidth =
         std::max(1, static_cast<Integer>(FontMetrics().Metrics(FHost.TextFont()).tmAveCharWidth));
     const Integer scrollX = std::max(0, FScrollX + Chars * charWidth);
@@ -201,7 +269,7 @@ bool TTextModel::LineScroll(Integer Chars, Integer Lines) {
 void TTextModel::ScrollCaret() {
     if (!FMultiLine) return;
     const Integer visible = std::max(1, FHost.TextClientHeight() / LineHeight());
-    const Integer line = LineFromChar(FCaret);
+    const Integer line = RowFromChar(FCaret);
     Integer top = FFirstVisible;
     if (line < top)
         top = line;
@@ -267,31 +335,31 @@ bool TTextModel::HandleMessage(TMessage& Message) {
         return true;
     case EM_LINEFROMCHAR: {
         const Integer index = IntOf(Message.WParam);
-        Message.Result = LineFromChar(index == -1 ? SelStart() : index);
+        Message.Result = RowFromChar(index == -1 ? SelStart() : index);
         return true;
     }
     case EM_LINEINDEX: {
         const Integer line = IntOf(Message.WParam);
-        Message.Result = LineIndex(line == -1 ? LineFromChar(FCaret) : line);
+        Message.Result = RowIndex(line == -1 ? RowFromChar(FCaret) : line);
         return true;
     }
     case EM_LINELENGTH: {
         const Integer index = IntOf(Message.WParam);
         if (index == -1) {
             // The characters of the selection's lines that are not selected.
-            const Integer first = LineFromChar(SelStart());
-            const Integer last = LineFromChar(SelEnd());
+            const Integer first = RowFromChar(SelStart());
+            const Integer last = RowFromChar(SelEnd());
             Message.Result =
-                (SelStart() - LineIndex(first)) + (LineIndex(last) + LineLength(last) - SelEnd());
+                (SelStart() - RowIndex(first)) + (RowIndex(last) + RowLength(last) - SelEnd());
         } else if (index < 0 || index > Length()) {
             Message.Result = 0;
         } else {
-            Message.Result = LineLength(LineFromChar(index));
+            Message.Result = RowLength(RowFromChar(index));
         }
         return true;
     }
     case EM_GETLINECOUNT:
-        Message.Result = LineCount();
+        Message.Result = RowCount();
         return true;
     case EM_GETLINE: {
         auto* buffer = reinterpret_cast<char*>(Message.LParam);
@@ -300,9 +368,9 @@ bool TTextModel::HandleMessage(TMessage& Message) {
         Word size = 0;
         std::memcpy(&size, buffer, sizeof size);
         const Integer line = FMultiLine ? IntOf(Message.WParam) : 0;
-        const Integer start = LineIndex(line);
+        const Integer start = RowIndex(line);
         if (start < 0) return true;
-        const Integer n = std::min<Integer>(size, LineLength(line));
+        const Integer n = std::min<Integer>(size, RowLength(line));
         if (n > 0) std::memcpy(buffer, FText.data() + start, static_cast<size_t>(n));
         Message.Result = n;
         return true;
@@ -655,6 +723,11 @@ void TCustomMemo::SetAlignment(TAlignment Value) {
     if (Value == FAlignment) return;
     FAlignment = Value;
     PeerChanged(pcStyle);
+}
+
+bool TCustomMemo::WindowRowStarts(std::vector<Integer>& Starts) const {
+    auto* layout = dynamic_cast<TTextLayoutPeer*>(Peer());
+    return layout && layout->RowStarts(Starts);
 }
 
 TRect TCustomMemo::NonClientInsets() const {

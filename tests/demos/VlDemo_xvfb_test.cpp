@@ -23,9 +23,17 @@ TEST(VlDemoXvfb, APersonChecksLooksUpAndExits) {
     string synonym, text;
     const string failure = RunWithPerson([&](TPerson& p) {
         TVelmicDemo* f = VelmicDemo;
+        // The word stands beside the dialog, in the wrapped text, as the window system shows them.
+        const auto inView = [&p, f](const string& word, int stop) {
+            const string file = ShotDir() + "/VlDemo_xvfb_stop" + std::to_string(stop) + ".png";
+            return p.WaitFor(word + " beside the dialog", [f, word, file]() {
+                return WordBesideTheDialog(*f->RichEdit1, word, file);
+            });
+        };
         return p.WaitFor("the main window", [f]() -> string { return f->Showing() ? "" : "not shown"; }) &&
-               p.Click("Spell Check", [f]() { return f->SpellButton; }) && p.AtStop("Velmic", "Add") &&
-               p.AtStop("recieve", "Change", "receive") && p.AtStop("seperate", "IgnoreAll") &&
+               p.Click("Spell Check", [f]() { return f->SpellButton; }) && inView("Velmic", 1) &&
+               p.AtStop("Velmic", "Add") && inView("recieve", 2) && p.AtStop("recieve", "Change", "receive") &&
+               inView("seperate", 3) && p.AtStop("seperate", "IgnoreAll") &&
                p.AtStop("the", "Change") && p.AtStop("Occurences", "Change", "Occurrences") &&
                p.AnswerBox("Information") &&
                // Into the text, up to its first line, to that line's start, and along it into the word

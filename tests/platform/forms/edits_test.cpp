@@ -36,6 +36,7 @@ protected:
         Memo = new TMemo(Form);
         Memo->SetParent(Form);
         Memo->SetBounds(10, 10, 300, 200);
+        Memo->SetWordWrap(false); // each line one row; the tests of wrapping turn it on
         Memo->SetText(MemoText);
     }
     TForm* Form = nullptr;
@@ -68,12 +69,9 @@ TEST_F(EditMessages, LineMessagesCountCrLfAsTwoPositions) {
         {EM_LINELENGTH, 13, 0},     {EM_LINELENGTH, 15, 5000},  {EM_LINELENGTH, 5017, 3},
         {EM_LINELENGTH, 5020, 3},   {EM_LINELENGTH, 5021, 0},   {EM_GETFIRSTVISIBLELINE, 0, 0},
     };
-    for (bool wrap : {true, false}) {
-        Memo->SetWordWrap(wrap); // word wrap never changes what the messages answer
-        for (const Case& c : cases)
-            EXPECT_EQ(Send(*Memo, c.Msg, static_cast<WPARAM>(static_cast<intptr_t>(c.WParam))), c.Expected)
-                << "message " << c.Msg << " wParam " << c.WParam << " wrap " << wrap;
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(Send(*Memo, c.Msg, static_cast<WPARAM>(static_cast<intptr_t>(c.WParam))), c.Expected)
+            << "message " << c.Msg << " wParam " << c.WParam;
     // -1 names the caret's line.
     Memo->SetSelStart(14);
     EXPECT_EQ(Send(*Memo, EM_LINEINDEX, static_cast<WPARAM>(-1)), 13);
@@ -89,6 +87,75 @@ TEST_F(EditMessages, GetLineCopiesUpToTheBufferSizeWithoutTerminator) {
     EXPECT_EQ(GetLine(*Memo, 4, 4096), "");
     EXPECT_EQ(GetLine(*Memo, 0, 0), "");
     EXPECT_EQ(Send(*Memo, EM_GETLINE, 0, 0), 0);
+}
+
+// With word wrap the messages count the rows the memo shows. Client width 62, so rows of at most 60 pixels
+// ("a" and the other small letters here are 6 wide, a blank 3): a line breaks after its last blank that fits,
+// blanks hang past the edge, and a word longer than a row breaks inside.
+const string WrapText = "aaaa bbbb cccc\r\ndddd\r\n\r\n" + string(18, 'e');
+// Rows start at 0 ("aaaa bbbb "), 10 ("cccc"), 16 ("dddd"), 22 (empty), 24 (ten e), 34 (eight e); length 42.
+
+TEST_F(EditMessages, WrappedLinesAreRowsForEveryLineMessage) {
+    Memo->SetWordWrap(true);
+    Memo->SetBounds(10, 10, 66, 200);
+    Memo->SetText(WrapText);
+    ASSERT_EQ(Memo->ClientWidth(), 62);
+    struct Case {
+        UINT Msg;
+        Integer WParam;
+        LRESULT Expected;
+    };
+    const Case cases[] = {
+        {EM_GETLINECOUNT, 0, 6},  {EM_LINEINDEX, 0, 0},     {EM_LINEINDEX, 1, 10},    {EM_LINEINDEX, 2, 16},
+        {EM_LINEINDEX, 3, 22},    {EM_LINEINDEX, 4, 24},    {EM_LINEINDEX, 5, 34},    {EM_LINEINDEX, 6, -1},
+        {EM_LINEFROMCHAR, 9, 0},  {EM_LINEFROMCHAR, 10, 1}, {EM_LINEFROMCHAR, 14, 1}, // the CR
+        {EM_LINEFROMCHAR, 16, 2}, {EM_LINEFROMCHAR, 22, 3}, {EM_LINEFROMCHAR, 33, 4}, {EM_LINEFROMCHAR, 34, 5},
+        {EM_LINEFROMCHAR, 42, 5}, {EM_LINELENGTH, 3, 10},   {EM_LINELENGTH, 12, 4},   {EM_LINELENGTH, 22, 0},
+        {EM_LINELENGTH, 24, 10},  {EM_LINELENGTH, 41, 8},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Send(*Memo, c.Msg, static_cast<WPARAM>(static_cast<intptr_t>(c.WParam))), c.Expected)
+            << "message " << c.Msg << " wParam " << c.WParam;
+    EXPECT_EQ(GetLine(*Memo, 0, 4096), "aaaa bbbb ");
+    EXPECT_EQ(GetLine(*Memo, 1, 4096), "cccc");
+    EXPECT_EQ(GetLine(*Memo, 5, 4096), string(8, 'e'));
+    // Points: x from the row's start, y by row.
+    EXPECT_EQ(Send(*Memo, EM_POSFROMCHAR, 5), MAKELRESULT(28, 0));
+    EXPECT_EQ(Send(*Memo, EM_POSFROMCHAR, 12), MAKELRESULT(13, 13));
+    EXPECT_EQ(Send(*Memo, EM_POSFROMCHAR, 34), MAKELRESULT(1, 65));
+    // Scrolling goes by rows, up to the last one.
+    EXPECT_EQ(Send(*Memo, EM_LINESCROLL, 0, 99), 1);
+    EXPECT_EQ(Send(*Memo, EM_GETFIRSTVISIBLELINE), 5);
+    EXPECT_EQ(HIWORD(Send(*Memo, EM_POSFROMCHAR, 34)), 0);
+    // The caret's row, and the selection's rows for EM_LINELENGTH -1: "bb" selected over "bb" and "cc".
+    Memo->Perform(EM_SETSEL, 7, 12);
+    EXPECT_EQ(Send(*Memo, EM_LINEINDEX, static_cast<WPARAM>(-1)), 10);
+    EXPECT_EQ(Send(*Memo, EM_LINELENGTH, static_cast<WPARAM>(-1)), 7 + 2);
+}
+
+TEST_F(EditMessages, RowsFollowTheTextTheWidthAndTheFont) {
+    Memo->SetWordWrap(true);
+    Memo->SetBounds(10, 10, 66, 200);
+    Memo->SetText(WrapText);
+    ASSERT_EQ(Memo->Perform(EM_GETLINECOUNT, 0, 0), 6);
+    Memo->SetWidth(206); // everything fits: one row per line
+    EXPECT_EQ(Memo->Perform(EM_GETLINECOUNT, 0, 0), 4);
+    EXPECT_EQ(Memo->Perform(EM_LINEINDEX, 3, 0), 24);
+    Memo->SetWidth(66);
+    Memo->Perform(EM_SETSEL, 0, 5);
+    Memo->Perform(EM_REPLACESEL, 0, reinterpret_cast<LPARAM>("")); // "bbbb cccc" fits one row now
+    EXPECT_EQ(Memo->Perform(EM_GETLINECOUNT, 0, 0), 5);
+    EXPECT_EQ(Memo->Perform(EM_LINEINDEX, 1, 0), 11);
+    Memo->Font()->SetSize(16); // wider letters wrap more
+    EXPECT_GT(Memo->Perform(EM_GETLINECOUNT, 0, 0), 5);
+    Memo->SetWordWrap(false);
+    EXPECT_EQ(Memo->Perform(EM_GETLINECOUNT, 0, 0), 4);
+    // A single-line edit never wraps.
+    auto* edit = new TEdit(Form);
+    edit->SetParent(Form);
+    edit->SetBounds(0, 0, 30, 21);
+    edit->SetText("aaaa bbbb cccc dddd");
+    EXPECT_EQ(edit->Perform(EM_GETLINECOUNT, 0, 0), 1);
 }
 
 TEST_F(EditMessages, PosFromCharEditFormFromTheModelLayout) {
@@ -124,6 +191,7 @@ TEST_F(EditMessages, PosFromCharEditFormFromTheModelLayout) {
 TEST_F(EditMessages, PosFromCharRichEditFormFillsAPoint) {
     auto* rich = new TRichEdit(Form);
     rich->SetParent(Form);
+    rich->SetWordWrap(false);
     rich->SetText(MemoText);
     TPoint p{-7, -7};
     Send(*rich, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&p), 6);
