@@ -6,9 +6,9 @@
 // same text in its lines: the dialog's placement asks for the word's place at every stop, and that must not
 // grow with the length of the word's line (goal: the single line within 3 x the lines).
 #include "BenchData.h"
+#include "platform/backend/Headless.h"
 #include "platform/forms/Edits.h"
 #include "platform/forms/Forms.h"
-#include "platform/backend/Headless.h"
 #include "platform/rtl/SysUtils.h"
 #include "spelling/vlspell.h"
 
@@ -163,8 +163,8 @@ int main(int argc, char** argv) {
         const double lines = controlSeconds[std::string(control) + ", 1 MiB in lines"];
         const double single = controlSeconds[std::string(control) + ", 1 MiB in one line"];
         if (lines > 0)
-            std::printf("%s: one line %.3f s, in lines %.3f s: one line / lines = %.2f (goal <= 3)\n", control,
-                        single, lines, single / lines);
+            std::printf("%s: one line %.3f s, in lines %.3f s: one line / lines = %.2f (goal <= 3)\n",
+                        control, single, lines, single / lines);
     }
     spell.reset();
     HeadlessReset();

@@ -170,11 +170,10 @@ public:
             QueueInput(&Control(),
                        [vk, shift](TControl& c) { static_cast<TWinControl&>(c).UserKey(vk, shift); });
         };
-        // Qt does these itself (copy, select all, paste, cut, page moves); the model hears the key and reads
-        // back what changed.
+        // Qt does these itself (copy, select all, paste, cut); the model hears the key and reads back what
+        // changed.
         const bool native = (ctrl && (vk == 'C' || vk == 'A' || vk == 'V' || vk == 'X' || vk == 0x2D)) ||
-                            (shift.Contains(ssShift) && (vk == 0x2D || vk == VK_DELETE) && !ctrl) ||
-                            vk == VK_PRIOR || vk == VK_NEXT;
+                            (shift.Contains(ssShift) && (vk == 0x2D || vk == VK_DELETE) && !ctrl);
         if (native && !(shift.Contains(ssShift) && vk == VK_DELETE && !Edit().SelLength())) {
             keyOnly();
             return false;

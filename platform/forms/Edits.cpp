@@ -2,6 +2,7 @@
 
 #include "platform/forms/TextPane.h"
 
+#include <cctype>
 #include <cstring>
 
 const TIdentMap ScrollStyleIdents = {
@@ -84,9 +85,8 @@ const std::vector<Integer>& TTextModel::Rows() const {
                 continue;
             }
             const Integer end = l + 1 < lines.size() ? lines[l + 1] - 2 : Length();
-            for (Integer row : EditorWrap(font, FText.substr(static_cast<size_t>(start),
-                                                             static_cast<size_t>(end - start)),
-                                          width))
+            for (Integer row : EditorWrap(
+                     font, FText.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)), width))
                 FRows.push_back(start + row);
         }
     }
@@ -252,6 +252,33 @@ TPoint TTextModel::PosFromChar(Integer Index) const {
     return TPoint{x, y};
 }
 
+Integer TTextModel::CharFromPos(Integer Row, Integer X) const {
+    const Integer start = RowIndex(Row);
+    if (start < 0) return Length();
+    const Integer n = RowLength(Row);
+    const TFontDesc font = FHost.TextFont();
+    auto xOf = [&](Integer i) {
+        return 1 +
+               FontMetrics().TextWidth(font,
+                                       FText.substr(static_cast<size_t>(start), static_cast<size_t>(i))) -
+               FScrollX;
+    };
+    // The first character whose middle lies right of X; the middles grow along the row, so halving finds it.
+    Integer lo = 1, hi = n + 1;
+    while (lo < hi) {
+        const Integer mid = (lo + hi) / 2;
+        if (X < (xOf(mid - 1) + xOf(mid)) / 2)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return start + lo - 1;
+}
+
+Integer TTextModel::VisibleRows() const {
+    return std::max(1, FHost.TextClientHeight() / LineHeight());
+}
+
 bool TTextModel::LineScroll(Integer Chars, Integer Lines) {
     if (!FMultiLine) return false;
     const Integer top = std::clamp(FFirstVisible + Lines, 0, RowCount() - 1);
@@ -268,7 +295,7 @@ bool TTextModel::LineScroll(Integer Chars, Integer Lines) {
 
 void TTextModel::ScrollCaret() {
     if (!FMultiLine) return;
-    const Integer visible = std::max(1, FHost.TextClientHeight() / LineHeight());
+    const Integer visible = VisibleRows();
     const Integer line = RowFromChar(FCaret);
     Integer top = FFirstVisible;
     if (line < top)
@@ -349,8 +376,7 @@ bool TTextModel::HandleMessage(TMessage& Message) {
             // The characters of the selection's lines that are not selected.
             const Integer first = RowFromChar(SelStart());
             const Integer last = RowFromChar(SelEnd());
-            Message.Result =
-                (SelStart() - RowIndex(first)) + (RowIndex(last) + RowLength(last) - SelEnd());
+            Message.Result = (SelStart() - RowIndex(first)) + (RowIndex(last) + RowLength(last) - SelEnd());
         } else if (index < 0 || index > Length()) {
             Message.Result = 0;
         } else {
@@ -534,9 +560,27 @@ void TCustomEdit::TypeText(const string& Value) {
     FModel->ReplaceSel(v, true);
 }
 
+namespace {
+
+// What Ctrl with Left or Right steps over: runs of word characters, runs of other marks, and blanks.
+enum TCharKind { ckBlank, ckWord, ckMark, ckBreak };
+
+TCharKind KindOf(char C) {
+    const auto c = static_cast<unsigned char>(C);
+    if (c == ' ' || c == '\t') return ckBlank;
+    if (c == '\r' || c == '\n') return ckBreak;
+    if (std::isalnum(c) || c == '_' || c == '\'' || c >= 0xC0 || c == 0x8A || c == 0x8C || c == 0x8E ||
+        c == 0x9A || c == 0x9C || c == 0x9E || c == 0x9F)
+        return ckWord;
+    return ckMark;
+}
+
+} // namespace
+
 void EditKeyAction(TTextModel& m, Word Key, TShiftState Shift, bool ReadOnly) {
     const string& t = m.Text();
     const Integer caret = m.Caret();
+    const bool ctrl = Shift.Contains(ssCtrl);
     auto isBreakBefore = [&](Integer i) {
         return i >= 2 && t[static_cast<size_t>(i - 2)] == '\r' && t[static_cast<size_t>(i - 1)] == '\n';
     };
@@ -544,6 +588,7 @@ void EditKeyAction(TTextModel& m, Word Key, TShiftState Shift, bool ReadOnly) {
         return i + 1 < m.Length() && t[static_cast<size_t>(i)] == '\r' &&
                t[static_cast<size_t>(i + 1)] == '\n';
     };
+    auto kindAt = [&](Integer i) { return KindOf(t[static_cast<size_t>(i)]); };
     auto moveTo = [&](Integer pos) {
         if (Shift.Contains(ssShift)) {
             const Integer anchor = m.SelStart() == caret ? m.SelEnd() : m.SelStart();
@@ -551,7 +596,26 @@ void EditKeyAction(TTextModel& m, Word Key, TShiftState Shift, bool ReadOnly) {
         } else {
             m.SetSelAnchored(pos, pos);
         }
+        m.ScrollCaret();
     };
+    // The last place on a row: a row that wraps ends where the next one starts, which shows on the next row,
+    // so the caret stays before the row's last character (the blank it wraps after).
+    auto rowEnd = [&](Integer row) {
+        const Integer start = m.RowIndex(row);
+        const Integer n = m.RowLength(row);
+        return n > 0 && m.RowIndex(row + 1) == start + n ? start + n - 1 : start + n;
+    };
+    // Up, Down and the page keys keep to the x where a run of them began.
+    const bool vertical = Key == VK_UP || Key == VK_DOWN || Key == VK_PRIOR || Key == VK_NEXT;
+    if (vertical && !(m.FGoalCaret == caret && m.FGoalRevision == m.Revision()))
+        m.FGoalX = m.PosFromChar(caret).X;
+    auto moveToRow = [&](Integer row) {
+        row = std::clamp(row, 0, m.RowCount() - 1);
+        moveTo(std::min(m.CharFromPos(row, m.FGoalX), rowEnd(row)));
+        m.FGoalCaret = m.Caret();
+        m.FGoalRevision = m.Revision();
+    };
+    const Integer row = m.RowFromChar(caret);
     switch (Key) {
     case VK_BACK:
         if (ReadOnly) return;
@@ -569,27 +633,60 @@ void EditKeyAction(TTextModel& m, Word Key, TShiftState Shift, bool ReadOnly) {
         }
         m.ReplaceSel(string(), true);
         break;
-    case VK_LEFT:
-        moveTo(std::max(0, caret - (isBreakBefore(caret) ? 2 : 1)));
-        break;
-    case VK_RIGHT:
-        moveTo(std::min(m.Length(), caret + (isBreakAt(caret) ? 2 : 1)));
-        break;
-    case VK_HOME:
-        moveTo(m.LineIndex(m.LineFromChar(caret)));
-        break;
-    case VK_END: {
-        const Integer line = m.LineFromChar(caret);
-        moveTo(m.LineIndex(line) + m.LineLength(line));
+    case VK_LEFT: {
+        Integer pos = caret;
+        if (isBreakBefore(pos)) {
+            pos -= 2;
+        } else if (!ctrl) {
+            pos = std::max(0, pos - 1);
+        } else {
+            // To the start of this word or the one before, over the blanks between.
+            while (pos > 0 && kindAt(pos - 1) == ckBlank) --pos;
+            if (pos > 0 && kindAt(pos - 1) != ckBreak) {
+                const TCharKind kind = kindAt(pos - 1);
+                while (pos > 0 && kindAt(pos - 1) == kind) --pos;
+            }
+        }
+        moveTo(pos);
         break;
     }
+    case VK_RIGHT: {
+        Integer pos = caret;
+        if (isBreakAt(pos)) {
+            pos += 2;
+        } else if (!ctrl) {
+            pos = std::min(m.Length(), pos + 1);
+        } else {
+            // To the start of the next word: over the rest of this one and the blanks after it.
+            if (pos < m.Length() && kindAt(pos) != ckBlank) {
+                const TCharKind kind = kindAt(pos);
+                while (pos < m.Length() && kindAt(pos) == kind) ++pos;
+            }
+            while (pos < m.Length() && kindAt(pos) == ckBlank) ++pos;
+        }
+        moveTo(pos);
+        break;
+    }
+    case VK_HOME:
+        moveTo(ctrl ? 0 : m.RowIndex(row));
+        break;
+    case VK_END:
+        moveTo(ctrl ? m.Length() : rowEnd(row));
+        break;
     case VK_UP:
     case VK_DOWN: {
-        const Integer line = m.LineFromChar(caret);
-        const Integer target = line + (Key == VK_UP ? -1 : 1);
-        if (target < 0 || target >= m.LineCount()) return;
-        const Integer column = caret - m.LineIndex(line);
-        moveTo(m.LineIndex(target) + std::min(column, m.LineLength(target)));
+        const Integer target = row + (Key == VK_UP ? -1 : 1);
+        if (target < 0 || target >= m.RowCount()) return;
+        moveToRow(target);
+        break;
+    }
+    case VK_PRIOR:
+    case VK_NEXT: {
+        if (!m.MultiLine()) return;
+        // The view moves by a page and the caret with it, to the first or last row at the ends.
+        const Integer page = Key == VK_PRIOR ? -m.VisibleRows() : m.VisibleRows();
+        m.LineScroll(0, page);
+        moveToRow(row + page);
         break;
     }
     default:

@@ -101,6 +101,10 @@ public:
     // Client coordinates of the character at Index (Index may equal the length: just after the last one).
     TPoint PosFromChar(Integer Index) const;
     Integer FirstVisibleLine() const { return FFirstVisible; }
+    // The model index in Row nearest to the client x X (as PosFromChar places characters).
+    Integer CharFromPos(Integer Row, Integer X) const;
+    // How many rows the host's client area shows (at least 1).
+    Integer VisibleRows() const;
     // Win32 rule: the top row may go from 0 to the last row. Returns false for a single-line model.
     bool LineScroll(Integer Chars, Integer Lines);
     void ScrollCaret();
@@ -139,10 +143,17 @@ private:
     mutable Integer FRowsWidth = 0;
     mutable TFontDesc FRowsFont;
     uint64_t FRevision = 0;
+    // The x that a run of Up, Down, Page Up and Page Down keeps to, and the caret and text it holds for.
+    Integer FGoalX = 0;
+    Integer FGoalCaret = -1;
+    uint64_t FGoalRevision = 0;
+    friend void EditKeyAction(TTextModel& Model, Word Key, TShiftState Shift, bool ReadOnly);
 };
 
-// The editing keys of an edit-like control on its model: Backspace, Delete, the arrows, Home and End (Shift
-// extends the selection). ReadOnly keeps the text as it is.
+// The editing keys of an edit-like control on its model, as a desktop editor has them: Backspace, Delete;
+// Left and Right by character, with Ctrl by word; Up, Down, Page Up and Page Down by row (a page of rows),
+// keeping the caret's x over a run of them; Home and End to the row's ends, with Ctrl to the text's. Shift
+// extends the selection. ReadOnly keeps the text as it is.
 void EditKeyAction(TTextModel& Model, Word Key, TShiftState Shift, bool ReadOnly);
 
 // ---- edits ----

@@ -199,7 +199,8 @@ void TCustomTextPane::Paint() {
     const TTextModel& m = *FModel;
     const Integer lh = m.LineHeight();
     const bool showSel = !FHideSelection || Focused();
-    for (Integer row = m.FirstVisibleLine(), y = 0; row < m.RowCount() && y < ClientHeight(); ++row, y += lh) {
+    for (Integer row = m.FirstVisibleLine(), y = 0; row < m.RowCount() && y < ClientHeight();
+         ++row, y += lh) {
         const Integer start = m.RowIndex(row);
         TEditorLine shown;
         shown.Text = m.Row(row);

@@ -1,8 +1,7 @@
 // Our stand-in for the plus-memo editor pack: TPlusMemo, a painted memo addressed by absolute character
-// positions (a paragraph break counts two, CR LF), with a caret-based selection whose length is signed, display
-// lines as the memo shows them (a paragraph wraps at the memo's width), and inline formatting codes kept in
-// the text; TPlusNavigator, a position cursor
-// that turns a position into a display line and column.
+// positions (a paragraph break counts two, CR LF), with a caret-based selection whose length is signed,
+// display lines as the memo shows them (a paragraph wraps at the memo's width), and inline formatting codes
+// kept in the text; TPlusNavigator, a position cursor that turns a position into a display line and column.
 #pragma once
 
 #include "platform/forms/TextPane.h"

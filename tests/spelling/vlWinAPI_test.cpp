@@ -152,8 +152,8 @@ TEST_F(MessageParser, AWrappingMemoIsWalkedByRows) {
     Memo->SetText("aaaa bbbb cccc\r\n" + string(18, 'e'));
     TWinAPIEditorSpellParser p(Memo);
     EXPECT_THAT(Words(p), ElementsAre("aaaa", "bbbb", "cccc", string(10, 'e'), string(8, 'e')));
-    EXPECT_THAT(Memo->Notes, ElementsAre(WordAt(1, 0), WordAt(6, 0), Left(0), WordAt(1, 1), Left(1), WordAt(1, 2),
-                                         Left(2), WordAt(1, 3), Left(3), End));
+    EXPECT_THAT(Memo->Notes, ElementsAre(WordAt(1, 0), WordAt(6, 0), Left(0), WordAt(1, 1), Left(1),
+                                         WordAt(1, 2), Left(2), WordAt(1, 3), Left(3), End));
     TCustomMemoParser m(Memo);
     EXPECT_THAT(Words(m), ElementsAre("aaaa", "bbbb", "cccc", string(18, 'e')));
 }

@@ -220,13 +220,15 @@ TEST_F(QtMemoTest, WrappedRowsAreTheWidgetsRows) {
         const Integer lh = Memo->Model().LineHeight();
         EXPECT_EQ(QtCaretPos(*Memo, Memo->Model().Length()).Y / lh, rows - 1) << "the same number of rows";
         for (Integer index = 0; index < Memo->Model().Length(); ++index) {
-            if (text[static_cast<size_t>(index)] == '\n') continue; // the second half of a break: no place in Qt
+            if (text[static_cast<size_t>(index)] == '\n')
+                continue; // the second half of a break: no place in Qt
             SCOPED_TRACE(index);
             const LRESULT r = Memo->Perform(EM_POSFROMCHAR, static_cast<WPARAM>(index), 0);
             const TPoint qt = QtCaretPos(*Memo, index);
             ASSERT_NEAR(static_cast<int16_t>(LOWORD(r)), qt.X, 1);
             ASSERT_EQ(static_cast<int16_t>(HIWORD(r)), qt.Y);
-            const auto row = static_cast<Integer>(Memo->Perform(EM_LINEFROMCHAR, static_cast<WPARAM>(index), 0));
+            const auto row =
+                static_cast<Integer>(Memo->Perform(EM_LINEFROMCHAR, static_cast<WPARAM>(index), 0));
             ASSERT_EQ(row, qt.Y / lh);
             if (Memo->Perform(EM_LINEINDEX, static_cast<WPARAM>(row), 0) == index) {
                 ASSERT_EQ(qt.X, 1) << "a row starts at the left edge";

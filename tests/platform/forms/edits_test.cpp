@@ -106,12 +106,14 @@ TEST_F(EditMessages, WrappedLinesAreRowsForEveryLineMessage) {
         LRESULT Expected;
     };
     const Case cases[] = {
-        {EM_GETLINECOUNT, 0, 6},  {EM_LINEINDEX, 0, 0},     {EM_LINEINDEX, 1, 10},    {EM_LINEINDEX, 2, 16},
-        {EM_LINEINDEX, 3, 22},    {EM_LINEINDEX, 4, 24},    {EM_LINEINDEX, 5, 34},    {EM_LINEINDEX, 6, -1},
-        {EM_LINEFROMCHAR, 9, 0},  {EM_LINEFROMCHAR, 10, 1}, {EM_LINEFROMCHAR, 14, 1}, // the CR
-        {EM_LINEFROMCHAR, 16, 2}, {EM_LINEFROMCHAR, 22, 3}, {EM_LINEFROMCHAR, 33, 4}, {EM_LINEFROMCHAR, 34, 5},
-        {EM_LINEFROMCHAR, 42, 5}, {EM_LINELENGTH, 3, 10},   {EM_LINELENGTH, 12, 4},   {EM_LINELENGTH, 22, 0},
-        {EM_LINELENGTH, 24, 10},  {EM_LINELENGTH, 41, 8},
+        {EM_GETLINECOUNT, 0, 6},  {EM_LINEINDEX, 0, 0},     {EM_LINEINDEX, 1, 10},
+        {EM_LINEINDEX, 2, 16},    {EM_LINEINDEX, 3, 22},    {EM_LINEINDEX, 4, 24},
+        {EM_LINEINDEX, 5, 34},    {EM_LINEINDEX, 6, -1},    {EM_LINEFROMCHAR, 9, 0},
+        {EM_LINEFROMCHAR, 10, 1}, {EM_LINEFROMCHAR, 14, 1}, // the CR
+        {EM_LINEFROMCHAR, 16, 2}, {EM_LINEFROMCHAR, 22, 3}, {EM_LINEFROMCHAR, 33, 4},
+        {EM_LINEFROMCHAR, 34, 5}, {EM_LINEFROMCHAR, 42, 5}, {EM_LINELENGTH, 3, 10},
+        {EM_LINELENGTH, 12, 4},   {EM_LINELENGTH, 22, 0},   {EM_LINELENGTH, 24, 10},
+        {EM_LINELENGTH, 41, 8},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Send(*Memo, c.Msg, static_cast<WPARAM>(static_cast<intptr_t>(c.WParam))), c.Expected)
@@ -156,6 +158,82 @@ TEST_F(EditMessages, RowsFollowTheTextTheWidthAndTheFont) {
     edit->SetBounds(0, 0, 30, 21);
     edit->SetText("aaaa bbbb cccc dddd");
     EXPECT_EQ(edit->Perform(EM_GETLINECOUNT, 0, 0), 1);
+}
+
+// The editing keys on the rows of WrapText (widths as above: "a" to "e" 6 pixels, a blank 3).
+TEST_F(EditMessages, KeysMoveByRowWordAndPage) {
+    Memo->SetWordWrap(true);
+    Memo->SetBounds(10, 10, 66, 200);
+    Memo->SetText(WrapText);
+    const TShiftState none{}, shift{ssShift}, ctrl{ssCtrl}, ctrlShift{ssCtrl, ssShift};
+    struct Case {
+        Integer From;
+        Word Key;
+        TShiftState Shift;
+        Integer Anchor, Caret;
+    };
+    const Case cases[] = {
+        {2, VK_DOWN, none, 12, 12},      // x 13 on "cccc": its third character
+        {8, VK_DOWN, none, 14, 14},      // right of the shorter row: its end
+        {12, VK_UP, none, 2, 2},         //
+        {2, VK_UP, none, 2, 2},          // the first row: nothing
+        {36, VK_DOWN, none, 36, 36},     // the last row: nothing
+        {26, VK_UP, none, 22, 22},       // onto the empty row
+        {2, VK_DOWN, shift, 2, 12},      // Shift extends
+        {12, VK_HOME, none, 10, 10},     // the row's start, not the line's
+        {2, VK_END, none, 9, 9},         // a wrapped row ends before the blank it wraps after
+        {26, VK_END, none, 33, 33},      // a word broken over rows: before the row's last letter
+        {36, VK_END, shift, 36, 42},     //
+        {12, VK_HOME, ctrl, 0, 0},       // Ctrl: the text's ends
+        {12, VK_END, ctrlShift, 12, 42}, //
+        {0, VK_RIGHT, ctrl, 5, 5},       // Ctrl: word by word, over the blanks after a word
+        {5, VK_RIGHT, ctrl, 10, 10},     //
+        {10, VK_RIGHT, ctrl, 14, 14},    // stops at the line's end
+        {14, VK_RIGHT, ctrl, 16, 16},    // and steps over the break
+        {12, VK_LEFT, ctrl, 10, 10},     // to the start of this word
+        {10, VK_LEFT, ctrlShift, 10, 5}, // to the start of the word before
+        {16, VK_LEFT, ctrl, 14, 14},     // back over the break
+        {2, VK_NEXT, none, 36, 36},      // a page (15 rows) goes past the end: the last row, same x
+        {36, VK_PRIOR, shift, 36, 2},    //
+        {13, VK_RIGHT, none, 14, 14},    // plain arrows as before
+        {14, VK_RIGHT, none, 16, 16},    //
+    };
+    for (const Case& c : cases) {
+        Memo->Model().SetSelAnchored(c.From, c.From);
+        EditKeyAction(Memo->Model(), c.Key, c.Shift, false);
+        EXPECT_EQ(Memo->Model().SelStart(), std::min(c.Anchor, c.Caret)) << c.From << " key " << c.Key;
+        EXPECT_EQ(Memo->Model().Caret(), c.Caret) << c.From << " key " << c.Key;
+    }
+    // A run of Up and Down keeps the x it began with, over the short and the empty rows.
+    Memo->Model().SetSelAnchored(8, 8); // x 46
+    const Integer downs[] = {14, 20, 22, 32, 42};
+    for (Integer expected : downs) {
+        EditKeyAction(Memo->Model(), VK_DOWN, none, false);
+        EXPECT_EQ(Memo->Model().Caret(), expected);
+    }
+    EditKeyAction(Memo->Model(), VK_UP, none, false);
+    EXPECT_EQ(Memo->Model().Caret(), 32);
+    EditKeyAction(Memo->Model(), VK_HOME, none, false); // any other key starts a new run, here at x 1
+    EditKeyAction(Memo->Model(), VK_UP, none, false);
+    EXPECT_EQ(Memo->Model().Caret(), 22);
+    EditKeyAction(Memo->Model(), VK_UP, none, false);
+    EXPECT_EQ(Memo->Model().Caret(), 16);
+}
+
+// Keys move the view with the caret: a page down scrolls a page, and a caret moved below the view brings it.
+TEST_F(EditMessages, KeysKeepTheCaretInView) {
+    string text;
+    for (int i = 0; i < 40; ++i) text += "row\r\n";
+    Memo->SetText(text);
+    Memo->SetClientHeight(5 * Memo->Model().LineHeight());
+    EditKeyAction(Memo->Model(), VK_NEXT, {}, false);
+    EXPECT_EQ(Memo->Model().FirstVisibleLine(), 5);
+    EXPECT_EQ(Memo->Model().RowFromChar(Memo->Model().Caret()), 5);
+    EditKeyAction(Memo->Model(), VK_END, {ssCtrl}, false);
+    EXPECT_EQ(Memo->Model().FirstVisibleLine(), 40 - 4);
+    EditKeyAction(Memo->Model(), VK_PRIOR, {}, false);
+    EXPECT_EQ(Memo->Model().FirstVisibleLine(), 40 - 9);
+    EXPECT_EQ(Memo->Model().RowFromChar(Memo->Model().Caret()), 35);
 }
 
 TEST_F(EditMessages, PosFromCharEditFormFromTheModelLayout) {
