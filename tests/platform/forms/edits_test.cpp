@@ -28,6 +28,19 @@ string GetLine(TWinControl& c, Integer line, Word size) {
     return string(buffer.data(), static_cast<size_t>(n));
 }
 
+// A message, its wParam, and what the control answers.
+struct TMessageCase {
+    UINT Msg;
+    Integer WParam;
+    LRESULT Expected;
+};
+
+template <size_t N> void ExpectAnswers(TWinControl& Control, const TMessageCase (&Cases)[N]) {
+    for (const TMessageCase& c : Cases)
+        EXPECT_EQ(Send(Control, c.Msg, static_cast<WPARAM>(static_cast<intptr_t>(c.WParam))), c.Expected)
+            << "message " << c.Msg << " wParam " << c.WParam;
+}
+
 class EditMessages : public HeadlessTest {
 protected:
     void SetUp() override {
@@ -53,12 +66,7 @@ TEST_F(EditMessages, SendMessageCreatesTheWindowOnDemand) {
 }
 
 TEST_F(EditMessages, LineMessagesCountCrLfAsTwoPositions) {
-    struct Case {
-        UINT Msg;
-        Integer WParam;
-        LRESULT Expected;
-    };
-    const Case cases[] = {
+    const TMessageCase cases[] = {
         {EM_GETLINECOUNT, 0, 4},    {EM_LINEINDEX, 0, 0},       {EM_LINEINDEX, 1, 13},
         {EM_LINEINDEX, 2, 15},      {EM_LINEINDEX, 3, 5017},    {EM_LINEINDEX, 4, -1},
         {EM_LINEINDEX, 99, -1},     {EM_LINEFROMCHAR, 0, 0},    {EM_LINEFROMCHAR, 10, 0},
@@ -69,9 +77,7 @@ TEST_F(EditMessages, LineMessagesCountCrLfAsTwoPositions) {
         {EM_LINELENGTH, 13, 0},     {EM_LINELENGTH, 15, 5000},  {EM_LINELENGTH, 5017, 3},
         {EM_LINELENGTH, 5020, 3},   {EM_LINELENGTH, 5021, 0},   {EM_GETFIRSTVISIBLELINE, 0, 0},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(Send(*Memo, c.Msg, static_cast<WPARAM>(static_cast<intptr_t>(c.WParam))), c.Expected)
-            << "message " << c.Msg << " wParam " << c.WParam;
+    ExpectAnswers(*Memo, cases);
     // -1 names the caret's line.
     Memo->SetSelStart(14);
     EXPECT_EQ(Send(*Memo, EM_LINEINDEX, static_cast<WPARAM>(-1)), 13);
@@ -100,12 +106,7 @@ TEST_F(EditMessages, WrappedLinesAreRowsForEveryLineMessage) {
     Memo->SetBounds(10, 10, 66, 200);
     Memo->SetText(WrapText);
     ASSERT_EQ(Memo->ClientWidth(), 62);
-    struct Case {
-        UINT Msg;
-        Integer WParam;
-        LRESULT Expected;
-    };
-    const Case cases[] = {
+    const TMessageCase cases[] = {
         {EM_GETLINECOUNT, 0, 6},  {EM_LINEINDEX, 0, 0},     {EM_LINEINDEX, 1, 10},
         {EM_LINEINDEX, 2, 16},    {EM_LINEINDEX, 3, 22},    {EM_LINEINDEX, 4, 24},
         {EM_LINEINDEX, 5, 34},    {EM_LINEINDEX, 6, -1},    {EM_LINEFROMCHAR, 9, 0},
@@ -115,9 +116,7 @@ TEST_F(EditMessages, WrappedLinesAreRowsForEveryLineMessage) {
         {EM_LINELENGTH, 12, 4},   {EM_LINELENGTH, 22, 0},   {EM_LINELENGTH, 24, 10},
         {EM_LINELENGTH, 41, 8},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(Send(*Memo, c.Msg, static_cast<WPARAM>(static_cast<intptr_t>(c.WParam))), c.Expected)
-            << "message " << c.Msg << " wParam " << c.WParam;
+    ExpectAnswers(*Memo, cases);
     EXPECT_EQ(GetLine(*Memo, 0, 4096), "aaaa bbbb ");
     EXPECT_EQ(GetLine(*Memo, 1, 4096), "cccc");
     EXPECT_EQ(GetLine(*Memo, 5, 4096), string(8, 'e'));
