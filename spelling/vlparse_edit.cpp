@@ -66,7 +66,9 @@ bool SelectionPoints(TCustomEdit* Control, const TPoint* NoEnd, TPoint& First, T
     return hasFirst;
 }
 
-// The lines of a memo, as its Lines and the line messages give them; the line read last is kept in Kept.
+// The lines of a memo, as its Lines give them; the line read last is kept in Kept. Line starts come from the
+// same lines rather than from the line messages, which count the rows a wrapping memo shows: a word broken
+// over two rows is still one word.
 class TMemoLines : public TLineSource {
 public:
     TMemoLines(TCustomMemo* Control, TCustomMemoParser::TKeptLine& Kept)
@@ -81,12 +83,8 @@ public:
         }
         return FKept.Text;
     }
-    Integer LineStart(Integer Line) override {
-        return static_cast<Integer>(Send(FControl, EM_LINEINDEX, static_cast<WPARAM>(Line)));
-    }
-    Integer LineFromChar(Integer Index) override {
-        return static_cast<Integer>(Send(FControl, EM_LINEFROMCHAR, static_cast<WPARAM>(Index)));
-    }
+    Integer LineStart(Integer Line) override { return FControl->Model().LineIndex(Line); }
+    Integer LineFromChar(Integer Index) override { return FControl->Model().LineFromChar(Index); }
 
 private:
     TCustomMemo* FControl;

@@ -592,6 +592,11 @@ bool QtSaveScreenImage(const string& FileName) {
     return image.save(QFile::decodeName(FileName.c_str()), "PNG");
 }
 
+bool QtSaveDisplayImage(const string& FileName) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen && screen->grabWindow(0).save(QFile::decodeName(FileName.c_str()), "PNG");
+}
+
 void QtWhenPopupOpen(std::function<void()> Action) {
     auto* timer = new QTimer(QCoreApplication::instance());
     QObject::connect(timer, &QTimer::timeout, [timer, Action = std::move(Action)]() {

@@ -55,6 +55,8 @@ bool QtSaveFormImage(TCustomForm& Form, const string& FileName);
 // The screen as a person sees it (Screen's size): every showing form at its place, front ones over back
 // ones, and the popup menus that are open on top. False when the file cannot be written.
 bool QtSaveScreenImage(const string& FileName);
+// The display itself as the window system shows it (the X screen under Xvfb, window manager and all).
+bool QtSaveDisplayImage(const string& FileName);
 // Runs Action once a popup menu has come up (a test looks at it or answers it while it is open).
 void QtWhenPopupOpen(std::function<void()> Action);
 // Opens the submenu of the open popup menu's entry Caption (without "&"); false when there is none.

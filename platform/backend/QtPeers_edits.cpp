@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextLayout>
 
 namespace {
 
@@ -22,6 +23,9 @@ class TMemoWidget : public QPlainTextEdit {
 public:
     using QPlainTextEdit::QPlainTextEdit;
     using QPlainTextEdit::setViewportMargins;
+
+protected:
+    void resizeEvent(QResizeEvent* E) override;
 };
 
 class TLineWidget : public QLineEdit {
@@ -36,7 +40,7 @@ private:
     TEditPeer& FPeer;
 };
 
-class TEditPeer : public TQtPeer {
+class TEditPeer : public TQtPeer, public TTextLayoutPeer {
 public:
     using TQtPeer::TQtPeer;
     TCustomEdit& Edit() const { return static_cast<TCustomEdit&>(Control()); }
@@ -166,11 +170,10 @@ public:
             QueueInput(&Control(),
                        [vk, shift](TControl& c) { static_cast<TWinControl&>(c).UserKey(vk, shift); });
         };
-        // Qt does these itself (copy, select all, paste, cut, page moves); the model hears the key and reads
-        // back what changed.
+        // Qt does these itself (copy, select all, paste, cut); the model hears the key and reads back what
+        // changed.
         const bool native = (ctrl && (vk == 'C' || vk == 'A' || vk == 'V' || vk == 'X' || vk == 0x2D)) ||
-                            (shift.Contains(ssShift) && (vk == 0x2D || vk == VK_DELETE) && !ctrl) ||
-                            vk == VK_PRIOR || vk == VK_NEXT;
+                            (shift.Contains(ssShift) && (vk == 0x2D || vk == VK_DELETE) && !ctrl);
         if (native && !(shift.Contains(ssShift) && vk == VK_DELETE && !Edit().SelLength())) {
             keyOnly();
             return false;
@@ -181,6 +184,27 @@ public:
             return true;
         }
         return TQtPeer::Key(E);
+    }
+
+    // The rows as the widget wraps them. A hidden widget has not laid its text out at its size yet.
+    bool RowStarts(std::vector<Integer>& Starts) override {
+        if (!FText || !FText->isVisible() || !HoldsModelLength()) return false;
+        auto* layout = qobject_cast<QPlainTextDocumentLayout*>(FText->document()->documentLayout());
+        if (!layout) return false;
+        Starts.clear();
+        // A model index is the Qt position plus one for each paragraph break before it (CR LF against one).
+        Integer breaks = 0;
+        for (QTextBlock b = FText->document()->begin(); b.isValid(); b = b.next(), ++breaks) {
+            layout->ensureBlockLayout(b);
+            const Integer start = b.position() + breaks;
+            const QTextLayout* l = b.layout();
+            if (!l || l->lineCount() == 0) {
+                Starts.push_back(start);
+                continue;
+            }
+            for (int i = 0; i < l->lineCount(); ++i) Starts.push_back(start + l->lineAt(i).textStart());
+        }
+        return true;
     }
 
     void FocusGained(Qt::FocusReason Reason) {
@@ -280,6 +304,7 @@ protected:
                     bars == ssHorizontal || bars == ssBoth ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
                 FText->setFrameStyle(border > 0 ? QFrame::Panel | QFrame::Sunken : QFrame::NoFrame);
                 FText->setLineWidth(border);
+                e.Model().LayoutChanged();
             } else {
                 FLine->setFrame(border > 0);
             }
@@ -288,6 +313,7 @@ protected:
         }
         case pcFont:
             TQtPeer::Update(What);
+            if (FText) e.Model().LayoutChanged();
             PushSelection();
             break;
         case pcColor: {
@@ -310,6 +336,11 @@ public:
     QLineEdit* FLine = nullptr;
     QPlainTextEdit* FText = nullptr;
 };
+
+void TMemoWidget::resizeEvent(QResizeEvent* E) {
+    QPlainTextEdit::resizeEvent(E);
+    if (auto* peer = dynamic_cast<TEditPeer*>(TQtPeer::Of(this))) peer->Edit().Model().LayoutChanged();
+}
 
 void TLineWidget::focusInEvent(QFocusEvent* E) {
     QLineEdit::focusInEvent(E);

@@ -1,5 +1,8 @@
 #include "platform/forms/Edits.h"
 
+#include "platform/forms/TextPane.h"
+
+#include <cctype>
 #include <cstring>
 
 const TIdentMap ScrollStyleIdents = {
@@ -58,6 +61,40 @@ const std::vector<Integer>& TTextModel::Starts() const {
         FStartsValid = true;
     }
     return FStarts;
+}
+
+const std::vector<Integer>& TTextModel::Rows() const {
+    const Integer width = FHost.TextWrapWidth();
+    const TFontDesc font = FHost.TextFont();
+    const bool same = FRowsValid && FRowsRevision == FRevision && FRowsWidth == width && FRowsFont == font;
+    // Rows measured by the metrics stand in until the window can tell; ask it again each time until then.
+    if (same && (FRowsFromWindow || !FMultiLine)) return FRows;
+    std::vector<Integer> shown;
+    if (FMultiLine && FHost.WindowRowStarts(shown)) {
+        FRows.swap(shown);
+        FRowsFromWindow = true;
+    } else if (!same) {
+        FRowsFromWindow = false;
+        const auto& lines = Starts();
+        FRows.clear();
+        FRows.reserve(lines.size());
+        for (size_t l = 0; l < lines.size(); ++l) {
+            const Integer start = lines[l];
+            if (width <= 0 || !FMultiLine) {
+                FRows.push_back(start);
+                continue;
+            }
+            const Integer end = l + 1 < lines.size() ? lines[l + 1] - 2 : Length();
+            for (Integer row : EditorWrap(
+                     font, FText.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)), width))
+                FRows.push_back(start + row);
+        }
+    }
+    FRowsValid = true;
+    FRowsRevision = FRevision;
+    FRowsWidth = width;
+    FRowsFont = font;
+    return FRows;
 }
 
 Integer TTextModel::Clamp(Integer Index) const {
@@ -167,26 +204,84 @@ string TTextModel::Line(Integer Line) const {
     return FText.substr(static_cast<size_t>(start), static_cast<size_t>(LineLength(Line)));
 }
 
+Integer TTextModel::RowCount() const {
+    return static_cast<Integer>(Rows().size());
+}
+
+Integer TTextModel::RowIndex(Integer Row) const {
+    const auto& r = Rows();
+    if (Row < 0 || Row >= static_cast<Integer>(r.size())) return -1;
+    return r[static_cast<size_t>(Row)];
+}
+
+Integer TTextModel::RowFromChar(Integer Index) const {
+    const auto& r = Rows();
+    auto it = std::upper_bound(r.begin(), r.end(), Clamp(Index));
+    return static_cast<Integer>(it - r.begin()) - 1;
+}
+
+Integer TTextModel::RowLength(Integer Row) const {
+    const Integer start = RowIndex(Row);
+    if (start < 0) return 0;
+    const Integer line = LineFromChar(start);
+    const Integer lineEnd = LineIndex(line) + LineLength(line);
+    const Integer next = RowIndex(Row + 1);
+    return (next < 0 ? lineEnd : std::min(next, lineEnd)) - start;
+}
+
+string TTextModel::Row(Integer Row) const {
+    const Integer start = RowIndex(Row);
+    if (start < 0) return string();
+    return FText.substr(static_cast<size_t>(start), static_cast<size_t>(RowLength(Row)));
+}
+
 Integer TTextModel::LineHeight() const {
     return std::max(1, LineHeightOf(FHost.TextFont()));
 }
 
 TPoint TTextModel::PosFromChar(Integer Index) const {
     Index = Clamp(Index);
-    const Integer line = LineFromChar(Index);
-    const Integer start = LineIndex(line);
-    const Integer column = std::min(Index - start, LineLength(line));
+    const Integer row = RowFromChar(Index);
+    const Integer start = RowIndex(row);
+    const Integer column = std::min(Index - start, RowLength(row));
     const Integer x = 1 +
                       FontMetrics().TextWidth(FHost.TextFont(), FText.substr(static_cast<size_t>(start),
                                                                              static_cast<size_t>(column))) -
                       FScrollX;
-    const Integer y = (line - (FMultiLine ? FFirstVisible : 0)) * LineHeight();
+    const Integer y = (row - (FMultiLine ? FFirstVisible : 0)) * LineHeight();
     return TPoint{x, y};
+}
+
+Integer TTextModel::CharFromPos(Integer Row, Integer X) const {
+    const Integer start = RowIndex(Row);
+    if (start < 0) return Length();
+    const Integer n = RowLength(Row);
+    const TFontDesc font = FHost.TextFont();
+    auto xOf = [&](Integer i) {
+        return 1 +
+               FontMetrics().TextWidth(font,
+                                       FText.substr(static_cast<size_t>(start), static_cast<size_t>(i))) -
+               FScrollX;
+    };
+    // The first character whose middle lies right of X; the middles grow along the row, so halving finds it.
+    Integer lo = 1, hi = n + 1;
+    while (lo < hi) {
+        const Integer mid = (lo + hi) / 2;
+        if (X < (xOf(mid - 1) + xOf(mid)) / 2)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return start + lo - 1;
+}
+
+Integer TTextModel::VisibleRows() const {
+    return std::max(1, FHost.TextClientHeight() / LineHeight());
 }
 
 bool TTextModel::LineScroll(Integer Chars, Integer Lines) {
     if (!FMultiLine) return false;
-    const Integer top = std::clamp(FFirstVisible + Lines, 0, LineCount() - 1);
+    const Integer top = std::clamp(FFirstVisible + Lines, 0, RowCount() - 1);
     const Integer charWidth =
         std::max(1, static_cast<Integer>(FontMetrics().Metrics(FHost.TextFont()).tmAveCharWidth));
     const Integer scrollX = std::max(0, FScrollX + Chars * charWidth);
@@ -200,8 +295,8 @@ bool TTextModel::LineScroll(Integer Chars, Integer Lines) {
 
 void TTextModel::ScrollCaret() {
     if (!FMultiLine) return;
-    const Integer visible = std::max(1, FHost.TextClientHeight() / LineHeight());
-    const Integer line = LineFromChar(FCaret);
+    const Integer visible = VisibleRows();
+    const Integer line = RowFromChar(FCaret);
     Integer top = FFirstVisible;
     if (line < top)
         top = line;
@@ -267,31 +362,30 @@ bool TTextModel::HandleMessage(TMessage& Message) {
         return true;
     case EM_LINEFROMCHAR: {
         const Integer index = IntOf(Message.WParam);
-        Message.Result = LineFromChar(index == -1 ? SelStart() : index);
+        Message.Result = RowFromChar(index == -1 ? SelStart() : index);
         return true;
     }
     case EM_LINEINDEX: {
         const Integer line = IntOf(Message.WParam);
-        Message.Result = LineIndex(line == -1 ? LineFromChar(FCaret) : line);
+        Message.Result = RowIndex(line == -1 ? RowFromChar(FCaret) : line);
         return true;
     }
     case EM_LINELENGTH: {
         const Integer index = IntOf(Message.WParam);
         if (index == -1) {
             // The characters of the selection's lines that are not selected.
-            const Integer first = LineFromChar(SelStart());
-            const Integer last = LineFromChar(SelEnd());
-            Message.Result =
-                (SelStart() - LineIndex(first)) + (LineIndex(last) + LineLength(last) - SelEnd());
+            const Integer first = RowFromChar(SelStart());
+            const Integer last = RowFromChar(SelEnd());
+            Message.Result = (SelStart() - RowIndex(first)) + (RowIndex(last) + RowLength(last) - SelEnd());
         } else if (index < 0 || index > Length()) {
             Message.Result = 0;
         } else {
-            Message.Result = LineLength(LineFromChar(index));
+            Message.Result = RowLength(RowFromChar(index));
         }
         return true;
     }
     case EM_GETLINECOUNT:
-        Message.Result = LineCount();
+        Message.Result = RowCount();
         return true;
     case EM_GETLINE: {
         auto* buffer = reinterpret_cast<char*>(Message.LParam);
@@ -300,9 +394,9 @@ bool TTextModel::HandleMessage(TMessage& Message) {
         Word size = 0;
         std::memcpy(&size, buffer, sizeof size);
         const Integer line = FMultiLine ? IntOf(Message.WParam) : 0;
-        const Integer start = LineIndex(line);
+        const Integer start = RowIndex(line);
         if (start < 0) return true;
-        const Integer n = std::min<Integer>(size, LineLength(line));
+        const Integer n = std::min<Integer>(size, RowLength(line));
         if (n > 0) std::memcpy(buffer, FText.data() + start, static_cast<size_t>(n));
         Message.Result = n;
         return true;
@@ -466,9 +560,27 @@ void TCustomEdit::TypeText(const string& Value) {
     FModel->ReplaceSel(v, true);
 }
 
+namespace {
+
+// What Ctrl with Left or Right steps over: runs of word characters, runs of other marks, and blanks.
+enum TCharKind { ckBlank, ckWord, ckMark, ckBreak };
+
+TCharKind KindOf(char C) {
+    const auto c = static_cast<unsigned char>(C);
+    if (c == ' ' || c == '\t') return ckBlank;
+    if (c == '\r' || c == '\n') return ckBreak;
+    if (std::isalnum(c) || c == '_' || c == '\'' || c >= 0xC0 || c == 0x8A || c == 0x8C || c == 0x8E ||
+        c == 0x9A || c == 0x9C || c == 0x9E || c == 0x9F)
+        return ckWord;
+    return ckMark;
+}
+
+} // namespace
+
 void EditKeyAction(TTextModel& m, Word Key, TShiftState Shift, bool ReadOnly) {
     const string& t = m.Text();
     const Integer caret = m.Caret();
+    const bool ctrl = Shift.Contains(ssCtrl);
     auto isBreakBefore = [&](Integer i) {
         return i >= 2 && t[static_cast<size_t>(i - 2)] == '\r' && t[static_cast<size_t>(i - 1)] == '\n';
     };
@@ -476,6 +588,7 @@ void EditKeyAction(TTextModel& m, Word Key, TShiftState Shift, bool ReadOnly) {
         return i + 1 < m.Length() && t[static_cast<size_t>(i)] == '\r' &&
                t[static_cast<size_t>(i + 1)] == '\n';
     };
+    auto kindAt = [&](Integer i) { return KindOf(t[static_cast<size_t>(i)]); };
     auto moveTo = [&](Integer pos) {
         if (Shift.Contains(ssShift)) {
             const Integer anchor = m.SelStart() == caret ? m.SelEnd() : m.SelStart();
@@ -483,7 +596,26 @@ void EditKeyAction(TTextModel& m, Word Key, TShiftState Shift, bool ReadOnly) {
         } else {
             m.SetSelAnchored(pos, pos);
         }
+        m.ScrollCaret();
     };
+    // The last place on a row: a row that wraps ends where the next one starts, which shows on the next row,
+    // so the caret stays before the row's last character (the blank it wraps after).
+    auto rowEnd = [&](Integer row) {
+        const Integer start = m.RowIndex(row);
+        const Integer n = m.RowLength(row);
+        return n > 0 && m.RowIndex(row + 1) == start + n ? start + n - 1 : start + n;
+    };
+    // Up, Down and the page keys keep to the x where a run of them began.
+    const bool vertical = Key == VK_UP || Key == VK_DOWN || Key == VK_PRIOR || Key == VK_NEXT;
+    if (vertical && !(m.FGoalCaret == caret && m.FGoalRevision == m.Revision()))
+        m.FGoalX = m.PosFromChar(caret).X;
+    auto moveToRow = [&](Integer row) {
+        row = std::clamp(row, 0, m.RowCount() - 1);
+        moveTo(std::min(m.CharFromPos(row, m.FGoalX), rowEnd(row)));
+        m.FGoalCaret = m.Caret();
+        m.FGoalRevision = m.Revision();
+    };
+    const Integer row = m.RowFromChar(caret);
     switch (Key) {
     case VK_BACK:
         if (ReadOnly) return;
@@ -501,27 +633,60 @@ void EditKeyAction(TTextModel& m, Word Key, TShiftState Shift, bool ReadOnly) {
         }
         m.ReplaceSel(string(), true);
         break;
-    case VK_LEFT:
-        moveTo(std::max(0, caret - (isBreakBefore(caret) ? 2 : 1)));
-        break;
-    case VK_RIGHT:
-        moveTo(std::min(m.Length(), caret + (isBreakAt(caret) ? 2 : 1)));
-        break;
-    case VK_HOME:
-        moveTo(m.LineIndex(m.LineFromChar(caret)));
-        break;
-    case VK_END: {
-        const Integer line = m.LineFromChar(caret);
-        moveTo(m.LineIndex(line) + m.LineLength(line));
+    case VK_LEFT: {
+        Integer pos = caret;
+        if (isBreakBefore(pos)) {
+            pos -= 2;
+        } else if (!ctrl) {
+            pos = std::max(0, pos - 1);
+        } else {
+            // To the start of this word or the one before, over the blanks between.
+            while (pos > 0 && kindAt(pos - 1) == ckBlank) --pos;
+            if (pos > 0 && kindAt(pos - 1) != ckBreak) {
+                const TCharKind kind = kindAt(pos - 1);
+                while (pos > 0 && kindAt(pos - 1) == kind) --pos;
+            }
+        }
+        moveTo(pos);
         break;
     }
+    case VK_RIGHT: {
+        Integer pos = caret;
+        if (isBreakAt(pos)) {
+            pos += 2;
+        } else if (!ctrl) {
+            pos = std::min(m.Length(), pos + 1);
+        } else {
+            // To the start of the next word: over the rest of this one and the blanks after it.
+            if (pos < m.Length() && kindAt(pos) != ckBlank) {
+                const TCharKind kind = kindAt(pos);
+                while (pos < m.Length() && kindAt(pos) == kind) ++pos;
+            }
+            while (pos < m.Length() && kindAt(pos) == ckBlank) ++pos;
+        }
+        moveTo(pos);
+        break;
+    }
+    case VK_HOME:
+        moveTo(ctrl ? 0 : m.RowIndex(row));
+        break;
+    case VK_END:
+        moveTo(ctrl ? m.Length() : rowEnd(row));
+        break;
     case VK_UP:
     case VK_DOWN: {
-        const Integer line = m.LineFromChar(caret);
-        const Integer target = line + (Key == VK_UP ? -1 : 1);
-        if (target < 0 || target >= m.LineCount()) return;
-        const Integer column = caret - m.LineIndex(line);
-        moveTo(m.LineIndex(target) + std::min(column, m.LineLength(target)));
+        const Integer target = row + (Key == VK_UP ? -1 : 1);
+        if (target < 0 || target >= m.RowCount()) return;
+        moveToRow(target);
+        break;
+    }
+    case VK_PRIOR:
+    case VK_NEXT: {
+        if (!m.MultiLine()) return;
+        // The view moves by a page and the caret with it, to the first or last row at the ends.
+        const Integer page = Key == VK_PRIOR ? -m.VisibleRows() : m.VisibleRows();
+        m.LineScroll(0, page);
+        moveToRow(row + page);
         break;
     }
     default:
@@ -655,6 +820,11 @@ void TCustomMemo::SetAlignment(TAlignment Value) {
     if (Value == FAlignment) return;
     FAlignment = Value;
     PeerChanged(pcStyle);
+}
+
+bool TCustomMemo::WindowRowStarts(std::vector<Integer>& Starts) const {
+    auto* layout = dynamic_cast<TTextLayoutPeer*>(Peer());
+    return layout && layout->RowStarts(Starts);
 }
 
 TRect TCustomMemo::NonClientInsets() const {

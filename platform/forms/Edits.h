@@ -4,9 +4,10 @@
 // stand-ins) show a model through a TTextHost.
 //
 // Rules of the model: positions are zero-based character indexes; lines are the text's own lines, separated
-// by CR LF, which counts two positions; word wrap changes only how a backend draws, never what a message
-// answers. Layout for EM_POSFROMCHAR: x = 1 + the text width of the line's characters before the index in the
-// control's font, y = (line - first visible line) * line height of that font.
+// by CR LF, which counts two positions. Rows are the lines as the control shows them: with word wrap, a line
+// is broken into rows at the host's width; the edit-control messages count rows, as they do on a desktop.
+// Layout for EM_POSFROMCHAR: x = 1 + the text width of the row's characters before the index in the
+// control's font, y = (row - first visible row) * line height of that font.
 #pragma once
 
 #include "platform/forms/Controls.h"
@@ -20,6 +21,14 @@
 // the last character) or the rich-edit form (TPoint* in wParam, index in lParam).
 enum TPosFromCharForm { pfEdit, pfRichEdit };
 
+// A peer whose window lays a control's text out itself (a real window's text widget).
+class TTextLayoutPeer {
+public:
+    virtual ~TTextLayoutPeer() = default;
+    // The model index at which each row starts, as the window shows the text; false when it cannot tell yet.
+    virtual bool RowStarts(std::vector<Integer>& Starts) = 0;
+};
+
 // The control that shows a text model.
 class TTextHost {
 public:
@@ -30,6 +39,15 @@ public:
     virtual void SelectionModelChanged() = 0;       // the selection or caret moved
     virtual void ScrollModelChanged() = 0;          // the first visible line changed
     virtual void ReadOnlyRequested(bool Value) = 0; // EM_SETREADONLY
+    // Word wrap: the width in pixels a row may fill; 0 or below: each line is one row.
+    virtual Integer TextWrapWidth() const { return 0; }
+    // A host whose window lays the text out itself gives the start of each row as that window shows it;
+    // false when it cannot tell (no window, or the window does not hold the model's text yet): the model then
+    // wraps by the font's metrics.
+    virtual bool WindowRowStarts(std::vector<Integer>& Starts) const {
+        (void)Starts;
+        return false;
+    }
 };
 
 class TTextModel {
@@ -68,12 +86,26 @@ public:
     Integer LineLength(Integer Line) const;    // without its line break; 0 for a line that does not exist
     string Line(Integer Line) const;           // "" for a line that does not exist
 
-    // ---- layout and scrolling ----
+    // ---- rows (lines as shown; the messages answer these) ----
+    Integer RowCount() const;                 // 1 for an empty text
+    Integer RowIndex(Integer Row) const;      // start of the row; -1 past the last row or below 0
+    Integer RowFromChar(Integer Index) const; // a CR LF belongs to the row it ends; past the end: last row
+    Integer RowLength(Integer Row) const;     // without a line break; 0 for a row that does not exist
+    string Row(Integer Row) const;            // "" for a row that does not exist
+    // The host's layout changed in a way the model cannot see (its window laid the text out anew): rows are
+    // measured again when next asked. Text, wrap width and font changes are seen without it.
+    void LayoutChanged() { FRowsValid = false; }
+
+    // ---- layout and scrolling (in rows) ----
     Integer LineHeight() const;
     // Client coordinates of the character at Index (Index may equal the length: just after the last one).
     TPoint PosFromChar(Integer Index) const;
     Integer FirstVisibleLine() const { return FFirstVisible; }
-    // Win32 rule: the top line may go from 0 to the last line. Returns false for a single-line model.
+    // The model index in Row nearest to the client x X (as PosFromChar places characters).
+    Integer CharFromPos(Integer Row, Integer X) const;
+    // How many rows the host's client area shows (at least 1).
+    Integer VisibleRows() const;
+    // Win32 rule: the top row may go from 0 to the last row. Returns false for a single-line model.
     bool LineScroll(Integer Chars, Integer Lines);
     void ScrollCaret();
 
@@ -88,6 +120,7 @@ private:
     void Changed(bool TextChanged, bool SelChanged);
     void Normalize(string& Value) const;
     const std::vector<Integer>& Starts() const;
+    const std::vector<Integer>& Rows() const;
     Integer Clamp(Integer Index) const;
 
     TTextHost& FHost;
@@ -102,11 +135,25 @@ private:
     Integer FUndoAnchor = 0, FUndoCaret = 0;
     mutable std::vector<Integer> FStarts; // start of each line
     mutable bool FStartsValid = false;
+    // The rows, kept between queries for the text revision, wrap width and font they were measured for.
+    mutable std::vector<Integer> FRows;
+    mutable bool FRowsValid = false;
+    mutable bool FRowsFromWindow = false;
+    mutable uint64_t FRowsRevision = 0;
+    mutable Integer FRowsWidth = 0;
+    mutable TFontDesc FRowsFont;
     uint64_t FRevision = 0;
+    // The x that a run of Up, Down, Page Up and Page Down keeps to, and the caret and text it holds for.
+    Integer FGoalX = 0;
+    Integer FGoalCaret = -1;
+    uint64_t FGoalRevision = 0;
+    friend void EditKeyAction(TTextModel& Model, Word Key, TShiftState Shift, bool ReadOnly);
 };
 
-// The editing keys of an edit-like control on its model: Backspace, Delete, the arrows, Home and End (Shift
-// extends the selection). ReadOnly keeps the text as it is.
+// The editing keys of an edit-like control on its model, as a desktop editor has them: Backspace, Delete;
+// Left and Right by character, with Ctrl by word; Up, Down, Page Up and Page Down by row (a page of rows),
+// keeping the caret's x over a run of them; Home and End to the row's ends, with Ctrl to the text's. Shift
+// extends the selection. ReadOnly keeps the text as it is.
 void EditKeyAction(TTextModel& Model, Word Key, TShiftState Shift, bool ReadOnly);
 
 // ---- edits ----
@@ -225,6 +272,10 @@ public:
     void SetAlignment(TAlignment Value);
     bool WantReturns = true;
     bool WantTabs = false;
+
+    // TTextHost: rows wrap at the client width less the text's one-pixel margins.
+    Integer TextWrapWidth() const override { return FWordWrap ? ClientWidth() - 2 : 0; }
+    bool WindowRowStarts(std::vector<Integer>& Starts) const override;
 
 protected:
     TRect NonClientInsets() const override;

@@ -4,6 +4,7 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
+#include <array>
 
 string EditorShownText(const string& Text) {
     string shown;
@@ -37,10 +38,14 @@ std::vector<Integer> EditorWrap(const TFontDesc& Font, const string& Text, Integ
     std::vector<Integer> starts{0};
     if (Room <= 0) return starts;
     const auto n = static_cast<Integer>(Text.size());
+    // Each character's width measured once: a long paragraph is mostly the same few characters.
+    std::array<Integer, 256> widths;
+    widths.fill(-1);
     Integer rowStart = 0, lastBlank = -1, width = 0;
     for (Integer i = 0; i < n; ++i) {
-        const Integer w =
-            FontMetrics().TextWidth(Font, EditorShownText(string(1, Text[static_cast<size_t>(i)])));
+        const auto c = static_cast<unsigned char>(Text[static_cast<size_t>(i)]);
+        if (widths[c] < 0) widths[c] = FontMetrics().TextWidth(Font, EditorShownText(string(1, char(c))));
+        const Integer w = widths[c];
         if (Text[static_cast<size_t>(i)] == ' ') {
             lastBlank = i;
         } else if (width + w > Room && i > rowStart) {
@@ -156,47 +161,24 @@ void TCustomTextPane::SetWordWrap(bool Value) {
     Invalidate();
 }
 
-std::vector<Integer> TCustomTextPane::RowStarts(Integer Line) const {
-    return EditorWrap(TextFont(), FModel->Line(Line), FWordWrap ? ClientWidth() - 2 : 0);
+Integer TCustomTextPane::TextWrapWidth() const {
+    return FWordWrap ? ClientWidth() - 2 : 0;
 }
 
 Integer TCustomTextPane::CharFromPoint(Integer X, Integer Y) const {
     const TTextModel& m = *FModel;
-    const Integer lh = m.LineHeight();
-    Integer top = 0;
-    for (Integer line = m.FirstVisibleLine(); line < m.LineCount(); ++line) {
-        const std::vector<Integer> rows = RowStarts(line);
-        const string text = m.Line(line);
-        for (size_t r = 0; r < rows.size(); ++r) {
-            const bool lastRow = r + 1 == rows.size();
-            if (Y >= top + lh && !(lastRow && line + 1 == m.LineCount())) {
-                top += lh;
-                continue;
-            }
-            const Integer end = lastRow ? static_cast<Integer>(text.size()) : rows[r + 1];
-            const string row = text.substr(static_cast<size_t>(rows[r]), static_cast<size_t>(end - rows[r]));
-            return m.LineIndex(line) + rows[r] + EditorCharAtX(TextFont(), row, X - 1);
-        }
-    }
-    return m.Length();
+    const Integer row =
+        std::clamp(m.FirstVisibleLine() + std::max(Y, 0) / m.LineHeight(), 0, m.RowCount() - 1);
+    return m.RowIndex(row) + EditorCharAtX(TextFont(), m.Row(row), X - 1);
 }
 
 TPoint TCustomTextPane::PosOf(Integer Index) const {
     const TTextModel& m = *FModel;
     Index = std::clamp(Index, 0, m.Length());
-    const Integer line = m.LineFromChar(Index);
-    const Integer column = std::min(Index - m.LineIndex(line), m.LineLength(line));
-    const std::vector<Integer> rows = RowStarts(line);
-    size_t r = 0;
-    while (r + 1 < rows.size() && column >= rows[r + 1]) ++r;
-    Integer rowsAbove = static_cast<Integer>(r);
-    for (Integer l = m.FirstVisibleLine(); l < line; ++l)
-        rowsAbove += static_cast<Integer>(RowStarts(l).size());
-    for (Integer l = line; l < m.FirstVisibleLine(); ++l)
-        rowsAbove -= static_cast<Integer>(RowStarts(l).size());
-    const string text = m.Line(line);
-    return TPoint{1 + EditorTextX(TextFont(), text.substr(static_cast<size_t>(rows[r])), column - rows[r]),
-                  rowsAbove * m.LineHeight()};
+    const Integer row = m.RowFromChar(Index);
+    const Integer column = std::min(Index - m.RowIndex(row), m.RowLength(row));
+    return TPoint{1 + EditorTextX(TextFont(), m.Row(row), column),
+                  (row - m.FirstVisibleLine()) * m.LineHeight()};
 }
 
 void TCustomTextPane::WndProc(TMessage& Message) {
@@ -217,23 +199,18 @@ void TCustomTextPane::Paint() {
     const TTextModel& m = *FModel;
     const Integer lh = m.LineHeight();
     const bool showSel = !FHideSelection || Focused();
-    Integer y = 0;
-    for (Integer line = m.FirstVisibleLine(); line < m.LineCount() && y < ClientHeight(); ++line) {
-        const Integer start = m.LineIndex(line);
-        const string text = m.Line(line);
-        const std::vector<Integer> rows = RowStarts(line);
-        for (size_t r = 0; r < rows.size() && y < ClientHeight(); ++r, y += lh) {
-            const Integer from = rows[r];
-            const Integer to = r + 1 < rows.size() ? rows[r + 1] : static_cast<Integer>(text.size());
-            TEditorLine shown;
-            shown.Text = text.substr(static_cast<size_t>(from), static_cast<size_t>(to - from));
-            for (Integer i = from; i < to; ++i) shown.Marked.push_back(Marked(start + i));
-            if (showSel) {
-                shown.SelFrom = m.SelStart() - start - from;
-                shown.SelTo = m.SelEnd() - start - from;
-            }
-            PaintEditorLine(canvas, 1, y, lh, shown);
+    for (Integer row = m.FirstVisibleLine(), y = 0; row < m.RowCount() && y < ClientHeight();
+         ++row, y += lh) {
+        const Integer start = m.RowIndex(row);
+        TEditorLine shown;
+        shown.Text = m.Row(row);
+        for (Integer i = 0; i < static_cast<Integer>(shown.Text.size()); ++i)
+            shown.Marked.push_back(Marked(start + i));
+        if (showSel) {
+            shown.SelFrom = m.SelStart() - start;
+            shown.SelTo = m.SelEnd() - start;
         }
+        PaintEditorLine(canvas, 1, y, lh, shown);
     }
     if (Focused()) {
         const TPoint caret = PosOf(m.Caret());

@@ -61,7 +61,7 @@ public:
     bool Marked(Integer Index) const;
 
     // The model index under a client point, and the client point of a model index (its row's top), as the
-    // pane draws them: lines from the first visible one down, each wrapped into rows.
+    // pane draws them: the model's rows from the first visible one down.
     Integer CharFromPoint(Integer X, Integer Y) const;
     TPoint PosOf(Integer Index) const;
 
@@ -77,6 +77,7 @@ public:
     void SelectionModelChanged() override;
     void ScrollModelChanged() override;
     void ReadOnlyRequested(bool Value) override { ReadOnly = Value; }
+    Integer TextWrapWidth() const override;
 
 protected:
     // The text changed from Start on: Removed characters gave way to Inserted ones (marks have followed).
@@ -90,8 +91,6 @@ protected:
     std::unique_ptr<TTextModel> FModel;
 
 private:
-    std::vector<Integer> RowStarts(Integer Line) const;
-
     std::vector<TTextMark> FMarks;
     bool FWordWrap = true;
     string FLastText; // the text before the latest change, to find what an edit touched

@@ -43,11 +43,11 @@ void TPlusMemo::SetSelLength(Integer Value) {
 }
 
 Integer TPlusMemo::SelLine() const {
-    return FModel->LineFromChar(FModel->Caret());
+    return FModel->RowFromChar(FModel->Caret());
 }
 
 Integer TPlusMemo::SelCol() const {
-    return FModel->Caret() - FModel->LineIndex(SelLine());
+    return FModel->Caret() - FModel->RowIndex(SelLine());
 }
 
 void TPlusMemo::SetSelText(const string& Value) {
@@ -71,9 +71,9 @@ void TPlusNavigator::SetPos(Integer Value) {
 }
 
 Integer TPlusNavigator::DisplayLine() const {
-    return FMemo->Model().LineFromChar(FPos);
+    return FMemo->Model().RowFromChar(FPos);
 }
 
 Integer TPlusNavigator::DisplayCol() const {
-    return FPos - FMemo->Model().LineIndex(DisplayLine());
+    return FPos - FMemo->Model().RowIndex(DisplayLine());
 }

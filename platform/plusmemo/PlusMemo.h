@@ -1,7 +1,7 @@
 // Our stand-in for the plus-memo editor pack: TPlusMemo, a painted memo addressed by absolute character
-// positions (a paragraph break counts two, CR LF), with a caret-based selection whose length is signed, one
-// display line per paragraph, and inline formatting codes kept in the text; TPlusNavigator, a position cursor
-// that turns a position into a display line and column.
+// positions (a paragraph break counts two, CR LF), with a caret-based selection whose length is signed,
+// display lines as the memo shows them (a paragraph wraps at the memo's width), and inline formatting codes
+// kept in the text; TPlusNavigator, a position cursor that turns a position into a display line and column.
 #pragma once
 
 #include "platform/forms/TextPane.h"
@@ -35,9 +35,9 @@ public:
     // Replaces the selected characters; the caret ends after the new text with nothing selected.
     void SetSelText(const string& Value);
 
-    Integer DisplayLineCount() const { return FModel->LineCount(); }
+    Integer DisplayLineCount() const { return FModel->RowCount(); }
     // A copy of display line Line (without its break); "" for a line that does not exist.
-    std::string DisplayLine(Integer Line) const { return FModel->Line(Line); }
+    std::string DisplayLine(Integer Line) const { return FModel->Row(Line); }
     // Where the caret is drawn, in client coordinates: x, and the top of its line.
     TPoint CaretPoint() const;
     Integer LineHeight() const { return FModel->LineHeight(); }

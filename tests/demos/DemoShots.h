@@ -5,6 +5,7 @@
 #include "DemoTestKit.h"
 #include "platform/backend/BackendFactory.h"
 #include "platform/backend/QtBackend.h"
+#include "platform/forms/Edits.h"
 
 #include <set>
 
@@ -33,6 +34,20 @@ inline void Shoot(TCustomForm& Form, const string& Name) {
     const string file = ShotFile(Name);
     ASSERT_TRUE(QtSaveFormImage(Form, file)) << file;
     EXPECT_GT(DistinctColors(QtFormImage(Form)), 8u) << Name << " is not blank";
+}
+
+// Where an editor's widget shows its selection, in the editor's client coordinates: from the caret place
+// before the first selected character to the one after the last; the whole width where it spans two rows.
+inline TRect ShownSelection(TCustomEdit& Editor) {
+    const Integer lh = Editor.Model().LineHeight();
+    const TPoint first = QtCaretPos(Editor, Editor.SelStart());
+    const TPoint last = QtCaretPos(Editor, Editor.SelStart() + Editor.SelLength());
+    if (first.Y == last.Y) return Rect(first.X, first.Y, last.X, last.Y + lh);
+    return Rect(0, first.Y, Editor.ClientWidth(), last.Y + lh);
+}
+
+inline bool Overlap(const TRect& A, const TRect& B) {
+    return A.Left < B.Right && B.Left < A.Right && A.Top < B.Bottom && B.Top < A.Bottom;
 }
 
 // The program's main form made as its program block makes it; Check presses the program's Spell Check.

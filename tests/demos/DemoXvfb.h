@@ -38,6 +38,32 @@ inline TPoint ScreenPoint(TControl& Control, Integer X = -1, Integer Y = -1) {
     return Point(client.Left + p.X - origin.X, client.Top + p.Y - origin.Y);
 }
 
+// Where the person's screenshots go: build/screenshots/demos.
+inline string ShotDir() {
+    const string dir = string(VL_BINARY_DIR) + "/screenshots/demos";
+    ForceDirectories(dir);
+    return dir;
+}
+
+// At the spelling dialog's stop at Word: "" once the editor shows Word selected, in its client area and clear
+// of the dialog as the window system places both; the screen is saved to File then.
+inline string WordBesideTheDialog(TCustomEdit& Editor, const string& Word, const string& File) {
+    TVelmicSpellDialog* d = SpellDialog();
+    if (!d || !d->Visible() || d->NotFound->Text() != Word) return "the dialog is not at " + Word;
+    if (Editor.SelText() != Word) return "the editor does not show " + Word + " selected";
+    const Integer lh = Editor.Model().LineHeight();
+    const TPoint first = QtCaretPos(Editor, Editor.SelStart());
+    const TPoint last = QtCaretPos(Editor, Editor.SelStart() + Editor.SelLength());
+    if (first.Y < 0 || last.Y + lh > Editor.ClientHeight()) return Word + " is scrolled out of view";
+    const TPoint a = ScreenPoint(Editor, first.X, first.Y);
+    const TPoint b = ScreenPoint(Editor, first.Y == last.Y ? last.X : Editor.ClientWidth(), last.Y + lh);
+    const TRect box = QtWidgetGeometry(*d);
+    if (a.X < box.Right && box.Left < b.X && a.Y < box.Bottom && box.Top < b.Y)
+        return Word + " at " + std::to_string(a.X) + "," + std::to_string(a.Y) + " is behind the dialog at " +
+               std::to_string(box.Left) + "," + std::to_string(box.Top);
+    return QtSaveDisplayImage(File) ? "" : "the screen was not saved to " + File;
+}
+
 class TPerson {
 public:
     // Waits until Ready answers "" on the main thread (up to Seconds); else records why and returns false.

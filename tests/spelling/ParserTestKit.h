@@ -138,6 +138,8 @@ public:
         FForm = std::make_unique<TForm>(nullptr);
         FForm->SetBounds(100, 50, 500, 400);
         FControl = Place<C>(*FForm, 10, 20, 300, 200);
+        // Every parser sees the same lines: a wrapping memo would show the message-driven one rows.
+        if constexpr (!std::is_same_v<C, TEdit>) FControl->SetWordWrap(false);
         FControl->SetText(Text);
         FParser = CreateParserOfKind(Kind, FControl);
     }

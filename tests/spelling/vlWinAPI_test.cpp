@@ -50,6 +50,11 @@ using TNotingRichEdit = TNotingEditor<TRichEdit>;
 
 class MessageParser : public FormTest {
 protected:
+    void SetUp() override {
+        // The text's own lines; the test of wrapping turns it on.
+        Memo->SetWordWrap(false);
+        Rich->SetWordWrap(false);
+    }
     TNotingMemo* Memo = Place<TNotingMemo>(10, 40, 300, 200);
     TNotingRichEdit* Rich = Place<TNotingRichEdit>(10, 250, 300, 200);
 };
@@ -137,6 +142,20 @@ TEST_F(MessageParser, UsesOnlyTheCountEmGetLineReturns) {
     Memo->ShortBy = 3;
     TWinAPIEditorSpellParser p(Memo);
     EXPECT_THAT(Words(p), ElementsAre("alpha", "b", "ga"));
+}
+
+// A wrapping memo: the line messages count its rows, so this walk goes by rows and a word broken over two
+// rows comes as two; the memo parser walks the memo's lines and keeps it whole.
+TEST_F(MessageParser, AWrappingMemoIsWalkedByRows) {
+    Memo->SetWordWrap(true);
+    Memo->SetWidth(66); // rows of 60 pixels: "aaaa bbbb " and ten "e"
+    Memo->SetText("aaaa bbbb cccc\r\n" + string(18, 'e'));
+    TWinAPIEditorSpellParser p(Memo);
+    EXPECT_THAT(Words(p), ElementsAre("aaaa", "bbbb", "cccc", string(10, 'e'), string(8, 'e')));
+    EXPECT_THAT(Memo->Notes, ElementsAre(WordAt(1, 0), WordAt(6, 0), Left(0), WordAt(1, 1), Left(1),
+                                         WordAt(1, 2), Left(2), WordAt(1, 3), Left(3), End));
+    TCustomMemoParser m(Memo);
+    EXPECT_THAT(Words(m), ElementsAre("aaaa", "bbbb", "cccc", string(18, 'e')));
 }
 
 TEST_F(MessageParser, LongLinesAreReadInFull) {

@@ -201,6 +201,42 @@ TEST_F(QtMemoTest, AnEditConvertsTheSameWayWithoutLineBreaks) {
     EXPECT_EQ(QtWidgetTextUtf8(*edit), "\xE2\x82\xAC \xC3\xA6 \xC3\xBF");
 }
 
+// With word wrap on, as memos have it by default, the rows are the widget's own: the line messages count the
+// rows the widget shows, and every character's point is where the widget draws its caret, on wrapped rows
+// too; a narrower memo wraps anew on both sides.
+TEST_F(QtMemoTest, WrappedRowsAreTheWidgetsRows) {
+    string text;
+    for (int i = 0; i < 4; ++i) text += "The quick brown fox jumps over the lazy dog near the river bank. ";
+    text += "\r\n\r\nA second paragraph, short.\r\n" + string(60, 'x'); // a word wider than a row
+    Memo->SetWordWrap(true);
+    Memo->SetText(text);
+    Pump();
+    for (Integer width : {280, 190}) {
+        SCOPED_TRACE(width);
+        Memo->SetWidth(width);
+        Pump();
+        const auto rows = static_cast<Integer>(Memo->Perform(EM_GETLINECOUNT, 0, 0));
+        EXPECT_GT(rows, 8) << "the long paragraph and the long word wrap";
+        const Integer lh = Memo->Model().LineHeight();
+        EXPECT_EQ(QtCaretPos(*Memo, Memo->Model().Length()).Y / lh, rows - 1) << "the same number of rows";
+        for (Integer index = 0; index < Memo->Model().Length(); ++index) {
+            if (text[static_cast<size_t>(index)] == '\n')
+                continue; // the second half of a break: no place in Qt
+            SCOPED_TRACE(index);
+            const LRESULT r = Memo->Perform(EM_POSFROMCHAR, static_cast<WPARAM>(index), 0);
+            const TPoint qt = QtCaretPos(*Memo, index);
+            ASSERT_NEAR(static_cast<int16_t>(LOWORD(r)), qt.X, 1);
+            ASSERT_EQ(static_cast<int16_t>(HIWORD(r)), qt.Y);
+            const auto row =
+                static_cast<Integer>(Memo->Perform(EM_LINEFROMCHAR, static_cast<WPARAM>(index), 0));
+            ASSERT_EQ(row, qt.Y / lh);
+            if (Memo->Perform(EM_LINEINDEX, static_cast<WPARAM>(row), 0) == index) {
+                ASSERT_EQ(qt.X, 1) << "a row starts at the left edge";
+            }
+        }
+    }
+}
+
 // A text that ends in a line break, with the caret or the selection at its very end: the widget made for it
 // (font and style reach a new widget before its text) and the shown widget take the selection without a word
 // from Qt, and both sides keep it.

@@ -39,11 +39,24 @@ protected:
 
     TVelmicSpellDialog* StockDialog() const { return dynamic_cast<TVelmicSpellDialog*>(Spell->Dialog); }
 
-    // The word's rectangle and the dialog's, on the screen.
+    // Where the widget draws the selected word, on the screen: from the caret place before its first
+    // character to the one after its last, the whole client width where it runs over two rows.
+    TRect ShownWordRect() const {
+        const Integer lh = Memo->Model().LineHeight();
+        const TPoint first = Memo->ClientToScreen(QtCaretPos(*Memo, Memo->SelStart()));
+        const TPoint last = Memo->ClientToScreen(QtCaretPos(*Memo, Memo->SelStart() + Memo->SelLength()));
+        if (first.Y == last.Y) return Rect(first.X, first.Y, last.X, last.Y + lh);
+        const TPoint origin = Memo->ClientToScreen(Point(0, 0));
+        return Rect(origin.X, first.Y, origin.X + Memo->ClientWidth(), last.Y + lh);
+    }
+
+    // The word as the widget shows it, the parser's rectangle of it, and the dialog clear of it.
     void ExpectClearOfTheWord() {
-        TRect word;
-        Spell->Parser->GetWordRect(word);
-        ASSERT_GE(word.Left, 0);
+        const TRect word = ShownWordRect();
+        TRect told;
+        Spell->Parser->GetWordRect(told);
+        EXPECT_NEAR(told.Left, word.Left, 1);
+        EXPECT_EQ(told.Top, word.Top) << "the parser finds the word on the row the widget shows it";
         const TForm& d = *Spell->Dialog;
         const bool overlap = word.Left < d.Left() + d.Width() && d.Left() < word.Right &&
                              word.Top < d.Top() + d.Height() && d.Top() < word.Bottom;

@@ -28,6 +28,19 @@ string GetLine(TWinControl& c, Integer line, Word size) {
     return string(buffer.data(), static_cast<size_t>(n));
 }
 
+// A message, its wParam, and what the control answers.
+struct TMessageCase {
+    UINT Msg;
+    Integer WParam;
+    LRESULT Expected;
+};
+
+template <size_t N> void ExpectAnswers(TWinControl& Control, const TMessageCase (&Cases)[N]) {
+    for (const TMessageCase& c : Cases)
+        EXPECT_EQ(Send(Control, c.Msg, static_cast<WPARAM>(static_cast<intptr_t>(c.WParam))), c.Expected)
+            << "message " << c.Msg << " wParam " << c.WParam;
+}
+
 class EditMessages : public HeadlessTest {
 protected:
     void SetUp() override {
@@ -36,6 +49,7 @@ protected:
         Memo = new TMemo(Form);
         Memo->SetParent(Form);
         Memo->SetBounds(10, 10, 300, 200);
+        Memo->SetWordWrap(false); // each line one row; the tests of wrapping turn it on
         Memo->SetText(MemoText);
     }
     TForm* Form = nullptr;
@@ -52,12 +66,7 @@ TEST_F(EditMessages, SendMessageCreatesTheWindowOnDemand) {
 }
 
 TEST_F(EditMessages, LineMessagesCountCrLfAsTwoPositions) {
-    struct Case {
-        UINT Msg;
-        Integer WParam;
-        LRESULT Expected;
-    };
-    const Case cases[] = {
+    const TMessageCase cases[] = {
         {EM_GETLINECOUNT, 0, 4},    {EM_LINEINDEX, 0, 0},       {EM_LINEINDEX, 1, 13},
         {EM_LINEINDEX, 2, 15},      {EM_LINEINDEX, 3, 5017},    {EM_LINEINDEX, 4, -1},
         {EM_LINEINDEX, 99, -1},     {EM_LINEFROMCHAR, 0, 0},    {EM_LINEFROMCHAR, 10, 0},
@@ -68,12 +77,7 @@ TEST_F(EditMessages, LineMessagesCountCrLfAsTwoPositions) {
         {EM_LINELENGTH, 13, 0},     {EM_LINELENGTH, 15, 5000},  {EM_LINELENGTH, 5017, 3},
         {EM_LINELENGTH, 5020, 3},   {EM_LINELENGTH, 5021, 0},   {EM_GETFIRSTVISIBLELINE, 0, 0},
     };
-    for (bool wrap : {true, false}) {
-        Memo->SetWordWrap(wrap); // word wrap never changes what the messages answer
-        for (const Case& c : cases)
-            EXPECT_EQ(Send(*Memo, c.Msg, static_cast<WPARAM>(static_cast<intptr_t>(c.WParam))), c.Expected)
-                << "message " << c.Msg << " wParam " << c.WParam << " wrap " << wrap;
-    }
+    ExpectAnswers(*Memo, cases);
     // -1 names the caret's line.
     Memo->SetSelStart(14);
     EXPECT_EQ(Send(*Memo, EM_LINEINDEX, static_cast<WPARAM>(-1)), 13);
@@ -89,6 +93,146 @@ TEST_F(EditMessages, GetLineCopiesUpToTheBufferSizeWithoutTerminator) {
     EXPECT_EQ(GetLine(*Memo, 4, 4096), "");
     EXPECT_EQ(GetLine(*Memo, 0, 0), "");
     EXPECT_EQ(Send(*Memo, EM_GETLINE, 0, 0), 0);
+}
+
+// With word wrap the messages count the rows the memo shows. Client width 62, so rows of at most 60 pixels
+// ("a" and the other small letters here are 6 wide, a blank 3): a line breaks after its last blank that fits,
+// blanks hang past the edge, and a word longer than a row breaks inside.
+const string WrapText = "aaaa bbbb cccc\r\ndddd\r\n\r\n" + string(18, 'e');
+// Rows start at 0 ("aaaa bbbb "), 10 ("cccc"), 16 ("dddd"), 22 (empty), 24 (ten e), 34 (eight e); length 42.
+
+TEST_F(EditMessages, WrappedLinesAreRowsForEveryLineMessage) {
+    Memo->SetWordWrap(true);
+    Memo->SetBounds(10, 10, 66, 200);
+    Memo->SetText(WrapText);
+    ASSERT_EQ(Memo->ClientWidth(), 62);
+    const TMessageCase cases[] = {
+        {EM_GETLINECOUNT, 0, 6},  {EM_LINEINDEX, 0, 0},     {EM_LINEINDEX, 1, 10},
+        {EM_LINEINDEX, 2, 16},    {EM_LINEINDEX, 3, 22},    {EM_LINEINDEX, 4, 24},
+        {EM_LINEINDEX, 5, 34},    {EM_LINEINDEX, 6, -1},    {EM_LINEFROMCHAR, 9, 0},
+        {EM_LINEFROMCHAR, 10, 1}, {EM_LINEFROMCHAR, 14, 1}, // the CR
+        {EM_LINEFROMCHAR, 16, 2}, {EM_LINEFROMCHAR, 22, 3}, {EM_LINEFROMCHAR, 33, 4},
+        {EM_LINEFROMCHAR, 34, 5}, {EM_LINEFROMCHAR, 42, 5}, {EM_LINELENGTH, 3, 10},
+        {EM_LINELENGTH, 12, 4},   {EM_LINELENGTH, 22, 0},   {EM_LINELENGTH, 24, 10},
+        {EM_LINELENGTH, 41, 8},
+    };
+    ExpectAnswers(*Memo, cases);
+    EXPECT_EQ(GetLine(*Memo, 0, 4096), "aaaa bbbb ");
+    EXPECT_EQ(GetLine(*Memo, 1, 4096), "cccc");
+    EXPECT_EQ(GetLine(*Memo, 5, 4096), string(8, 'e'));
+    // Points: x from the row's start, y by row.
+    EXPECT_EQ(Send(*Memo, EM_POSFROMCHAR, 5), MAKELRESULT(28, 0));
+    EXPECT_EQ(Send(*Memo, EM_POSFROMCHAR, 12), MAKELRESULT(13, 13));
+    EXPECT_EQ(Send(*Memo, EM_POSFROMCHAR, 34), MAKELRESULT(1, 65));
+    // Scrolling goes by rows, up to the last one.
+    EXPECT_EQ(Send(*Memo, EM_LINESCROLL, 0, 99), 1);
+    EXPECT_EQ(Send(*Memo, EM_GETFIRSTVISIBLELINE), 5);
+    EXPECT_EQ(HIWORD(Send(*Memo, EM_POSFROMCHAR, 34)), 0);
+    // The caret's row, and the selection's rows for EM_LINELENGTH -1: "bb" selected over "bb" and "cc".
+    Memo->Perform(EM_SETSEL, 7, 12);
+    EXPECT_EQ(Send(*Memo, EM_LINEINDEX, static_cast<WPARAM>(-1)), 10);
+    EXPECT_EQ(Send(*Memo, EM_LINELENGTH, static_cast<WPARAM>(-1)), 7 + 2);
+}
+
+TEST_F(EditMessages, RowsFollowTheTextTheWidthAndTheFont) {
+    Memo->SetWordWrap(true);
+    Memo->SetBounds(10, 10, 66, 200);
+    Memo->SetText(WrapText);
+    ASSERT_EQ(Memo->Perform(EM_GETLINECOUNT, 0, 0), 6);
+    Memo->SetWidth(206); // everything fits: one row per line
+    EXPECT_EQ(Memo->Perform(EM_GETLINECOUNT, 0, 0), 4);
+    EXPECT_EQ(Memo->Perform(EM_LINEINDEX, 3, 0), 24);
+    Memo->SetWidth(66);
+    Memo->Perform(EM_SETSEL, 0, 5);
+    Memo->Perform(EM_REPLACESEL, 0, reinterpret_cast<LPARAM>("")); // "bbbb cccc" fits one row now
+    EXPECT_EQ(Memo->Perform(EM_GETLINECOUNT, 0, 0), 5);
+    EXPECT_EQ(Memo->Perform(EM_LINEINDEX, 1, 0), 11);
+    Memo->Font()->SetSize(16); // wider letters wrap more
+    EXPECT_GT(Memo->Perform(EM_GETLINECOUNT, 0, 0), 5);
+    Memo->SetWordWrap(false);
+    EXPECT_EQ(Memo->Perform(EM_GETLINECOUNT, 0, 0), 4);
+    // A single-line edit never wraps.
+    auto* edit = new TEdit(Form);
+    edit->SetParent(Form);
+    edit->SetBounds(0, 0, 30, 21);
+    edit->SetText("aaaa bbbb cccc dddd");
+    EXPECT_EQ(edit->Perform(EM_GETLINECOUNT, 0, 0), 1);
+}
+
+// The editing keys on the rows of WrapText (widths as above: "a" to "e" 6 pixels, a blank 3).
+TEST_F(EditMessages, KeysMoveByRowWordAndPage) {
+    Memo->SetWordWrap(true);
+    Memo->SetBounds(10, 10, 66, 200);
+    Memo->SetText(WrapText);
+    const TShiftState none{}, shift{ssShift}, ctrl{ssCtrl}, ctrlShift{ssCtrl, ssShift};
+    struct Case {
+        Integer From;
+        Word Key;
+        TShiftState Shift;
+        Integer Anchor, Caret;
+    };
+    const Case cases[] = {
+        {2, VK_DOWN, none, 12, 12},      // x 13 on "cccc": its third character
+        {8, VK_DOWN, none, 14, 14},      // right of the shorter row: its end
+        {12, VK_UP, none, 2, 2},         //
+        {2, VK_UP, none, 2, 2},          // the first row: nothing
+        {36, VK_DOWN, none, 36, 36},     // the last row: nothing
+        {26, VK_UP, none, 22, 22},       // onto the empty row
+        {2, VK_DOWN, shift, 2, 12},      // Shift extends
+        {12, VK_HOME, none, 10, 10},     // the row's start, not the line's
+        {2, VK_END, none, 9, 9},         // a wrapped row ends before the blank it wraps after
+        {26, VK_END, none, 33, 33},      // a word broken over rows: before the row's last letter
+        {36, VK_END, shift, 36, 42},     //
+        {12, VK_HOME, ctrl, 0, 0},       // Ctrl: the text's ends
+        {12, VK_END, ctrlShift, 12, 42}, //
+        {0, VK_RIGHT, ctrl, 5, 5},       // Ctrl: word by word, over the blanks after a word
+        {5, VK_RIGHT, ctrl, 10, 10},     //
+        {10, VK_RIGHT, ctrl, 14, 14},    // stops at the line's end
+        {14, VK_RIGHT, ctrl, 16, 16},    // and steps over the break
+        {12, VK_LEFT, ctrl, 10, 10},     // to the start of this word
+        {10, VK_LEFT, ctrlShift, 10, 5}, // to the start of the word before
+        {16, VK_LEFT, ctrl, 14, 14},     // back over the break
+        {2, VK_NEXT, none, 36, 36},      // a page (15 rows) goes past the end: the last row, same x
+        {36, VK_PRIOR, shift, 36, 2},    //
+        {13, VK_RIGHT, none, 14, 14},    // plain arrows as before
+        {14, VK_RIGHT, none, 16, 16},    //
+    };
+    for (const Case& c : cases) {
+        Memo->Model().SetSelAnchored(c.From, c.From);
+        EditKeyAction(Memo->Model(), c.Key, c.Shift, false);
+        EXPECT_EQ(Memo->Model().SelStart(), std::min(c.Anchor, c.Caret)) << c.From << " key " << c.Key;
+        EXPECT_EQ(Memo->Model().Caret(), c.Caret) << c.From << " key " << c.Key;
+    }
+    // A run of Up and Down keeps the x it began with, over the short and the empty rows.
+    Memo->Model().SetSelAnchored(8, 8); // x 46
+    const Integer downs[] = {14, 20, 22, 32, 42};
+    for (Integer expected : downs) {
+        EditKeyAction(Memo->Model(), VK_DOWN, none, false);
+        EXPECT_EQ(Memo->Model().Caret(), expected);
+    }
+    EditKeyAction(Memo->Model(), VK_UP, none, false);
+    EXPECT_EQ(Memo->Model().Caret(), 32);
+    EditKeyAction(Memo->Model(), VK_HOME, none, false); // any other key starts a new run, here at x 1
+    EditKeyAction(Memo->Model(), VK_UP, none, false);
+    EXPECT_EQ(Memo->Model().Caret(), 22);
+    EditKeyAction(Memo->Model(), VK_UP, none, false);
+    EXPECT_EQ(Memo->Model().Caret(), 16);
+}
+
+// Keys move the view with the caret: a page down scrolls a page, and a caret moved below the view brings it.
+TEST_F(EditMessages, KeysKeepTheCaretInView) {
+    string text;
+    for (int i = 0; i < 40; ++i) text += "row\r\n";
+    Memo->SetText(text);
+    Memo->SetClientHeight(5 * Memo->Model().LineHeight());
+    EditKeyAction(Memo->Model(), VK_NEXT, {}, false);
+    EXPECT_EQ(Memo->Model().FirstVisibleLine(), 5);
+    EXPECT_EQ(Memo->Model().RowFromChar(Memo->Model().Caret()), 5);
+    EditKeyAction(Memo->Model(), VK_END, {ssCtrl}, false);
+    EXPECT_EQ(Memo->Model().FirstVisibleLine(), 40 - 4);
+    EditKeyAction(Memo->Model(), VK_PRIOR, {}, false);
+    EXPECT_EQ(Memo->Model().FirstVisibleLine(), 40 - 9);
+    EXPECT_EQ(Memo->Model().RowFromChar(Memo->Model().Caret()), 35);
 }
 
 TEST_F(EditMessages, PosFromCharEditFormFromTheModelLayout) {
@@ -124,6 +268,7 @@ TEST_F(EditMessages, PosFromCharEditFormFromTheModelLayout) {
 TEST_F(EditMessages, PosFromCharRichEditFormFillsAPoint) {
     auto* rich = new TRichEdit(Form);
     rich->SetParent(Form);
+    rich->SetWordWrap(false);
     rich->SetText(MemoText);
     TPoint p{-7, -7};
     Send(*rich, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&p), 6);
