@@ -140,30 +140,36 @@ void TVelmicSpell::OpenDictionaries() {
     if (DictionariesOpen || Designing() || FAsking) return;
     EnsureConfiguration();
     if (DictionariesOpen) return;
+    // The question, Setup and the reports let messages run, in which the component may be freed.
+    const TLifeToken token(*this);
     if (MainDictionaries.empty()) {
         FAsking = true;
         Integer answer;
         try {
             answer = MessageDlg(ExpandLineBreaks(GetString(60)), mtInformation, {mbYes, mbNo}, 0);
         } catch (...) {
-            FAsking = false;
+            if (!token.Gone()) FAsking = false;
             throw;
         }
+        if (token.Gone()) return;
         FAsking = false;
         if (answer == mrYes) {
             Setup();
-            OpenDictionaries();
+            if (!token.Gone()) OpenDictionaries();
         }
         return;
     }
     DictionariesOpen = true;
     try {
         for (auto& d : MainDictionaries)
-            if (!d->Open()) ReportMissingDictionary(*d);
+            if (!d->Open()) {
+                ReportMissingDictionary(*d);
+                if (token.Gone()) return;
+            }
         for (auto& d : UserDictionaries) d->Load();
         RebuildLookups();
     } catch (...) {
-        DictionariesOpen = false;
+        if (!token.Gone()) DictionariesOpen = false;
         throw;
     }
 }
