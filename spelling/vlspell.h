@@ -401,12 +401,12 @@ private:
     Integer FWalkNumber = 0;  // counts the walks: a walk resumed within another's message processing wins
     bool FFinishing = false;
     enum TLostEnd { leNone, leNoMessage, leSilent };
-    TLostEnd FLostEnd = leNone; // how EndLostCheck ends the check
-    TComponent* FCheckedControl = nullptr;    // the control of the running check, watched
-    std::vector<TComponent*> FWalkedLevels;   // the components CheckComponentTree is in; null once freed
-    bool FInnerAction = false;  // the next DoAction is CarryOutActions' own call
-    bool FActionLoop = false;   // a CarryOutActions loop waits for the walk it started to return
-    Integer FActionDue = acNothing; // pressed during a background run, for that loop to carry out
+    TLostEnd FLostEnd = leNone;             // how EndLostCheck ends the check
+    TComponent* FCheckedControl = nullptr;  // the control of the running check, watched
+    std::vector<TComponent*> FWalkedLevels; // the components CheckComponentTree is in; null once freed
+    bool FInnerAction = false;              // the next DoAction is CarryOutActions' own call
+    bool FActionLoop = false;               // a CarryOutActions loop waits for the walk it started to return
+    Integer FActionDue = acNothing;         // pressed during a background run, for that loop to carry out
     std::vector<std::pair<const TUndo*, TUserDictionary*>> FRecordDictionaries;
     Integer FLiveMenuSerial = 0; // tells a LiveMenu call whether a nested one has taken over
 };

@@ -173,6 +173,7 @@ void TVelmicSpell::ResetDialog() {
 // ---- the actions ----
 
 void TVelmicSpell::DoAction(TObject* Sender, Integer Code) {
+    // Every action goes through the loop of CarryOutActions, which calls back here for its own steps.
     if (!std::exchange(FInnerAction, false)) {
         CarryOutActions(Sender, Code);
         return;
