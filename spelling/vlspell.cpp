@@ -5,8 +5,6 @@
 #include "platform/rtl/SysUtils.h"
 #include "spelling/vlcfgfrm.h"
 
-#include <utility>
-
 const TIdentMap SelBehaviorIdents{
     {"sbNone", sbNone}, {"sbAvoid", sbAvoid},           {"sbAvoidUpDown", sbAvoidUpDown},
     {"sbMove", sbMove}, {"sbMoveUpDown", sbMoveUpDown},
@@ -119,19 +117,25 @@ TVelmicSpell::~TVelmicSpell() {
 void TVelmicSpell::UnhookDialogOnDestroy() {
     if (!DialogShown) return;
     DialogShown = false;
-    UnhookDialog();
-    TForm* form = std::exchange(Dialog, nullptr);
-    TForm* own = std::exchange(OwnDialog, nullptr);
-    DialogControl = nullptr;
-    if (OnFreeDialog && form != own)
-        OnFreeDialog(this, form);
-    else if (own) {
-        // Released, not freed: a click in the dialog itself may be what led to the component's end.
-        RemoveComponent(own);
-        own->Hide();
-        own->Release();
+    if (DialogControl) DialogControl->ActionHandler = nullptr;
+    if (Dialog && Dialog != OwnDialog) {
+        Dialog->OnCloseQuery = nullptr;
+        Dialog->OnActivate = nullptr;
+        Dialog->OnDeactivate = nullptr;
+        if (DialogControl && DialogControl->Suggestions) {
+            DialogControl->Suggestions->OnClick = nullptr;
+            DialogControl->Suggestions->OnDblClick = nullptr;
+        }
+        if (DialogControl && DialogControl->WordEdit) DialogControl->WordEdit->OnChange = nullptr;
     }
+    if (OnFreeDialog && Dialog != OwnDialog)
+        OnFreeDialog(this, Dialog);
+    else
+        delete OwnDialog;
     if (HelpEnabled && HelpSeparate) Application->HelpFile = SavedHelpFile;
+    Dialog = nullptr;
+    OwnDialog = nullptr;
+    DialogControl = nullptr;
 }
 
 void TVelmicSpell::Loaded() {

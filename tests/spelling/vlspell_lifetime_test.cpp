@@ -88,20 +88,14 @@ public:
         return *Spell;
     }
     bool SpellGone() const { return Token->Gone(); }
-
-    // A form with a memo, shown as the application's editor.
-    TMemo* EditorMemo(const string& Text) {
-        Editor = new TForm(Application);
-        Editor->SetName("Editor");
-        Editor->SetBounds(100, 80, 400, 300);
-        auto* memo = new TMemo(Editor);
-        memo->SetName("Memo1");
-        memo->SetParent(Editor);
-        memo->SetBounds(8, 8, 380, 120);
-        memo->SetText(Text);
-        Editor->Show();
-        return memo;
+    // CheckString on a string the fixture keeps; answers it as the check has left it.
+    string CheckText(const string& S) {
+        Text = S;
+        Spell->CheckString(Text);
+        return Text;
     }
+
+    TMemo* EditorMemo(const string& Text) { return ShowEditorMemo(Text, Editor); }
     // An editor form holding an edit and a memo, for CheckComponents.
     TForm* EditorWithTwoControls() {
         TMemo* memo = EditorMemo("two xyzzy");
@@ -136,30 +130,33 @@ public:
 
 // ---- every case of the issue, and what the person sees ----
 
-struct LifeCase {
-    const char* Name;
-    // Runs the case; answers the text the person then sees, "" when it is gone with its control.
-    std::function<string(LifetimeTest&)> Run;
+// What the person sees after a case.
+struct TSeen {
     bool SpellGone;
-    int Canceled; // the check's events when the component stays
+    int Canceled; // the check's events, when the component stays
     int Completed;
     std::vector<string> Stops;
-    string Text;
-    size_t Requests = 0; // modal requests shown (no completion message among them)
+    string Text;     // "" when it went with its control
+    size_t Requests; // modal requests shown: no completion message among them
+};
+
+struct LifeCase {
+    const char* Name;
+    TSeen Seen;
+    std::function<string(LifetimeTest&)> Run; // answers the text
 };
 
 } // namespace
 
 TEST_F(LifetimeTest, EveryCaseOfTheIssue) {
-    using Self = LifetimeTest;
-    const string longText = [] {
-        string s;
-        for (int i = 0; i < 400; ++i) s += "one ";
-        return s + "zork";
-    }();
+    using T = LifetimeTest;
+    string longText;
+    for (int i = 0; i < 400; ++i) longText += "one ";
+    longText += "zork";
     const std::vector<LifeCase> cases{
         {"1 the editor closed at a stop, then Ignore pressed",
-         [](Self& t) {
+         {false, 1, 1, {"zork"}, "", 0},
+         [](T& t) {
              TMemo* memo = t.EditorMemo("so zork qq");
              Script().Do("close the editor and press Ignore", [&t] {
                  t.Editor->Release();
@@ -167,33 +164,23 @@ TEST_F(LifetimeTest, EveryCaseOfTheIssue) {
                  Application->PostCall([ignore] { ignore->Click(); }, ignore);
              });
              t.Spell->CheckMemo(memo);
-             EXPECT_FALSE(t.Spell->Checking);
              EXPECT_EQ(t.Spell->Parser, nullptr);
              return string();
-         },
-         false,
-         1,
-         1,
-         {"zork"},
-         ""},
+         }},
         {"1 the editor closed at a stop of a check that does not wait",
-         [](Self& t) {
+         {false, 1, 1, {"zork"}, "", 0},
+         [](T& t) {
              TMemo* memo = t.EditorMemo("so zork qq");
              t.Spell->WaitForCompletion = false;
              t.Spell->CheckMemo(memo);
              EXPECT_TRUE(t.Spell->Checking);
              t.Editor->Release();
              Application->ProcessMessages();
-             EXPECT_FALSE(t.Spell->Checking);
              return string();
-         },
-         false,
-         1,
-         1,
-         {"zork"},
-         ""},
+         }},
         {"1 the memo freed while the background run fills the list",
-         [](Self& t) {
+         {false, 1, 1, {"zork"}, "", 0},
+         [](T& t) {
              TMemo* memo = t.EditorMemo("so zork qq");
              t.Spell->BackgroundSuggestions = true;
              Script().Do("free the memo while suggestions are made", [&t, memo] {
@@ -203,14 +190,10 @@ TEST_F(LifetimeTest, EveryCaseOfTheIssue) {
              t.Spell->CheckMemo(memo);
              EXPECT_FALSE(t.Spell->Suggesting);
              return string();
-         },
-         false,
-         1,
-         1,
-         {"zork"},
-         ""},
+         }},
         {"2 CheckComponents: the walked form closed at a stop",
-         [](Self& t) {
+         {false, 1, 1, {"cta"}, "", 0},
+         [](T& t) {
              TForm* form = t.EditorWithTwoControls();
              Script().Do("close the editor", [form] { form->Release(); });
              t.Spell->CheckComponents(form);
@@ -218,148 +201,83 @@ TEST_F(LifetimeTest, EveryCaseOfTheIssue) {
              EXPECT_FALSE(t.Spell->AlwaysActive());
              EXPECT_FALSE(t.Spell->DictionariesOpen);
              return string();
-         },
-         false,
-         1,
-         1,
-         {"cta"},
-         ""},
+         }},
         {"2 CheckComponents: the component's form closed at a stop",
-         [](Self& t) {
+         {true, 0, 0, {"cta"}, "cta one", 0},
+         [](T& t) {
              TForm* form = t.EditorWithTwoControls();
              Script().Do("close the main form", [&t] { t.Main->Release(); });
              t.Spell->CheckComponents(form);
              return t.Edit->Text();
-         },
-         true,
-         0,
-         0,
-         {"cta"},
-         "cta one"},
+         }},
         {"3 the component's form closed in the message processing of the first walk",
-         [&longText](Self& t) {
-             t.Text = longText;
-             Application->PostCall([&t] { t.Main->Close(); });
+         {true, 0, 0, {}, longText, 0},
+         [&longText](T& t) {
              t.Main->OnClose = [](TObject*, TCloseAction& Action) { Action = caFree; };
-             t.Spell->CheckString(t.Text);
-             return t.Text;
-         },
-         true,
-         0,
-         0,
-         {},
-         longText},
+             Application->PostCall([&t] { t.Main->Close(); });
+             return t.CheckText(longText);
+         }},
         {"4 the component's form closed while Setup is up, the configuration modified",
-         [](Self& t) {
+         {true, 0, 0, {}, "", 0},
+         [](T& t) {
              t.Spell->Configuration->Modified = true; // the close question would come
              Script().Do("close the main form", [&t] { t.Main->Release(); });
              t.Spell->Setup();
              return string();
-         },
-         true,
-         0,
-         0,
-         {},
-         ""},
+         }},
         {"4 the component's form closed while Options is up during a check",
-         [](Self& t) {
-             t.Text = "so zork qq";
+         {true, 0, 0, {"zork"}, "so zork qq", 0},
+         [](T& t) {
              Script().Click(In("Options")).Do("close the main form", [&t] { t.Main->Release(); });
-             t.Spell->CheckString(t.Text);
-             return t.Text;
-         },
-         true,
-         0,
-         0,
-         {"zork"},
-         "so zork qq"},
+             return t.CheckText("so zork qq");
+         }},
         {"5 the component freed in OnMisspelledWord",
-         [](Self& t) {
-             t.Text = "so zork qq";
+         {true, 0, 0, {"zork"}, "so zork qq", 0},
+         [](T& t) {
              t.Spell->OnMisspelledWord = [&t](TObject*) {
                  t.Stops.push_back(t.Spell->CurrentWord);
                  delete t.Spell;
              };
-             t.Spell->CheckString(t.Text);
-             return t.Text;
-         },
-         true,
-         0,
-         0,
-         {"zork"},
-         "so zork qq"},
+             return t.CheckText("so zork qq");
+         }},
         {"5 the component freed in OnCheckComplete",
-         [](Self& t) {
-             t.Text = "so zork qq";
+         {true, 0, 1, {"zork", "qq"}, "so zorb qq", 0},
+         [](T& t) {
              Script().Type(In("WordEdit"), "zorb").Click(In("Change")).Click(In("Ignore"));
-             t.Spell->OnCheckComplete = [&t](TObject*) {
-                 ++t.Completed;
-                 delete t.Spell;
-             };
-             t.Spell->CheckString(t.Text);
-             return t.Text;
-         },
-         true,
-         0,
-         1,
-         {"zork", "qq"},
-         "so zorb qq"},
+             t.Spell->OnCheckComplete = [&t](TObject*) { delete t.Spell; };
+             return t.CheckText("so zork qq");
+         }},
         {"5 the component freed in OnCheckCanceled",
-         [](Self& t) {
-             t.Text = "so zork qq";
+         {true, 0, 0, {"zork"}, "so zork qq", 0},
+         [](T& t) {
              Script().Click(In("Cancel"));
-             t.Spell->OnCheckCanceled = [&t](TObject*) {
-                 ++t.Canceled;
-                 delete t.Spell;
-             };
-             t.Spell->CheckString(t.Text);
-             return t.Text;
-         },
-         true,
-         1,
-         0,
-         {"zork"},
-         "so zork qq"},
+             t.Spell->OnCheckCanceled = [&t](TObject*) { delete t.Spell; };
+             return t.CheckText("so zork qq");
+         }},
         {"6 the component freed while the completion message is up",
-         [](Self& t) {
-             t.Text = "so zork";
+         {true, 0, 0, {"zork"}, "so zork", 1},
+         [](T& t) {
              Script().Click(In("Ignore")).Answer(mrOk);
              t.Hook->OnModal = [&t] { delete t.Spell; };
-             t.Spell->CheckString(t.Text);
-             return t.Text;
-         },
-         true,
-         0,
-         1,
-         {"zork"},
-         "so zork",
-         1},
+             return t.CheckText("so zork");
+         }},
         {"the component freed while the live menu is up",
-         [](Self& t) {
+         {true, 0, 0, {}, "zork", 1},
+         [](T& t) {
              t.Text = "zork";
              Script().ChoosePopup("Ignore All");
              t.Hook->OnModal = [&t] { delete t.Spell; };
              EXPECT_EQ(t.Spell->LiveMenu(t.Main, 127, 10, 10, t.Text), 0);
              return t.Text;
-         },
-         true,
-         0,
-         0,
-         {},
-         "zork",
-         1},
+         }},
         {"9 the program told to end during CheckComponents",
-         [](Self& t) {
+         {false, 1, 1, {"cta"}, "cta one", 0},
+         [](T& t) {
              TForm* form = t.EditorWithTwoControls();
              Script().Do("the main form closes", [] { Application->Terminate(); });
              t.Spell->CheckComponents(form);
              return t.Edit->Text();
-         },
-         false,
-         1,
-         1,
-         {"cta"},
-         "cta one"},
+         }},
     };
     for (const LifeCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -368,15 +286,15 @@ TEST_F(LifetimeTest, EveryCaseOfTheIssue) {
         const string text = c.Run(*this);
         Hook->OnPump = nullptr;
         Hook->OnModal = nullptr;
-        EXPECT_EQ(SpellGone(), c.SpellGone);
+        EXPECT_EQ(SpellGone(), c.Seen.SpellGone);
         if (!SpellGone()) {
             EXPECT_FALSE(Spell->Checking);
-            EXPECT_EQ(Canceled, c.Canceled);
-            EXPECT_EQ(Completed, c.Completed);
+            EXPECT_EQ(Canceled, c.Seen.Canceled);
+            EXPECT_EQ(Completed, c.Seen.Completed);
         }
-        EXPECT_EQ(Stops, c.Stops);
-        EXPECT_EQ(text, c.Text);
-        EXPECT_EQ(Script().Requests.size(), c.Requests) << "no completion message";
+        EXPECT_EQ(Stops, c.Seen.Stops);
+        EXPECT_EQ(text, c.Seen.Text);
+        EXPECT_EQ(Script().Requests.size(), c.Seen.Requests) << "no completion message";
         ExpectNoDialogs();
         Script().Clear();
     }
