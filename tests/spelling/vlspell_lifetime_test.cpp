@@ -128,7 +128,7 @@ public:
     int Completed = 0, Canceled = 0;
 };
 
-// ---- every case of the issue, and what the person sees ----
+// ---- every way a check loses what it works on, and what the person sees ----
 
 // What the person sees after a case.
 struct TSeen {
@@ -148,13 +148,13 @@ struct LifeCase {
 
 } // namespace
 
-TEST_F(LifetimeTest, EveryCaseOfTheIssue) {
+TEST_F(LifetimeTest, EveryWaySomethingGoesAway) {
     using T = LifetimeTest;
     string longText;
     for (int i = 0; i < 400; ++i) longText += "one ";
     longText += "zork";
     const std::vector<LifeCase> cases{
-        {"1 the editor closed at a stop, then Ignore pressed",
+        {"the editor closed at a stop, then Ignore pressed",
          {false, 1, 1, {"zork"}, "", 0},
          [](T& t) {
              TMemo* memo = t.EditorMemo("so zork qq");
@@ -167,7 +167,7 @@ TEST_F(LifetimeTest, EveryCaseOfTheIssue) {
              EXPECT_EQ(t.Spell->Parser, nullptr);
              return string();
          }},
-        {"1 the editor closed at a stop of a check that does not wait",
+        {"the editor closed at a stop of a check that does not wait",
          {false, 1, 1, {"zork"}, "", 0},
          [](T& t) {
              TMemo* memo = t.EditorMemo("so zork qq");
@@ -178,7 +178,7 @@ TEST_F(LifetimeTest, EveryCaseOfTheIssue) {
              Application->ProcessMessages();
              return string();
          }},
-        {"1 the memo freed while the background run fills the list",
+        {"the memo freed while the background run fills the list",
          {false, 1, 1, {"zork"}, "", 0},
          [](T& t) {
              TMemo* memo = t.EditorMemo("so zork qq");
@@ -191,7 +191,7 @@ TEST_F(LifetimeTest, EveryCaseOfTheIssue) {
              EXPECT_FALSE(t.Spell->Suggesting);
              return string();
          }},
-        {"2 CheckComponents: the walked form closed at a stop",
+        {"CheckComponents: the walked form closed at a stop",
          {false, 1, 1, {"cta"}, "", 0},
          [](T& t) {
              TForm* form = t.EditorWithTwoControls();
@@ -202,7 +202,7 @@ TEST_F(LifetimeTest, EveryCaseOfTheIssue) {
              EXPECT_FALSE(t.Spell->DictionariesOpen);
              return string();
          }},
-        {"2 CheckComponents: the component's form closed at a stop",
+        {"CheckComponents: the component's form closed at a stop",
          {true, 0, 0, {"cta"}, "cta one", 0},
          [](T& t) {
              TForm* form = t.EditorWithTwoControls();
@@ -210,14 +210,14 @@ TEST_F(LifetimeTest, EveryCaseOfTheIssue) {
              t.Spell->CheckComponents(form);
              return t.Edit->Text();
          }},
-        {"3 the component's form closed in the message processing of the first walk",
+        {"the component's form closed in the message processing of the first walk",
          {true, 0, 0, {}, longText, 0},
          [&longText](T& t) {
              t.Main->OnClose = [](TObject*, TCloseAction& Action) { Action = caFree; };
              Application->PostCall([&t] { t.Main->Close(); });
              return t.CheckText(longText);
          }},
-        {"4 the component's form closed while Setup is up, the configuration modified",
+        {"the component's form closed while Setup is up, the configuration modified",
          {true, 0, 0, {}, "", 0},
          [](T& t) {
              t.Spell->Configuration->Modified = true; // the close question would come
@@ -225,13 +225,13 @@ TEST_F(LifetimeTest, EveryCaseOfTheIssue) {
              t.Spell->Setup();
              return string();
          }},
-        {"4 the component's form closed while Options is up during a check",
+        {"the component's form closed while Options is up during a check",
          {true, 0, 0, {"zork"}, "so zork qq", 0},
          [](T& t) {
              Script().Click(In("Options")).Do("close the main form", [&t] { t.Main->Release(); });
              return t.CheckText("so zork qq");
          }},
-        {"5 the component freed in OnMisspelledWord",
+        {"the component freed in OnMisspelledWord",
          {true, 0, 0, {"zork"}, "so zork qq", 0},
          [](T& t) {
              t.Spell->OnMisspelledWord = [&t](TObject*) {
@@ -240,21 +240,21 @@ TEST_F(LifetimeTest, EveryCaseOfTheIssue) {
              };
              return t.CheckText("so zork qq");
          }},
-        {"5 the component freed in OnCheckComplete",
+        {"the component freed in OnCheckComplete",
          {true, 0, 1, {"zork", "qq"}, "so zorb qq", 0},
          [](T& t) {
              Script().Type(In("WordEdit"), "zorb").Click(In("Change")).Click(In("Ignore"));
              t.Spell->OnCheckComplete = [&t](TObject*) { delete t.Spell; };
              return t.CheckText("so zork qq");
          }},
-        {"5 the component freed in OnCheckCanceled",
+        {"the component freed in OnCheckCanceled",
          {true, 0, 0, {"zork"}, "so zork qq", 0},
          [](T& t) {
              Script().Click(In("Cancel"));
              t.Spell->OnCheckCanceled = [&t](TObject*) { delete t.Spell; };
              return t.CheckText("so zork qq");
          }},
-        {"6 the component freed while the completion message is up",
+        {"the component freed while the completion message is up",
          {true, 0, 0, {"zork"}, "so zork", 1},
          [](T& t) {
              Script().Click(In("Ignore")).Answer(mrOk);
@@ -270,7 +270,7 @@ TEST_F(LifetimeTest, EveryCaseOfTheIssue) {
              EXPECT_EQ(t.Spell->LiveMenu(t.Main, 127, 10, 10, t.Text), 0);
              return t.Text;
          }},
-        {"9 the program told to end during CheckComponents",
+        {"the program told to end during CheckComponents",
          {false, 1, 1, {"cta"}, "cta one", 0},
          [](T& t) {
              TForm* form = t.EditorWithTwoControls();
@@ -300,7 +300,7 @@ TEST_F(LifetimeTest, EveryCaseOfTheIssue) {
     }
 }
 
-// 8: in design mode there is no configuration: Setup shows nothing.
+// In design mode there is no configuration: Setup shows nothing.
 TEST_F(LifetimeTest, SetupInDesignModeShowsNothing) {
     auto spell = std::make_unique<TVelmicSpell>(nullptr);
     spell->SetDesigning(true);
@@ -314,7 +314,7 @@ TEST_F(LifetimeTest, SetupInDesignModeShowsNothing) {
     spell->RemoveListener(&listener);
 }
 
-// 7: every stop answered during its background run: the action is carried out by a loop once the run has
+// Every stop answered during its background run: the action is carried out by a loop once the run has
 // returned, so the stack stays as deep however many stops follow.
 TEST_F(LifetimeTest, TwentyThousandStopsAnsweredDuringTheirBackgroundRuns) {
     TVelmicSpell& spell = Make("  EndShowMessage = emNever\n  BackgroundSuggestions = True\n");
