@@ -245,9 +245,12 @@ void TVelmicSpell::CancelCheck() {
 
 void TVelmicSpell::EndLostCheck() {
     if (!Checking || FFinishing) return;
+    // A form frees what it owns before its own destruction shows in its component state.
     bool ownerGoing = false;
-    for (TComponent* o = Owner(); o && !ownerGoing; o = o->Owner())
-        ownerGoing = o->ComponentState().Contains(csDestroying);
+    for (TComponent* o = Owner(); o && !ownerGoing; o = o->Owner()) {
+        const auto* control = dynamic_cast<const TControl*>(o);
+        ownerGoing = o->ComponentState().Contains(csDestroying) || (control && control->Destroying());
+    }
     const TLifeToken token(*this);
     FLostEnd = ownerGoing ? leSilent : leNoMessage;
     CancelCheck();

@@ -133,7 +133,7 @@ public:
 // What the person sees after a case.
 struct TSeen {
     bool SpellGone;
-    int Canceled; // the check's events, when the component stays
+    int Canceled; // the check's events
     int Completed;
     std::vector<string> Stops;
     string Text;     // "" when it went with its control
@@ -210,6 +210,17 @@ TEST_F(LifetimeTest, EveryWaySomethingGoesAway) {
              t.Spell->CheckComponents(form);
              return t.Edit->Text();
          }},
+        {"CheckComponents on the component's own form, closed at a stop: no events from a form going away",
+         {true, 0, 0, {"cta"}, "", 0},
+         [](T& t) {
+             auto* edit = new TEdit(t.Main);
+             edit->SetParent(t.Main);
+             edit->SetText("cta one");
+             t.Main->Show();
+             Script().Do("close the form", [&t] { t.Main->Release(); });
+             t.Spell->CheckComponents(t.Main);
+             return string();
+         }},
         {"the component's form closed in the message processing of the first walk",
          {true, 0, 0, {}, longText, 0},
          [&longText](T& t) {
@@ -244,18 +255,24 @@ TEST_F(LifetimeTest, EveryWaySomethingGoesAway) {
          {true, 0, 1, {"zork", "qq"}, "so zorb qq", 0},
          [](T& t) {
              Script().Type(In("WordEdit"), "zorb").Click(In("Change")).Click(In("Ignore"));
-             t.Spell->OnCheckComplete = [&t](TObject*) { delete t.Spell; };
+             t.Spell->OnCheckComplete = [&t](TObject*) {
+                 ++t.Completed;
+                 delete t.Spell;
+             };
              return t.CheckText("so zork qq");
          }},
         {"the component freed in OnCheckCanceled",
-         {true, 0, 0, {"zork"}, "so zork qq", 0},
+         {true, 1, 0, {"zork"}, "so zork qq", 0},
          [](T& t) {
              Script().Click(In("Cancel"));
-             t.Spell->OnCheckCanceled = [&t](TObject*) { delete t.Spell; };
+             t.Spell->OnCheckCanceled = [&t](TObject*) {
+                 ++t.Canceled;
+                 delete t.Spell;
+             };
              return t.CheckText("so zork qq");
          }},
         {"the component freed while the completion message is up",
-         {true, 0, 0, {"zork"}, "so zork", 1},
+         {true, 0, 1, {"zork"}, "so zork", 1},
          [](T& t) {
              Script().Click(In("Ignore")).Answer(mrOk);
              t.Hook->OnModal = [&t] { delete t.Spell; };
@@ -289,9 +306,9 @@ TEST_F(LifetimeTest, EveryWaySomethingGoesAway) {
         EXPECT_EQ(SpellGone(), c.Seen.SpellGone);
         if (!SpellGone()) {
             EXPECT_FALSE(Spell->Checking);
-            EXPECT_EQ(Canceled, c.Seen.Canceled);
-            EXPECT_EQ(Completed, c.Seen.Completed);
         }
+        EXPECT_EQ(Canceled, c.Seen.Canceled);
+        EXPECT_EQ(Completed, c.Seen.Completed);
         EXPECT_EQ(Stops, c.Seen.Stops);
         EXPECT_EQ(text, c.Seen.Text);
         EXPECT_EQ(Script().Requests.size(), c.Seen.Requests) << "no completion message";
