@@ -169,7 +169,7 @@ void TVelmicSpell::OpenDictionaries() {
         for (auto& d : UserDictionaries) d->Load();
         RebuildLookups();
     } catch (...) {
-        if (!token.Gone()) DictionariesOpen = false;
+        DictionariesOpen = false;
         throw;
     }
 }
