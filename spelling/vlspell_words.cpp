@@ -137,11 +137,11 @@ void TVelmicSpell::RebuildLookups() {
 }
 
 void TVelmicSpell::OpenDictionaries() {
+    // The question, Setup and the reports let messages run, in which the component may be freed.
+    const TLifeToken token(*this);
     if (DictionariesOpen || Designing() || FAsking) return;
     EnsureConfiguration();
     if (DictionariesOpen) return;
-    // The question, Setup and the reports let messages run, in which the component may be freed.
-    const TLifeToken token(*this);
     if (MainDictionaries.empty()) {
         FAsking = true;
         Integer answer;
