@@ -358,10 +358,10 @@ private:
     void StartControlCheck(std::unique_ptr<TParser> NewParser, TControl* Control, TCheckMode Mode);
     void StartCheck(Integer Kind, void* Source, Integer Capacity = -1);
     void StartRangeCheck(Integer Kind, void* Source, Integer StartPos, Integer EndPos, Integer Capacity = -1);
-    // The steps every start shares once the parser is made; Begin positions it. Control, when the text is a
-    // control's, is watched for the check's duration.
-    void RunCheck(std::unique_ptr<TParser> NewParser, TControl* Control, bool SplitAffixes,
-                  const std::function<void()>& Begin);
+    // The parser of a source kind; a control among the sources becomes the checked control.
+    std::unique_ptr<TParser> ParserOfKind(Integer Kind, void* Source, Integer Capacity);
+    // The steps every start shares once the parser is made; Begin positions it.
+    void RunCheck(std::unique_ptr<TParser> NewParser, bool SplitAffixes, const std::function<void()>& Begin);
     // Puts the idle state back after an error in a start (and lets the error go on).
     void AbandonCheck();
     void WaitForCheckEnd(const TLifeToken& Check);
@@ -400,13 +400,13 @@ private:
     Integer FCheckNumber = 0; // counts the starts: a loop of an earlier check must not walk a later one
     Integer FWalkNumber = 0;  // counts the walks: a walk resumed within another's message processing wins
     bool FFinishing = false;
+    std::vector<std::pair<const TUndo*, TUserDictionary*>> FRecordDictionaries;
+    Integer FLiveMenuSerial = 0; // tells a LiveMenu call whether a nested one has taken over
     enum TLostEnd { leNone, leNoMessage, leSilent };
     TLostEnd FLostEnd = leNone;             // how EndLostCheck ends the check
-    TComponent* FCheckedControl = nullptr;  // the control of the running check, watched
+    TComponent* FCheckedControl = nullptr;  // named by the start; watched while the check runs
     std::vector<TComponent*> FWalkedLevels; // the components CheckComponentTree is in; null once freed
     bool FInnerAction = false;              // the next DoAction is CarryOutActions' own call
     bool FActionLoop = false;               // a CarryOutActions loop waits for the walk it started to return
     Integer FActionDue = acNothing;         // pressed during a background run, for that loop to carry out
-    std::vector<std::pair<const TUndo*, TUserDictionary*>> FRecordDictionaries;
-    Integer FLiveMenuSerial = 0; // tells a LiveMenu call whether a nested one has taken over
 };

@@ -144,17 +144,20 @@ TControl* ControlOfKind(Integer Kind, void* Source) {
     }
 }
 
-std::unique_ptr<TParser> ParserOfKind(Integer Kind, void* Source, Integer Capacity) {
-    if (TControl* control = ControlOfKind(Kind, Source)) return CreateParserOfKind(Kind, control);
+} // namespace
+
+std::unique_ptr<TParser> TVelmicSpell::ParserOfKind(Integer Kind, void* Source, Integer Capacity) {
+    TControl* control = ControlOfKind(Kind, Source);
+    FCheckedControl = control;
+    if (control) return CreateParserOfKind(Kind, control);
     return CreateParserOfKind(Kind, Source, Capacity);
 }
 
-} // namespace
-
 void TVelmicSpell::StartControlCheck(std::unique_ptr<TParser> NewParser, TControl* Control, TCheckMode Mode) {
     if (Checking) return; // the parser handed in goes with the refusal
+    FCheckedControl = Control;
     if (!NewParser) NewParser = ParserForControl(Control);
-    RunCheck(std::move(NewParser), Control, true, [this, Mode] {
+    RunCheck(std::move(NewParser), true, [this, Mode] {
         if (Mode == cmWholeText) return;
         Parser->StartAtCursor();
         if (Mode == cmToSelectionEnd) Parser->StopAtSelectionEnd();
@@ -163,25 +166,25 @@ void TVelmicSpell::StartControlCheck(std::unique_ptr<TParser> NewParser, TContro
 
 void TVelmicSpell::StartCheck(Integer Kind, void* Source, Integer Capacity) {
     if (Checking) return;
-    RunCheck(ParserOfKind(Kind, Source, Capacity), ControlOfKind(Kind, Source), true, [] {});
+    RunCheck(ParserOfKind(Kind, Source, Capacity), true, [] {});
 }
 
 void TVelmicSpell::StartRangeCheck(Integer Kind, void* Source, Integer StartPos, Integer EndPos,
                                    Integer Capacity) {
     if (Checking) return;
     // A range check keeps the affixes as they were last split.
-    RunCheck(ParserOfKind(Kind, Source, Capacity), ControlOfKind(Kind, Source), false,
+    RunCheck(ParserOfKind(Kind, Source, Capacity), false,
              [this, StartPos, EndPos] { Parser->SetRange(StartPos, EndPos); });
 }
 
-void TVelmicSpell::RunCheck(std::unique_ptr<TParser> NewParser, TControl* Control, bool SplitAffixes,
+void TVelmicSpell::RunCheck(std::unique_ptr<TParser> NewParser, bool SplitAffixes,
                             const std::function<void()>& Begin) {
     Checking = true;
     ++FCheckNumber;
     const TLifeToken token(*this);
-    // Should the control be freed (its form closed) before the check ends, the check ends as cancelled.
-    FCheckedControl = Control;
-    if (Control) Control->FreeNotification(this);
+    // Should the control the start named be freed (its form closed) before the check ends, the check ends as
+    // cancelled.
+    if (FCheckedControl) FCheckedControl->FreeNotification(this);
     try {
         EnsureConfiguration();
         OpenDictionaries();
