@@ -115,13 +115,20 @@ bool TConfigDialog::Execute() {
          {static_cast<TConfigSheet*>(DictSheet), static_cast<TConfigSheet*>(OptionsSheet)})
         if (sheet && !sheet->PageControl()) sheet->AttachToPageControl();
     if (DictSheet) PageControl->SetActivePage(DictSheet);
-    if (ShowModal() != mrOk) return false;
+    if (ShowModal() != mrOk || !CallerConfig) return false;
 
     CallerConfig->Assign(*Working);
     Working->Modified = false;
     // Written here rather than by a destructor, so that a refused write reaches the caller.
     if (CallerConfig->Modified && CallerConfig->Loaded) CallerConfig->Save();
     return true;
+}
+
+void TConfigDialog::Abandon() {
+    CallerConfig = nullptr;
+    LanguageModule = nullptr;
+    OnCloseQuery = nullptr;
+    SetModalResult(mrCancel);
 }
 
 bool TConfigDialog::ResetIgnoreAllPressed() const {

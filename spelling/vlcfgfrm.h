@@ -36,6 +36,9 @@ public:
     // its file at once when it is modified and loaded: a refused write raises here (EIniFileException), with
     // the caller's configuration holding the edits and still marked modified. True exactly when OK ended it.
     virtual bool Execute();
+    // The caller is going away: the modal run ends as cancelled without the close question, and nothing the
+    // caller lent (its configuration, its lists, its language module) is touched again.
+    void Abandon();
 
     // Whether the person pressed Reset Ignore All / Reset Change All. The page only records the wish; the
     // component empties its lists when Execute answered True.

@@ -3,6 +3,7 @@
 #include "platform/forms/Edits.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/rtl/SysUtils.h"
+#include "spelling/vlcfgfrm.h"
 
 const TIdentMap SelBehaviorIdents{
     {"sbNone", sbNone}, {"sbAvoid", sbAvoid},           {"sbAvoidUpDown", sbAvoidUpDown},
@@ -93,6 +94,12 @@ TVelmicSpell::TVelmicSpell(TComponent* AOwner)
 
 TVelmicSpell::~TVelmicSpell() {
     *Alive = false;
+    // A configuration dialog in its modal run is freed by Setup once the run has returned, not from under it.
+    if (ConfigDialog) {
+        RemoveComponent(ConfigDialog);
+        ConfigDialog->Abandon();
+        ConfigDialog = nullptr;
+    }
     // A live menu without owner is ours to free when we go while it is up.
     FreeLivePopup();
     if (Checking) {

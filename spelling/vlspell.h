@@ -270,6 +270,24 @@ public:
     // The click of every choosable live-menu item.
     void LiveMenuClick(TObject* Sender);
 
+    // What a caller keeps across a place where the component may go away under it: a place that lets messages
+    // run (the wait loop, the walk's message processing, the background run, the live menu, modal dialogs and
+    // message boxes) or an event handler of the application. Gone: the component has been freed, and nothing
+    // of it may be touched any more. Ended: gone, or the check that was running when the token was taken has
+    // ended (or, if none ran, one has begun).
+    class TLifeToken {
+    public:
+        explicit TLifeToken(const TVelmicSpell& Spell)
+            : FAlive(Spell.Alive), FSpell(Spell), FCheck(Spell.RunningCheck()) {}
+        bool Gone() const { return !*FAlive; }
+        bool Ended() const { return Gone() || FSpell.RunningCheck() != FCheck; }
+
+    private:
+        std::shared_ptr<bool> FAlive;
+        const TVelmicSpell& FSpell;
+        Integer FCheck;
+    };
+
     // ---- state ----
     bool DictionariesOpen = false;
     std::unique_ptr<TConfiguration> Configuration;
@@ -312,8 +330,7 @@ protected:
     bool Designing() const { return ComponentState().Contains(csDesigning); }
     bool Loading() const { return ComponentState().Contains(csLoading) || Designing(); }
 
-    // Cleared when the component is destroyed. Every loop that processes messages holds a copy and returns
-    // when it reads false, since the component may be gone by then.
+    // Cleared when the component is destroyed; read through TLifeToken.
     std::shared_ptr<bool> Alive = std::make_shared<bool>(true);
 
 private:
@@ -341,11 +358,29 @@ private:
     void StartControlCheck(std::unique_ptr<TParser> NewParser, TControl* Control, TCheckMode Mode);
     void StartCheck(Integer Kind, void* Source, Integer Capacity = -1);
     void StartRangeCheck(Integer Kind, void* Source, Integer StartPos, Integer EndPos, Integer Capacity = -1);
+    // The parser of a source kind; a control among the sources becomes the checked control.
+    std::unique_ptr<TParser> ParserOfKind(Integer Kind, void* Source, Integer Capacity);
     // The steps every start shares once the parser is made; Begin positions it.
     void RunCheck(std::unique_ptr<TParser> NewParser, bool SplitAffixes, const std::function<void()>& Begin);
     // Puts the idle state back after an error in a start (and lets the error go on).
     void AbandonCheck();
-    void WaitForCheckEnd(Integer Check);
+    void WaitForCheckEnd(const TLifeToken& Check);
+    // The number of the running check, 0 between checks.
+    Integer RunningCheck() const { return Checking ? FCheckNumber : 0; }
+    // OnCheckCanceled, then the end of the check, as when the person cancels.
+    void CancelCheck();
+    // The check's text, a form the walk of CheckComponents is in, or the program went away: the check ends as
+    // cancelled without the completion message, and without events when the component's owner is being
+    // destroyed too (the handlers may belong to it).
+    void EndLostCheck();
+    // A control being checked or a walked component is being freed.
+    void SourceRemoved(TComponent* AComponent);
+    // Stops watching a component unless it is still watched for another reason.
+    void Unwatch(TComponent* AComponent);
+    void UnwatchCheckedControl();
+    // Carries out Code and then, one after another, each action pressed during the background run of a stop
+    // that the previous one led to.
+    void CarryOutActions(TObject* Sender, Integer Code);
     void StopAtWord();
     // The mediator's events, with the component as Sender.
     void Enable(Integer Index, bool Value = true);
@@ -368,4 +403,11 @@ private:
     bool FRangeToTextEnd = true; // the check runs to the end of the text, not to a range or selection end
     std::vector<std::pair<const TUndo*, TUserDictionary*>> FRecordDictionaries;
     Integer FLiveMenuSerial = 0; // tells a LiveMenu call whether a nested one has taken over
+    enum TLostEnd { leNone, leNoMessage, leSilent };
+    TLostEnd FLostEnd = leNone;             // how EndLostCheck ends the check
+    TComponent* FCheckedControl = nullptr;  // named by the start; watched while the check runs
+    std::vector<TComponent*> FWalkedLevels; // the components CheckComponentTree is in; null once freed
+    bool FInnerAction = false;              // the next DoAction is CarryOutActions' own call
+    bool FActionLoop = false;               // a CarryOutActions loop waits for the walk it started to return
+    Integer FActionDue = acNothing;         // pressed during a background run, for that loop to carry out
 };

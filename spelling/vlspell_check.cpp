@@ -1,9 +1,13 @@
 // The check: its entry points, the walk that tests each word and stops where the person must decide, and its
 // end. The walk returns at every stop; each dialog action that resumes it walks on (vlspell_dialog.cpp).
 #include "platform/forms/Edits.h"
+#include "platform/forms/Menus.h"
 #include "platform/forms/MsgDlg.h"
 #include "platform/forms/StdCtrls.h"
 #include "spelling/vlspell.h"
+
+#include <algorithm>
+#include <utility>
 
 // ---- entry points ----
 
@@ -34,6 +38,7 @@ void TVelmicSpell::CheckWithParserSelection(std::unique_ptr<TParser> NewParser, 
 void TVelmicSpell::CheckComponents(TComponent* Component) {
     // The walk relies on each check ending before it goes on to the next control: without waiting, the
     // second control would be refused and the dictionaries closed under the first check.
+    const TLifeToken token(*this);
     const bool wasActive = AlwaysActive();
     const bool wasWaiting = WaitForCompletion;
     WaitForCompletion = true;
@@ -41,18 +46,38 @@ void TVelmicSpell::CheckComponents(TComponent* Component) {
         SetAlwaysActive(true);
         CheckComponentTree(Component);
     } catch (...) {
-        WaitForCompletion = wasWaiting;
-        SetAlwaysActive(wasActive);
+        if (!token.Gone()) {
+            WaitForCompletion = wasWaiting;
+            SetAlwaysActive(wasActive);
+        }
         throw;
     }
+    if (token.Gone()) return;
     WaitForCompletion = wasWaiting;
     SetAlwaysActive(wasActive);
 }
 
 void TVelmicSpell::CheckComponentTree(TComponent* Component) {
-    if (!Component) return;
-    CheckControl(dynamic_cast<TControl*>(Component));
-    for (Integer i = 0; i < Component->ComponentCount(); ++i) CheckComponentTree(Component->Components(i));
+    if (!Component || Application->Terminated()) return;
+    const TLifeToken token(*this);
+    // Watched while the walk is in it: a form closed at a stop ends that check, and the walk leaves the form.
+    const size_t level = FWalkedLevels.size();
+    FWalkedLevels.push_back(Component);
+    Component->FreeNotification(this);
+    // The program told to end leaves the walk as well.
+    const auto walkOn = [&] { return !token.Gone() && FWalkedLevels[level] && !Application->Terminated(); };
+    try {
+        CheckControl(dynamic_cast<TControl*>(Component));
+        for (Integer i = 0; walkOn() && i < Component->ComponentCount(); ++i)
+            CheckComponentTree(Component->Components(i));
+    } catch (...) {
+        if (!token.Gone()) FWalkedLevels.resize(level);
+        throw;
+    }
+    if (token.Gone()) return;
+    const bool present = FWalkedLevels[level] != nullptr;
+    FWalkedLevels.resize(level);
+    if (present) Unwatch(Component);
 }
 
 void TVelmicSpell::CheckBuffer(char* Buffer, Integer Capacity) {
@@ -103,25 +128,34 @@ void TVelmicSpell::CheckWinAPIEditor(TWinControl* Control) {
 
 namespace {
 
-// The factory takes controls as TControl*: a control passed through void* must be that very pointer.
-std::unique_ptr<TParser> ParserOfKind(Integer Kind, void* Source, Integer Capacity) {
+// The control of a source kind that is one; the factory takes controls as TControl*, and a control passed
+// through void* must be that very pointer.
+TControl* ControlOfKind(Integer Kind, void* Source) {
     switch (Kind) {
     case 2:
     case 5:
-        return CreateParserOfKind(Kind, static_cast<TControl*>(static_cast<TCustomMemo*>(Source)));
+        return static_cast<TCustomMemo*>(Source);
     case 3:
-        return CreateParserOfKind(Kind, static_cast<TControl*>(static_cast<TWinControl*>(Source)));
+        return static_cast<TWinControl*>(Source);
     case 4:
-        return CreateParserOfKind(Kind, static_cast<TControl*>(static_cast<TCustomEdit*>(Source)));
+        return static_cast<TCustomEdit*>(Source);
     default:
-        return CreateParserOfKind(Kind, Source, Capacity);
+        return nullptr;
     }
 }
 
 } // namespace
 
+std::unique_ptr<TParser> TVelmicSpell::ParserOfKind(Integer Kind, void* Source, Integer Capacity) {
+    TControl* control = ControlOfKind(Kind, Source);
+    FCheckedControl = control;
+    if (control) return CreateParserOfKind(Kind, control);
+    return CreateParserOfKind(Kind, Source, Capacity);
+}
+
 void TVelmicSpell::StartControlCheck(std::unique_ptr<TParser> NewParser, TControl* Control, TCheckMode Mode) {
     if (Checking) return; // the parser handed in goes with the refusal
+    FCheckedControl = Control;
     if (!NewParser) NewParser = ParserForControl(Control);
     RunCheck(std::move(NewParser), true, [this, Mode] {
         FRangeToTextEnd = Mode != cmToSelectionEnd;
@@ -149,18 +183,27 @@ void TVelmicSpell::StartRangeCheck(Integer Kind, void* Source, Integer StartPos,
 
 void TVelmicSpell::RunCheck(std::unique_ptr<TParser> NewParser, bool SplitAffixes,
                             const std::function<void()>& Begin) {
-    const std::shared_ptr<bool> alive = Alive;
     Checking = true;
-    const Integer check = ++FCheckNumber;
+    ++FCheckNumber;
+    const TLifeToken token(*this);
+    // Should the control the start named be freed (its form closed) before the check ends, the check ends as
+    // cancelled.
+    if (FCheckedControl) FCheckedControl->FreeNotification(this);
     try {
         EnsureConfiguration();
         OpenDictionaries();
+        // A question or Setup on the way let messages run: the component or the control may have gone.
+        if (token.Ended()) {
+            if (!token.Gone() && !Checking) CloseDictionaries();
+            return;
+        }
         WordCount = 0;
         CurrentWord.clear();
         FRecordDictionaries.clear();
         if (!NewParser) {
             // Nothing to check (a control no parser serves, a missing buffer): no event, no message.
             Checking = false;
+            UnwatchCheckedControl();
             CloseDictionaries();
             return;
         }
@@ -172,33 +215,77 @@ void TVelmicSpell::RunCheck(std::unique_ptr<TParser> NewParser, bool SplitAffixe
         Parser->BeginCheck();
         ContinueCheck();
     } catch (...) {
-        if (*alive && check == FCheckNumber) AbandonCheck();
+        if (!token.Ended()) AbandonCheck();
         throw;
     }
-    if (WaitForCompletion) WaitForCheckEnd(check);
+    if (!token.Gone() && WaitForCompletion) WaitForCheckEnd(token);
 }
 
 void TVelmicSpell::AbandonCheck() {
     // An error must not leave the component checking for good: back to idle, then the error goes on.
     FFinishing = false;
+    FLostEnd = leNone;
     FreeDialog();
     Parser.reset();
     Checking = false;
+    UnwatchCheckedControl();
     if (!AlwaysActive() && DictionariesOpen) CloseDictionaries();
 }
 
-void TVelmicSpell::WaitForCheckEnd(Integer Check) {
-    const std::shared_ptr<bool> alive = Alive;
+void TVelmicSpell::WaitForCheckEnd(const TLifeToken& Check) {
     // Waiting for the next event rather than asking again and again: an idle dialog costs no processor time.
-    while (*alive && Checking && Check == FCheckNumber) {
+    while (!Check.Ended()) {
         if (Application->Terminated()) {
             // The program is ending (its main form closed): the check ends as cancelled.
-            if (OnCheckCanceled) OnCheckCanceled(this);
-            FinishCheck(true);
+            EndLostCheck();
             return;
         }
         Application->HandleMessage();
     }
+}
+
+void TVelmicSpell::CancelCheck() {
+    const TLifeToken token(*this);
+    if (OnCheckCanceled && FLostEnd != leSilent) OnCheckCanceled(this);
+    if (!token.Ended()) FinishCheck(true);
+}
+
+void TVelmicSpell::EndLostCheck() {
+    if (!Checking || FFinishing) return;
+    // A form frees what it owns before its own destruction shows in its component state.
+    bool ownerGoing = false;
+    for (TComponent* o = Owner(); o && !ownerGoing; o = o->Owner()) {
+        const auto* control = dynamic_cast<const TControl*>(o);
+        ownerGoing = o->ComponentState().Contains(csDestroying) || (control && control->Destroying());
+    }
+    const TLifeToken token(*this);
+    FLostEnd = ownerGoing ? leSilent : leNoMessage;
+    CancelCheck();
+    if (!token.Gone()) FLostEnd = leNone;
+}
+
+void TVelmicSpell::SourceRemoved(TComponent* AComponent) {
+    bool lost = AComponent == FCheckedControl;
+    if (lost) FCheckedControl = nullptr;
+    for (TComponent*& level : FWalkedLevels)
+        if (level == AComponent) {
+            level = nullptr;
+            lost = true;
+        }
+    // The parser must not read the freed control again; FinishCheck frees it without touching its text.
+    if (lost) EndLostCheck();
+}
+
+void TVelmicSpell::UnwatchCheckedControl() {
+    Unwatch(std::exchange(FCheckedControl, nullptr));
+}
+
+void TVelmicSpell::Unwatch(TComponent* AComponent) {
+    if (!AComponent || AComponent == FCheckedControl || AComponent == Dialog || AComponent == LivePopup ||
+        std::find(FWalkedLevels.begin(), FWalkedLevels.end(), AComponent) != FWalkedLevels.end() ||
+        std::find(Listeners.begin(), Listeners.end(), AComponent) != Listeners.end())
+        return;
+    RemoveFreeNotification(AComponent);
 }
 
 void TVelmicSpell::PrepareParser(TParser& P) {
@@ -222,7 +309,7 @@ void TVelmicSpell::PrepareParser(TParser& P) {
 
 void TVelmicSpell::ContinueCheck() {
     if (!Parser) return;
-    const std::shared_ptr<bool> alive = Alive;
+    const TLifeToken token(*this);
     // A walk started while this one processed messages (an action resuming the check, or a new check after a
     // cancel) has taken over: this one must not walk on behind it.
     const Integer walk = ++FWalkNumber;
@@ -278,12 +365,15 @@ void TVelmicSpell::ContinueCheck() {
         if (goOn) parser->GetNextWord(CurrentWord);
         if (Random() < 0.03) {
             Application->ProcessMessages();
-            if (!*alive || Parser.get() != parser || walk != FWalkNumber) return;
+            if (token.Ended() || walk != FWalkNumber) return;
         }
     }
 }
 
 void TVelmicSpell::StopAtWord() {
+    // The dialog's making, placing and showing and the application's events may free the component or end
+    // the check.
+    const TLifeToken token(*this);
     TParser& parser = *Parser;
     parser.SelectWord();
     parser.ScrollToWord();
@@ -295,12 +385,14 @@ void TVelmicSpell::StopAtWord() {
     if (!DialogShown) {
         DialogPlaced = true;
         CreateDialog();
+        if (token.Ended()) return;
         if (!DialogControl) {
             FinishCheck(false);
             return;
         }
         Enable(ciOptions, ConfigAvailable());
         PositionDialog();
+        if (token.Ended() || !Dialog) return;
         Dialog->Show();
     } else if (!DialogPlaced) {
         Enable(ciOptions, ConfigAvailable());
@@ -308,7 +400,7 @@ void TVelmicSpell::StopAtWord() {
         DialogPlaced = true;
     } else
         AvoidSelection();
-    if (!DialogControl) return; // the dialog went away while it was shown
+    if (token.Ended() || !DialogControl) return; // the dialog went away while it was shown
 
     const string word = CurrentWord;
     const TSpellOptions options = Configuration ? Configuration->Options : TSpellOptions();
@@ -353,6 +445,7 @@ void TVelmicSpell::StopAtWord() {
     }
     Enable(ciUndoLast, parser.CanUndo());
     if (OnMisspelledWord) OnMisspelledWord(this);
+    if (token.Ended()) return;
     if (BackgroundSuggestions && !RepeatedWord && !MainDictionaries.empty() && DialogControl)
         BackgroundSuggest(GetLowerCase(word), *DialogControl->Suggestions->Items(), !autoSuggest);
 }
@@ -362,25 +455,31 @@ void TVelmicSpell::StopAtWord() {
 void TVelmicSpell::FinishCheck(bool Canceled) {
     if (FFinishing) return;
     FFinishing = true;
+    // The handlers, the message box and the hand-back of the dialog may free the component.
+    const TLifeToken token(*this);
     try {
-        if (OnCheckComplete) OnCheckComplete(this);
+        if (OnCheckComplete && FLostEnd != leSilent) OnCheckComplete(this);
+        if (token.Gone()) return;
         if (DialogShown && Dialog) Dialog->SetVisible(false);
         const bool show = EndShowMessage == emAlways || (EndShowMessage == emNoDialog && !DialogShown) ||
                           (EndShowMessage == emExceptCancel && !Canceled);
-        if (show) {
+        if (show && FLostEnd == leNone) {
             string text = GetString(0);
             if (WordCountVisible) text += "\r\n\r\n" + GetString(1) + IntToStr(WordCount);
             MessageDlg(text, mtInformation, {mbOK}, -1);
+            if (token.Gone()) return;
         }
         FreeDialog();
+        if (token.Gone()) return;
         FreeParser(std::move(Parser));
         FRecordDictionaries.clear();
         // Not checking any more before the dictionaries close, so that they do close.
         Checking = false;
         FFinishing = false;
+        UnwatchCheckedControl();
         if (!AlwaysActive() && DictionariesOpen) CloseDictionaries();
     } catch (...) {
-        AbandonCheck();
+        if (!token.Gone()) AbandonCheck();
         throw;
     }
 }

@@ -7,6 +7,7 @@
 #include "spelling/vlspell.h"
 
 #include <algorithm>
+#include <utility>
 
 // ---- the mediator's events ----
 
@@ -28,8 +29,10 @@ string TVelmicSpell::ReplacementText() const {
 void TVelmicSpell::CreateDialog() {
     if (DialogShown) return;
     DialogShown = true;
+    const TLifeToken token(*this);
     if (OnCreateDialog) {
         OnCreateDialog(this, Dialog);
+        if (token.Ended()) return;
         OwnDialog = nullptr;
         // The form stays the application's: should it be freed during the check, the check must hear of it.
         if (Dialog) Dialog->FreeNotification(this);
@@ -43,6 +46,7 @@ void TVelmicSpell::CreateDialog() {
     }
     Dialog->Font()->SetSize(8);
     if (OnAfterCreate) OnAfterCreate(this, Dialog);
+    if (token.Ended() || !Dialog) return;
 
     TDialogControl* control = FindDialogControl(*Dialog);
     // A mediator without its edit or list cannot carry a check either.
@@ -144,17 +148,17 @@ void TVelmicSpell::DialogRemoved(TComponent* AComponent) {
         PendingAction = acNothing;
     }
     if (Checking && Parser) {
-        if (OnCheckCanceled) OnCheckCanceled(this);
+        const TLifeToken token(*this);
         // The form being freed cannot be handed back.
         const TDialogEvent handBack = std::move(OnFreeDialog);
         OnFreeDialog = nullptr;
         try {
-            FinishCheck(true);
+            CancelCheck();
         } catch (...) {
-            OnFreeDialog = handBack;
+            if (!token.Gone()) OnFreeDialog = handBack;
             throw;
         }
-        OnFreeDialog = handBack;
+        if (!token.Gone()) OnFreeDialog = handBack;
     }
 }
 
@@ -169,6 +173,11 @@ void TVelmicSpell::ResetDialog() {
 // ---- the actions ----
 
 void TVelmicSpell::DoAction(TObject* Sender, Integer Code) {
+    // Every action goes through the loop of CarryOutActions, which calls back here for its own steps.
+    if (!std::exchange(FInnerAction, false)) {
+        CarryOutActions(Sender, Code);
+        return;
+    }
     // During background suggestions every button is deferred; only the last one pressed runs afterwards.
     if (Suggesting) {
         PendingAction = Code;
@@ -204,13 +213,16 @@ void TVelmicSpell::DoAction(TObject* Sender, Integer Code) {
     case acUndoLast:
         UndoLast();
         break;
-    case acOptions:
+    case acOptions: {
+        const TLifeToken token(*this);
         Setup();
+        if (token.Gone()) return;
         if (Parser) {
             Parser->SetWordChars(SuggestionAlphabet());
             if (Parser->WordChars.empty()) Parser->SetWordChars(DefaultWordChars);
         }
         break;
+    }
     case acChangeAll: {
         const string text = ReplacementText();
         AddChangeAll(CurrentWord, text);
@@ -270,12 +282,35 @@ void TVelmicSpell::DoAction(TObject* Sender, Integer Code) {
         break;
     }
     case acCancel:
-        if (OnCheckCanceled) OnCheckCanceled(this);
-        FinishCheck(true);
+        CancelCheck();
         break;
     default:
         break;
     }
+}
+
+void TVelmicSpell::CarryOutActions(TObject* Sender, Integer Code) {
+    // An action pressed during a background run comes due when the run has returned to this loop: carried out
+    // here rather than from inside the run, the stack stays as deep however many stops follow.
+    const TLifeToken token(*this);
+    const bool outerLoop = std::exchange(FActionLoop, true);
+    try {
+        for (;;) {
+            FInnerAction = true;
+            DoAction(Sender, Code);
+            if (token.Gone() || FActionDue == acNothing) break;
+            Code = std::exchange(FActionDue, acNothing);
+            Sender = this;
+        }
+    } catch (...) {
+        if (!token.Gone()) {
+            FInnerAction = false;
+            FActionLoop = outerLoop;
+            FActionDue = acNothing;
+        }
+        throw;
+    }
+    if (!token.Gone()) FActionLoop = outerLoop;
 }
 
 TUserDictionary* TVelmicSpell::DictionaryOfRecord(const TUndo* Undo) const {

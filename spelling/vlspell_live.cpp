@@ -27,11 +27,13 @@ void TVelmicSpell::RemoveAllListeners() {
 }
 
 void TVelmicSpell::NotifyListeners(Integer Code, TUndo* Data) {
+    const TLifeToken token(*this);
     // The count is read anew at each step: a listener may remove registrations while it is called.
     for (size_t i = 0; i < ListenerMethods.size(); ++i) {
         // A copy, so that a listener removing itself does not free the handler it is running in.
         const TSpellNotifyEvent method = ListenerMethods[i] ? *ListenerMethods[i] : TSpellNotifyEvent();
         if (method) method(this, Code, Data);
+        if (token.Gone()) return;
     }
 }
 
@@ -48,6 +50,7 @@ void TVelmicSpell::Notification(TComponent* AComponent, TOperation Operation) {
         if (AComponent == LivePopup) LivePopup = nullptr;
         RemoveListener(AComponent);
         DialogRemoved(AComponent);
+        SourceRemoved(AComponent);
     }
     TComponent::Notification(AComponent, Operation);
 }

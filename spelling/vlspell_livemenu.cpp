@@ -80,7 +80,7 @@ Byte TVelmicSpell::LiveMenu(TComponent* Owner, Byte Flags, Integer X, Integer Y,
     // The owner may be freed while the menu is up; the notification then clears LivePopup.
     LivePopup->FreeNotification(this);
     const Integer serial = ++FLiveMenuSerial;
-    const std::shared_ptr<bool> alive = Alive;
+    const TLifeToken token(*this);
     try {
         TStringList list;
         list.SetSorted(true);
@@ -134,7 +134,7 @@ Byte TVelmicSpell::LiveMenu(TComponent* Owner, Byte Flags, Integer X, Integer Y,
     Application->ProcessMessages();
     // Another LiveMenu run from those messages has taken over (and its choice is its own), or the component
     // itself is gone: nothing of this menu is to be recorded.
-    if (!*alive) return 0;
+    if (token.Gone()) return 0;
     if (serial != FLiveMenuSerial) return 0;
     FreeLivePopup();
 

@@ -5,6 +5,8 @@
 #include <exception>
 
 void TVelmicSpell::Setup() {
+    // In design mode there is no configuration to edit: the component reads no file then.
+    if (Designing()) return;
     EnsureConfiguration();
     // Kept here, not in SavedHelpFile: the spelling dialog's Options button runs Setup while that field holds
     // the application's own help file, which must survive.
@@ -12,8 +14,13 @@ void TVelmicSpell::Setup() {
     bool helpSwapped = false;
     std::exception_ptr error;
     bool accepted = false;
+    // Should the component be freed while the dialog is up (its form closed), the destructor lets go of the
+    // dialog without freeing it and ends its modal run; it is freed here, and nothing of the component is
+    // touched after the run.
+    const TLifeToken token(*this);
+    TConfigDialog* dialog = nullptr;
     try {
-        ConfigDialog = new TConfigDialog(this, Configuration.get());
+        dialog = ConfigDialog = new TConfigDialog(this, Configuration.get());
         ConfigDialog->SetCaption(GetString(22));
         ConfigDialog->BuildSheets(VisibleOptions, &IgnoreAllList, &ChangeAllFrom, &ChangeAllTo);
         ConfigDialog->ApplyLanguage(FLanguages->Modules.at(static_cast<size_t>(FLanguageIndex)).get());
@@ -25,7 +32,8 @@ void TVelmicSpell::Setup() {
             TForm* form = ConfigDialog;
             OnSetupCreate(this, form);
         }
-        accepted = ConfigDialog->Execute();
+        // A run ended by the component's going answers False.
+        if (!token.Gone()) accepted = ConfigDialog->Execute();
         if (accepted && ConfigDialog->ResetIgnoreAllPressed()) IgnoreAllList.Clear();
         if (accepted && ConfigDialog->ResetChangeAllPressed()) {
             ChangeAllFrom.Clear();
@@ -37,6 +45,11 @@ void TVelmicSpell::Setup() {
     // Whatever happened in the dialog (a refused write of the configuration included), the help file comes
     // back, the dialog goes and the dictionary set follows the configuration; then the error is raised.
     if (helpSwapped) Application->HelpFile = savedHelpFile;
+    if (token.Gone()) {
+        delete dialog;
+        if (error) std::rethrow_exception(error);
+        return;
+    }
     delete ConfigDialog;
     ConfigDialog = nullptr;
     try {

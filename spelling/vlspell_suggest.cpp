@@ -74,13 +74,13 @@ string TVelmicSpell::SuggestionAlphabet() const {
 namespace {
 
 // Thrown inside the generation to end it at once: the list is full, a dialog action arrived, or the
-// component went away while messages were processed.
+// component or the check went away while messages were processed.
 struct TEndGeneration {};
 
 class TNearMisses {
 public:
-    TNearMisses(TVelmicSpell& Spell, const string& Word, TStrings& List, const std::shared_ptr<bool>& Alive)
-        : FSpell(Spell), FWord(Word), FList(List), FAlive(Alive), FAlphabet(Spell.SuggestionAlphabet()),
+    TNearMisses(TVelmicSpell& Spell, const string& Word, TStrings& List)
+        : FSpell(Spell), FWord(Word), FList(List), FToken(Spell), FAlphabet(Spell.SuggestionAlphabet()),
           FOriginal(Spell.CurrentWord), FMax(Spell.MaxSuggestions()) {}
 
     void Run(bool Full) {
@@ -259,19 +259,20 @@ private:
         if (FList.Count() > FMax) throw TEndGeneration();
     }
 
+    // The list may be the dialog's, released when the check ends.
     void Abort() {
-        if (!*FAlive || FSpell.SuggestAbort) throw TEndGeneration();
+        if (FToken.Ended() || FSpell.SuggestAbort) throw TEndGeneration();
     }
 
     void Pump() {
         Application->ProcessMessages();
-        if (!*FAlive) throw TEndGeneration();
+        if (FToken.Ended()) throw TEndGeneration();
     }
 
     TVelmicSpell& FSpell;
     const string FWord;
     TStrings& FList;
-    std::shared_ptr<bool> FAlive;
+    const TVelmicSpell::TLifeToken FToken;
     const string FAlphabet;
     const string FOriginal;
     const Integer FMax;
@@ -280,7 +281,7 @@ private:
 } // namespace
 
 void TVelmicSpell::GenerateNearMisses(const string& Word, TStrings& List, bool Full) {
-    TNearMisses generator(*this, Word, List, Alive);
+    TNearMisses generator(*this, Word, List);
     try {
         generator.Run(Full);
     } catch (const TEndGeneration&) {
@@ -288,7 +289,7 @@ void TVelmicSpell::GenerateNearMisses(const string& Word, TStrings& List, bool F
 }
 
 void TVelmicSpell::BackgroundSuggest(const string& Word, TStrings& List, bool Full) {
-    const std::shared_ptr<bool> alive = Alive;
+    const TLifeToken token(*this);
     SuggestAbort = false;
     Suggesting = true;
     bool captioned = false;
@@ -307,7 +308,7 @@ void TVelmicSpell::BackgroundSuggest(const string& Word, TStrings& List, bool Fu
         if (DialogControl) DialogControl->DoBackgroundStart(this);
         GenerateNearMisses(Word, List, Full);
     } catch (...) {
-        if (*alive) {
+        if (!token.Gone()) {
             Suggesting = false;
             try {
                 end();
@@ -316,7 +317,14 @@ void TVelmicSpell::BackgroundSuggest(const string& Word, TStrings& List, bool Fu
         }
         throw;
     }
-    if (!*alive) return;
+    if (token.Gone()) return;
     end();
-    if (SuggestAbort) DoAction(this, PendingAction);
+    // An action pressed during the run of a check that has ended meanwhile has nothing left to act on.
+    if (!SuggestAbort || token.Ended()) return;
+    // The loop that carried out the action leading to this stop carries this one out too, once the run has
+    // returned to it; nesting it here would deepen the stack at every stop.
+    if (FActionLoop)
+        FActionDue = PendingAction;
+    else
+        DoAction(this, PendingAction);
 }

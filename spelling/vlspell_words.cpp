@@ -137,6 +137,8 @@ void TVelmicSpell::RebuildLookups() {
 }
 
 void TVelmicSpell::OpenDictionaries() {
+    // The question, Setup and the reports let messages run, in which the component may be freed.
+    const TLifeToken token(*this);
     if (DictionariesOpen || Designing() || FAsking) return;
     // Making the configuration of an always-active component already opened the set, or asked why it could
     // not; the answer stands.
@@ -149,20 +151,24 @@ void TVelmicSpell::OpenDictionaries() {
         try {
             answer = MessageDlg(ExpandLineBreaks(GetString(60)), mtInformation, {mbYes, mbNo}, 0);
         } catch (...) {
-            FAsking = false;
+            if (!token.Gone()) FAsking = false;
             throw;
         }
+        if (token.Gone()) return;
         FAsking = false;
         if (answer == mrYes) {
             Setup();
-            OpenDictionaries();
+            if (!token.Gone()) OpenDictionaries();
         }
         return;
     }
     DictionariesOpen = true;
     try {
         for (auto& d : MainDictionaries)
-            if (!d->Open()) ReportMissingDictionary(*d);
+            if (!d->Open()) {
+                ReportMissingDictionary(*d);
+                if (token.Gone()) return;
+            }
         for (auto& d : UserDictionaries) d->Load();
         RebuildLookups();
     } catch (...) {

@@ -219,6 +219,9 @@ public:
 
     // Live-control test for queued input: true while Control is constructed and not yet destroyed.
     static bool Exists(const TControl* Control);
+    // This control or a parent is being destroyed: no layout, no resize events (a form's handlers may already
+    // be gone with the form's derived part).
+    bool Destroying() const;
 
 protected:
     void Loaded() override;
@@ -236,9 +239,6 @@ protected:
     // The parent's font was changed or assigned; a control with ParentFont takes it.
     void ParentFontChanged();
     bool Loading() const { return ComponentState().Contains(csLoading); }
-    // This control or a parent is being destroyed: no layout, no resize events (a form's handlers may already
-    // be gone with the form's derived part).
-    bool Destroying() const;
 
     friend class TWinControl;
 

@@ -5,6 +5,8 @@
 #include "platform/backend/Headless.h"
 #include "platform/classes/Filer.h"
 #include "platform/classes/FormText.h"
+#include "platform/forms/Edits.h"
+#include "platform/forms/Forms.h"
 #include "platform/rtl/Classes.h"
 #include "spelling/vlspell.h"
 #include "tests/support/TempFolder.h"
@@ -83,6 +85,20 @@ inline std::unique_ptr<TVelmicSpell> ReadSpell(const TempFolder& Folder, const s
     TStringStream stream(ObjectTextToBinary(text));
     ReadComponentFromStream(stream, *spell);
     return spell;
+}
+
+// A form "Editor" with a memo "Memo1" holding Text, shown as the application's editor.
+inline TMemo* ShowEditorMemo(const string& Text, TForm*& Editor) {
+    Editor = new TForm(Application);
+    Editor->SetName("Editor");
+    Editor->SetBounds(100, 80, 400, 300);
+    auto* memo = new TMemo(Editor);
+    memo->SetName("Memo1");
+    memo->SetParent(Editor);
+    memo->SetBounds(8, 8, 380, 120);
+    memo->SetText(Text);
+    Editor->Show();
+    return memo;
 }
 
 // Every entry of a list, in order.

@@ -77,19 +77,7 @@ protected:
         };
     }
 
-    // A form with a memo, shown as the application's editor.
-    TMemo* EditorMemo(const string& Text) {
-        Editor = new TForm(Application);
-        Editor->SetName("Editor");
-        Editor->SetBounds(100, 80, 400, 300);
-        auto* memo = new TMemo(Editor);
-        memo->SetName("Memo1");
-        memo->SetParent(Editor);
-        memo->SetBounds(8, 8, 380, 120);
-        memo->SetText(Text);
-        Editor->Show();
-        return memo;
-    }
+    TMemo* EditorMemo(const string& Text) { return ShowEditorMemo(Text, Editor); }
 
     // A clean start for the next case of a table.
     void NextCase() {

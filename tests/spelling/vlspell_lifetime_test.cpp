@@ -1,0 +1,450 @@
+// Lifetimes during a check: the person closes the editor, the form that owns the component or the program,
+// or the application frees the component in a handler, wherever the check lets messages run. Nothing freed
+// may be touched (the sanitizer build sees to that), and the person sees the check end as cancelled, the text
+// as the check had left it and no completion message.
+#include "SpellTestKit.h"
+#include "platform/forms/Edits.h"
+#include "platform/forms/StdCtrls.h"
+#include "spelling/vlSDlg32.h"
+#include "spelling/vlcfgfrm.h"
+
+#include <cstdint>
+#include <functional>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <optional>
+
+using namespace spelltest;
+using ::testing::ElementsAre;
+
+namespace {
+
+const char* const Dialog = "VelmicSpellDialog";
+
+string In(const char* Control) {
+    return string(Dialog) + "." + Control;
+}
+
+// The headless backend with a hand in every message pump and every modal request, where a window system runs
+// the person's events: the hook may free anything there.
+class TPumpHookBackend : public THeadlessBackend {
+public:
+    void ProcessEvents() override {
+        ++Pumps;
+        if (OnPump) OnPump();
+    }
+    TModalAnswer ModalRequest(const TModalRequest& Request) override {
+        ++Pumps;
+        InModal = true;
+        if (OnPump) OnPump();
+        if (OnModal) std::exchange(OnModal, nullptr)();
+        InModal = false;
+        return THeadlessBackend::ModalRequest(Request);
+    }
+    Integer Pumps = 0;
+    bool InModal = false; // the hook runs inside a modal request, which is already on screen
+    std::function<void()> OnPump;
+    std::function<void()> OnModal; // once, inside the next modal request
+};
+
+class LifetimeTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        Reset();
+        WriteDct(Folder, "english.dct", {"the", "cat", "sat", "on", "mat", "one", "two", "so"});
+    }
+    void TearDown() override {
+        // A case that failed half-way leaves hooks holding its locals.
+        Hook->OnPump = nullptr;
+        Hook->OnModal = nullptr;
+        Hook = nullptr;
+        Token.reset();
+        HeadlessReset();
+    }
+
+    // A fresh application with the hooking backend; the component's form and the editor are made anew.
+    void Reset() {
+        HeadlessReset();
+        RandomReset();
+        auto backend = std::make_unique<TPumpHookBackend>();
+        Hook = backend.get();
+        SetBackend(std::move(backend));
+        Stops.clear();
+        Completed = Canceled = 0;
+        Token.reset();
+    }
+
+    // The component on a form of its own ("Main"), as an application places it.
+    TVelmicSpell& Make(const string& Extra = "  EndShowMessage = emAlways\n", TSpellOptions Options = {}) {
+        WriteConfig(Folder, {{"english.dct"}}, {}, -1, Options);
+        Main = new TForm(Application);
+        Main->SetName("Main");
+        Spell = ReadSpell(Folder, Extra).release();
+        Main->InsertComponent(Spell);
+        Token.emplace(*Spell);
+        Spell->OnMisspelledWord = [this](TObject*) { Stops.push_back(Spell->CurrentWord); };
+        Spell->OnCheckComplete = [this](TObject*) { ++Completed; };
+        Spell->OnCheckCanceled = [this](TObject*) { ++Canceled; };
+        return *Spell;
+    }
+    bool SpellGone() const { return Token->Gone(); }
+    // CheckString on a string the fixture keeps; answers it as the check has left it.
+    string CheckText(const string& S) {
+        Text = S;
+        Spell->CheckString(Text);
+        return Text;
+    }
+
+    TMemo* EditorMemo(const string& Text) { return ShowEditorMemo(Text, Editor); }
+    // An editor form holding an edit and a memo, for CheckComponents.
+    TForm* EditorWithTwoControls() {
+        TMemo* memo = EditorMemo("two xyzzy");
+        Edit = new TEdit(Editor);
+        Edit->SetParent(Editor);
+        Edit->SetBounds(8, 140, 300, 24);
+        Edit->SetText("cta one");
+        // The edit is walked before the memo: CheckComponents follows creation order.
+        Editor->RemoveComponent(memo);
+        Editor->InsertComponent(memo);
+        return Editor;
+    }
+
+    // What the person sees once the messages have run: no spelling dialog, no configuration dialog.
+    void ExpectNoDialogs() {
+        Application->ProcessMessages();
+        EXPECT_EQ(Screen->FindForm(Dialog), nullptr);
+        EXPECT_EQ(Screen->FindForm("ConfigDialog"), nullptr);
+    }
+
+    TempFolder Folder;
+    TPumpHookBackend* Hook = nullptr;
+    TForm* Main = nullptr;
+    TForm* Editor = nullptr;
+    TEdit* Edit = nullptr;
+    string Text;                   // a checked string
+    TVelmicSpell* Spell = nullptr; // owned by Main
+    std::optional<TVelmicSpell::TLifeToken> Token;
+    std::vector<string> Stops;
+    int Completed = 0, Canceled = 0;
+};
+
+// ---- every way a check loses what it works on, and what the person sees ----
+
+// What the person sees after a case.
+struct TSeen {
+    bool SpellGone;
+    int Canceled; // the check's events
+    int Completed;
+    std::vector<string> Stops;
+    string Text;     // "" when it went with its control
+    size_t Requests; // modal requests shown: no completion message among them
+};
+
+struct LifeCase {
+    const char* Name;
+    TSeen Seen;
+    std::function<string(LifetimeTest&)> Run; // answers the text
+};
+
+} // namespace
+
+TEST_F(LifetimeTest, EveryWaySomethingGoesAway) {
+    using T = LifetimeTest;
+    string longText;
+    for (int i = 0; i < 400; ++i) longText += "one ";
+    longText += "zork";
+    const std::vector<LifeCase> cases{
+        {"the editor closed at a stop, then Ignore pressed",
+         {false, 1, 1, {"zork"}, "", 0},
+         [](T& t) {
+             TMemo* memo = t.EditorMemo("so zork qq");
+             Script().Do("close the editor and press Ignore", [&t] {
+                 t.Editor->Release();
+                 TButton* ignore = dynamic_cast<TVelmicSpellDialog*>(Screen->FindForm(Dialog))->Ignore;
+                 Application->PostCall([ignore] { ignore->Click(); }, ignore);
+             });
+             t.Spell->CheckMemo(memo);
+             EXPECT_EQ(t.Spell->Parser, nullptr);
+             return string();
+         }},
+        {"the editor closed at a stop of a check that does not wait",
+         {false, 1, 1, {"zork"}, "", 0},
+         [](T& t) {
+             TMemo* memo = t.EditorMemo("so zork qq");
+             t.Spell->WaitForCompletion = false;
+             t.Spell->CheckMemo(memo);
+             EXPECT_TRUE(t.Spell->Checking);
+             t.Editor->Release();
+             Application->ProcessMessages();
+             return string();
+         }},
+        {"the memo freed while the background run fills the list",
+         {false, 1, 1, {"zork"}, "", 0},
+         [](T& t) {
+             TMemo* memo = t.EditorMemo("so zork qq");
+             t.Spell->BackgroundSuggestions = true;
+             Script().Do("free the memo while suggestions are made", [&t, memo] {
+                 ASSERT_TRUE(t.Spell->Suggesting);
+                 delete memo;
+             });
+             t.Spell->CheckMemo(memo);
+             EXPECT_FALSE(t.Spell->Suggesting);
+             return string();
+         }},
+        {"CheckComponents: the walked form closed at a stop",
+         {false, 1, 1, {"cta"}, "", 0},
+         [](T& t) {
+             TForm* form = t.EditorWithTwoControls();
+             Script().Do("close the editor", [form] { form->Release(); });
+             t.Spell->CheckComponents(form);
+             EXPECT_TRUE(t.Spell->WaitForCompletion) << "put back";
+             EXPECT_FALSE(t.Spell->AlwaysActive());
+             EXPECT_FALSE(t.Spell->DictionariesOpen);
+             return string();
+         }},
+        {"CheckComponents: the component's form closed at a stop",
+         {true, 0, 0, {"cta"}, "cta one", 0},
+         [](T& t) {
+             TForm* form = t.EditorWithTwoControls();
+             Script().Do("close the main form", [&t] { t.Main->Release(); });
+             t.Spell->CheckComponents(form);
+             return t.Edit->Text();
+         }},
+        {"CheckComponents on the component's own form, closed at a stop: no events from a form going away",
+         {true, 0, 0, {"cta"}, "", 0},
+         [](T& t) {
+             auto* edit = new TEdit(t.Main);
+             edit->SetParent(t.Main);
+             edit->SetText("cta one");
+             t.Main->Show();
+             Script().Do("close the form", [&t] { t.Main->Release(); });
+             t.Spell->CheckComponents(t.Main);
+             return string();
+         }},
+        {"the component's form closed in the message processing of the first walk",
+         {true, 0, 0, {}, longText, 0},
+         [&longText](T& t) {
+             t.Main->OnClose = [](TObject*, TCloseAction& Action) { Action = caFree; };
+             Application->PostCall([&t] { t.Main->Close(); });
+             return t.CheckText(longText);
+         }},
+        {"the component's form closed while Setup is up, the configuration modified",
+         {true, 0, 0, {}, "", 0},
+         [](T& t) {
+             t.Spell->Configuration->Modified = true; // the close question would come
+             Script().Do("close the main form", [&t] { t.Main->Release(); });
+             t.Spell->Setup();
+             return string();
+         }},
+        {"the component's form closed while Options is up during a check",
+         {true, 0, 0, {"zork"}, "so zork qq", 0},
+         [](T& t) {
+             Script().Click(In("Options")).Do("close the main form", [&t] { t.Main->Release(); });
+             return t.CheckText("so zork qq");
+         }},
+        {"the component freed in OnMisspelledWord",
+         {true, 0, 0, {"zork"}, "so zork qq", 0},
+         [](T& t) {
+             t.Spell->OnMisspelledWord = [&t](TObject*) {
+                 t.Stops.push_back(t.Spell->CurrentWord);
+                 delete t.Spell;
+             };
+             return t.CheckText("so zork qq");
+         }},
+        {"the component freed in OnCheckComplete",
+         {true, 0, 1, {"zork", "qq"}, "so zorb qq", 0},
+         [](T& t) {
+             Script().Type(In("WordEdit"), "zorb").Click(In("Change")).Click(In("Ignore"));
+             t.Spell->OnCheckComplete = [&t](TObject*) {
+                 ++t.Completed;
+                 delete t.Spell;
+             };
+             return t.CheckText("so zork qq");
+         }},
+        {"the component freed in OnCheckCanceled",
+         {true, 1, 0, {"zork"}, "so zork qq", 0},
+         [](T& t) {
+             Script().Click(In("Cancel"));
+             t.Spell->OnCheckCanceled = [&t](TObject*) {
+                 ++t.Canceled;
+                 delete t.Spell;
+             };
+             return t.CheckText("so zork qq");
+         }},
+        {"the component freed while the completion message is up",
+         {true, 0, 1, {"zork"}, "so zork", 1},
+         [](T& t) {
+             Script().Click(In("Ignore")).Answer(mrOk);
+             t.Hook->OnModal = [&t] { delete t.Spell; };
+             return t.CheckText("so zork");
+         }},
+        {"the component freed while the live menu is up",
+         {true, 0, 0, {}, "zork", 1},
+         [](T& t) {
+             t.Text = "zork";
+             Script().ChoosePopup("Ignore All");
+             t.Hook->OnModal = [&t] { delete t.Spell; };
+             EXPECT_EQ(t.Spell->LiveMenu(t.Main, 127, 10, 10, t.Text), 0);
+             return t.Text;
+         }},
+        {"the program told to end during CheckComponents",
+         {false, 1, 1, {"cta"}, "cta one", 0},
+         [](T& t) {
+             TForm* form = t.EditorWithTwoControls();
+             Script().Do("the main form closes", [] { Application->Terminate(); });
+             t.Spell->CheckComponents(form);
+             return t.Edit->Text();
+         }},
+    };
+    for (const LifeCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Reset();
+        Make();
+        const string text = c.Run(*this);
+        Hook->OnPump = nullptr;
+        Hook->OnModal = nullptr;
+        EXPECT_EQ(SpellGone(), c.Seen.SpellGone);
+        if (!SpellGone()) {
+            EXPECT_FALSE(Spell->Checking);
+        }
+        EXPECT_EQ(Canceled, c.Seen.Canceled);
+        EXPECT_EQ(Completed, c.Seen.Completed);
+        EXPECT_EQ(Stops, c.Seen.Stops);
+        EXPECT_EQ(text, c.Seen.Text);
+        EXPECT_EQ(Script().Requests.size(), c.Seen.Requests) << "no completion message";
+        ExpectNoDialogs();
+        Script().Clear();
+    }
+}
+
+// In design mode there is no configuration: Setup shows nothing.
+TEST_F(LifetimeTest, SetupInDesignModeShowsNothing) {
+    auto spell = std::make_unique<TVelmicSpell>(nullptr);
+    spell->SetDesigning(true);
+    int told = 0;
+    TComponent listener(nullptr);
+    spell->AddListener(&listener, [&](TObject*, Integer, TUndo*) { ++told; });
+    spell->Setup();
+    EXPECT_EQ(spell->Configuration, nullptr);
+    EXPECT_EQ(told, 0);
+    EXPECT_TRUE(Script().Requests.empty());
+    spell->RemoveListener(&listener);
+}
+
+// Every stop answered during its background run: the action is carried out by a loop once the run has
+// returned, so the stack stays as deep however many stops follow.
+TEST_F(LifetimeTest, TwentyThousandStopsAnsweredDuringTheirBackgroundRuns) {
+    TVelmicSpell& spell = Make("  EndShowMessage = emNever\n  BackgroundSuggestions = True\n");
+    constexpr int count = 20000;
+    string text;
+    for (int i = 0; i < count; ++i) {
+        string word = "q";
+        for (int n = i, d = 0; d < 4; ++d, n /= 26) word += static_cast<char>('a' + n % 26);
+        text += word + " ";
+    }
+    const string original = text;
+    std::vector<std::uintptr_t> frames;
+    int stops = 0;
+    spell.OnMisspelledWord = [&](TObject*) {
+        ++stops;
+        frames.push_back(reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)));
+        Application->PostCall([&spell] {
+            ASSERT_TRUE(spell.Suggesting) << "the answer arrives during the run";
+            spell.DialogControl->Ignore();
+        });
+    };
+    spell.CheckString(text);
+    EXPECT_EQ(stops, count);
+    EXPECT_EQ(Completed, 1);
+    EXPECT_FALSE(spell.Checking);
+    EXPECT_EQ(text, original);
+    ASSERT_EQ(frames.size(), static_cast<size_t>(count));
+    // The first stop is reached from the start, every later one from the loop, all at one depth.
+    const auto [low, high] = std::minmax_element(frames.begin() + 1, frames.end());
+    EXPECT_EQ(*low, *high);
+}
+
+// ---- the sweep: one short scripted check, something freed at every message pump in turn ----
+
+TEST_F(LifetimeTest, FreedAtEveryMessagePump) {
+    enum TVictim { vComponent, vMemo, vEditor, vMain };
+    for (TVictim victim : {vComponent, vMemo, vEditor, vMain}) {
+        bool fired = true;
+        Integer k = 1;
+        for (; fired; ++k) {
+            SCOPED_TRACE("victim " + std::to_string(victim) + " at pump " + std::to_string(k));
+            Reset();
+            Make("  EndShowMessage = emAlways\n  BackgroundSuggestions = True\n");
+            // Known words enough for the walk's own message processing to come up.
+            string text = "teh";
+            for (int i = 0; i < 12; ++i) text += " cat sat on the mat";
+            TMemo* memo = EditorMemo(text + " sta");
+            const auto idle = [] {};
+            // A button pressed at a pump of the background run must reach its abort test before the next one
+            // is pressed: only the last one pressed is carried out.
+            Script()
+                .Type(In("WordEdit"), "the")
+                .Click(In("Change"))
+                .Click(In("Options"))
+                .Click("ConfigDialog.CancelButton")
+                .Do("look at the editor", idle)
+                .Click(In("Start")) // the modal run deactivated the dialog
+                .Do("look at the suggestions", idle)
+                .Click(In("Ignore"))
+                .Answer(mrOk);
+            fired = false;
+            string textAtFree;
+            size_t boxesAtFree = 0;
+            int canceledAtFree = 0;
+            bool checkingAtFree = false;
+            Hook->OnPump = [&] {
+                if (fired || Hook->Pumps != k) return;
+                fired = true;
+                textAtFree = memo->Text();
+                boxesAtFree = Script().Requests.size() + (Hook->InModal ? 1 : 0);
+                canceledAtFree = Canceled;
+                checkingAtFree = Spell->Checking && !Hook->InModal; // the message comes at the very end
+                switch (victim) {
+                case vComponent:
+                    delete Spell;
+                    break;
+                case vMemo:
+                    delete memo;
+                    break;
+                case vEditor:
+                    delete Editor;
+                    break;
+                case vMain:
+                    delete Main;
+                    break;
+                }
+            };
+            try {
+                Spell->CheckMemo(memo);
+            } catch (const EScriptError& e) {
+                ADD_FAILURE() << e.what();
+            }
+            Hook->OnPump = nullptr;
+            if (!fired) {
+                // Past the end of the check: it ran as the script says.
+                EXPECT_EQ(memo->Text(), "the" + text.substr(3) + " sta");
+                EXPECT_EQ(Script().Requests.size(), 1u);
+                break;
+            }
+            EXPECT_EQ(Script().Requests.size(), boxesAtFree) << "no completion message after the loss";
+            if (victim == vComponent || victim == vMain) {
+                EXPECT_TRUE(SpellGone());
+                EXPECT_EQ(memo->Text(), textAtFree) << "the text as the check had left it";
+            } else {
+                EXPECT_FALSE(SpellGone());
+                EXPECT_FALSE(Spell->Checking);
+                EXPECT_EQ(Spell->Parser, nullptr);
+                EXPECT_EQ(Completed, 1);
+                EXPECT_EQ(Canceled, canceledAtFree + (checkingAtFree ? 1 : 0));
+            }
+            ExpectNoDialogs();
+            Script().Clear();
+        }
+        EXPECT_GT(k, 10) << "the check lets messages run at many places";
+    }
+}
