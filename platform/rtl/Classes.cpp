@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -596,31 +597,69 @@ Int64 SeekTarget(Int64 offset, TSeekOrigin origin, Int64 position, Int64 size) {
 
 } // namespace
 
-// ---- TMappedFile ----
+// ---- TFileCopy ----
 
-TMappedFile::TMappedFile(const string& fileName) {
+namespace {
+
+// Copies Size bytes of Handle into a new memory file by the kernel, seals it against any change of its bytes
+// or length and maps it. Copying in the kernel between two page caches avoids writing the bytes through fresh
+// pages of the process, which on some virtual machines costs milliseconds per megabyte (read() into a new
+// buffer took 2.4-10 ms for our 0.5-0.9 MB files where this takes 0.4-0.6 ms). Null when memory files are not
+// available; Size is then left as it was, else set to the bytes copied.
+const Byte* CopyToSealedMemory(int Handle, const string& Name, size_t& Size) {
+    const int memory = memfd_create(Name.c_str(), MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (memory < 0) return nullptr;
+    off_t offset = 0;
+    while (static_cast<size_t>(offset) < Size) {
+        const ssize_t n = sendfile(memory, Handle, &offset, Size - static_cast<size_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break; // the file ended early (it shrank), or cannot be read further
+    }
+    void* bytes = MAP_FAILED;
+    if (offset > 0 &&
+        fcntl(memory, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) == 0)
+        bytes = mmap(nullptr, static_cast<size_t>(offset), PROT_READ, MAP_SHARED | MAP_POPULATE, memory, 0);
+    close(memory);
+    if (bytes == MAP_FAILED) return nullptr;
+    Size = static_cast<size_t>(offset);
+    return static_cast<const Byte*>(bytes);
+}
+
+} // namespace
+
+TFileCopy::TFileCopy(const string& fileName) {
     const string path = ResolveFileName(fileName);
     const int handle = path.empty() ? -1 : open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (handle < 0) throw EFOpenError(fileName);
     struct stat st;
-    const bool regular = fstat(handle, &st) == 0 && !S_ISDIR(st.st_mode) && st.st_size >= 0;
-    void* memory = MAP_FAILED;
-    if (regular && st.st_size > 0)
-        // Populated at once: one call brings in every page the caller is about to read anyway.
-        memory = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, handle, 0);
-    close(handle);
-    if (!regular || (st.st_size > 0 && memory == MAP_FAILED)) throw EFOpenError(fileName);
-    if (st.st_size > 0) {
-        FMemory = static_cast<const Byte*>(memory);
-        FSize = static_cast<size_t>(st.st_size);
+    if (fstat(handle, &st) != 0 || S_ISDIR(st.st_mode) || st.st_size < 0) {
+        close(handle);
+        throw EFOpenError(fileName);
     }
+    size_t size = static_cast<size_t>(st.st_size);
+    if (size > 0) FMemory = CopyToSealedMemory(handle, ExtractFileName(path), size);
+    FMapped = FMemory != nullptr;
+    if (!FMapped && size > 0) {
+        FHeap = std::make_unique_for_overwrite<Byte[]>(size);
+        size_t done = 0;
+        while (done < size) {
+            const ssize_t n = pread(handle, FHeap.get() + done, size - done, static_cast<off_t>(done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+        FMemory = FHeap.get();
+        size = done;
+    }
+    close(handle);
+    FSize = FMemory ? size : 0;
 }
 
-TMappedFile::~TMappedFile() {
-    if (FMemory) munmap(const_cast<Byte*>(FMemory), FSize);
+TFileCopy::~TFileCopy() {
+    if (FMapped) munmap(const_cast<Byte*>(FMemory), FSize);
 }
 
-std::span<const Byte> TMappedFile::Take(size_t& At, uint64_t Count) const {
+std::span<const Byte> TFileCopy::Take(size_t& At, uint64_t Count) const {
     if (At > FSize || Count > FSize - At) throw EReadError();
     const std::span<const Byte> bytes(FMemory + At, static_cast<size_t>(Count));
     At += bytes.size();

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -212,24 +213,26 @@ private:
     int FHandle = -1;
 };
 
-// A file's bytes mapped read-only into memory, its name matched without regard to case (EFOpenError). The
-// bytes stay valid, and are read from the page cache, as long as the object lives; the file handle itself is
-// closed at once. An empty file gives an empty mapping.
-class TMappedFile : public TObject {
+// A file's bytes copied whole into memory of our own, its name matched without regard to case (EFOpenError).
+// The file is read once and closed: whatever happens to it afterwards (cut short, rewritten, removed) changes
+// nothing here. An empty file gives an empty copy; a file that shrinks while it is read gives what was there.
+class TFileCopy : public TObject {
 public:
-    explicit TMappedFile(const string& fileName);
-    ~TMappedFile() override;
-    TMappedFile(const TMappedFile&) = delete;
-    TMappedFile& operator=(const TMappedFile&) = delete;
+    explicit TFileCopy(const string& fileName);
+    ~TFileCopy() override;
+    TFileCopy(const TFileCopy&) = delete;
+    TFileCopy& operator=(const TFileCopy&) = delete;
 
     const Byte* Memory() const { return FMemory; }
     size_t Size() const { return FSize; }
-    // The next Count bytes from At, At moved past them; EReadError when the file ends first.
+    // The next Count bytes from At, At moved past them; EReadError when the copy ends first.
     std::span<const Byte> Take(size_t& At, uint64_t Count) const;
 
 private:
     const Byte* FMemory = nullptr;
     size_t FSize = 0;
+    bool FMapped = false;       // FMemory is a mapping of a sealed memory file, else it is FHeap's
+    std::unique_ptr<Byte[]> FHeap;
 };
 
 class TMemoryStream : public TStream {

@@ -3,6 +3,7 @@
 #include "tests/support/TempFolder.h"
 
 #include <filesystem>
+#include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -326,30 +327,36 @@ TEST(RtlStreams, FileStreamOpensCaseInsensitivelyAndReportsFailures) {
     EXPECT_FALSE(std::filesystem::exists(dir.Dir() + "DATA.BIN"));
 }
 
-TEST(RtlStreams, MappedFileHoldsTheBytesWhileItLives) {
+TEST(RtlStreams, FileCopyKeepsTheBytesWhateverHappensToTheFile) {
     TempFolder dir;
+    const string bytes("copied\0bytes", 12);
+    dir.Write("Words.Dct", bytes);
     {
-        TFileStream out(dir.Dir() + "Words.Dct", fmCreate);
-        out.WriteBuffer("mapped\0bytes", 12);
-    }
-    {
-        TMappedFile file(dir.Dir() + "WORDS.dct"); // the name matched without regard to case
+        TFileCopy file(dir.Dir() + "WORDS.dct"); // the name matched without regard to case
         ASSERT_EQ(file.Size(), 12u);
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.Memory()), 12), std::string("mapped\0bytes", 12));
-        // The handle is closed at once: the file can go while its mapping stays readable.
+        // Cut short, rewritten in place, then removed: the copy holds what was read.
+        std::filesystem::resize_file(dir.Dir() + "Words.Dct", 2);
+        {
+            std::fstream inPlace(dir.Dir() + "Words.Dct", std::ios::in | std::ios::out | std::ios::binary);
+            inPlace.write("XXXXXXXXXXXXXXXXXXXX", 20);
+        }
         std::filesystem::remove(dir.Dir() + "Words.Dct");
-        EXPECT_EQ(file.Memory()[11], 's');
+        EXPECT_EQ(string(reinterpret_cast<const char*>(file.Memory()), file.Size()), bytes);
+        size_t at = 10;
+        EXPECT_EQ(file.Take(at, 2).size(), 2u);
+        EXPECT_EQ(at, 12u);
+        EXPECT_THROW(file.Take(at, 1), EReadError);
     }
     { TFileStream empty(dir.Dir() + "empty", fmCreate); }
-    TMappedFile empty(dir.Dir() + "empty");
+    TFileCopy empty(dir.Dir() + "empty");
     EXPECT_EQ(empty.Size(), 0u);
     try {
-        TMappedFile missing(dir.Dir() + "missing");
+        TFileCopy missing(dir.Dir() + "missing");
         FAIL() << "no exception";
     } catch (const EFOpenError& e) {
         EXPECT_EQ(e.Message(), "Cannot open file " + dir.Dir() + "missing");
     }
-    EXPECT_THROW(TMappedFile{dir.Dir()}, EFOpenError); // a folder
+    EXPECT_THROW(TFileCopy{dir.Dir()}, EFOpenError); // a folder
 }
 
 TEST(RtlStreams, MemoryStreamLoadsAndSavesFiles) {
