@@ -1,8 +1,9 @@
 // Saving and reading back a user dictionary of 50,000 words, against the floor of writing and reading the
-// same words as a plain text file with the standard library.
+// same words as a plain text file with the standard library; adding many words, in either order.
 #include "platform/rtl/SysUtils.h"
 #include "spelling/vlspdict.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
@@ -108,6 +109,37 @@ void BM_UserDictionaryLoad(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * read);
 }
 BENCHMARK(BM_UserDictionaryLoad)->Unit(benchmark::kMillisecond);
+
+// Adding n distinct words to an empty dictionary, then one read of the list: in the order that puts each new
+// word after the others, and in the reverse order, which puts each before them all. Both should grow as
+// n log n.
+template <bool SortFirst> void BM_UserDictionaryAddWords(benchmark::State& state) {
+    const string file = BenchFile("add.udt");
+    std::remove(file.c_str());
+    const auto n = static_cast<size_t>(state.range(0));
+    std::vector<string> words(Words().begin(), Words().begin() + static_cast<std::ptrdiff_t>(n));
+    if (SortFirst) std::reverse(words.begin(), words.end());
+    for (auto _ : state) {
+        TUserDictionary d(file);
+        for (const string& w : words) d.AddWord(w);
+        benchmark::DoNotOptimize(d.Words.GetRef(0));
+        d.Modified = false; // nothing to save
+    }
+    state.SetComplexityN(state.range(0));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK_TEMPLATE(BM_UserDictionaryAddWords, false)
+    ->Arg(12500)
+    ->Arg(25000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
+BENCHMARK_TEMPLATE(BM_UserDictionaryAddWords, true)
+    ->Arg(12500)
+    ->Arg(25000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
 
 // The floor: the same words, one per line, written and read back with the standard library.
 void BM_PlainFileFloor(benchmark::State& state) {

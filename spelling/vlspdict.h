@@ -35,10 +35,10 @@ using TSuggestMethods = TSet<TSuggestMethod>;
 // list, 7 a child list behind a count byte) and link (bits 19-0).
 //
 // The tables are read in place from the file's copy in memory. Load takes only the block's layout; the
-// first read of the tables (a lookup, a walk step, NextLetters or LongestWord) checks every link and child list
-// once. A block whose tables all hold is then read without further checks, while a damaged one is read with a
-// check at every step, so that its damage raises EReadError at the first lookup that reaches it, as far as
-// the lookup gets and no further.
+// first read of the tables (a lookup, a walk step, NextLetters or LongestWord) checks every link and child
+// list once. A block whose tables all hold is then read without further checks, while a damaged one is read
+// with a check at every step, so that its damage raises EReadError at the first lookup that reaches it, as
+// far as the lookup gets and no further.
 class TSubDictionary : public TObject {
 public:
     TSubDictionary();

@@ -266,14 +266,18 @@ void TStrings::SaveToStream(TStream& stream) const {
 
 // A copy takes the entries and the sorting rules; handlers stay with the list they were given to.
 TStringList::TStringList(const TStringList& other)
-    : TStrings(), Duplicates(other.Duplicates), FItems(other.FItems), FSorted(other.FSorted) {}
+    : TStrings(), Duplicates(other.Duplicates), FItems((other.Settle(), other.FItems)),
+      FSorted(other.FSorted), FSettled(FItems.size()) {}
 
 TStringList& TStringList::operator=(const TStringList& other) {
     if (this != &other) {
         Changing();
+        other.Settle();
         Duplicates = other.Duplicates;
         FSorted = other.FSorted;
         FItems = other.FItems;
+        FSettled = FItems.size();
+        FUnsettled.clear();
         Changed();
     }
     return *this;
@@ -285,6 +289,7 @@ string TStringList::Get(Integer index) const {
 
 const string& TStringList::GetRef(Integer index) const {
     CheckIndex(index, Count());
+    Settle();
     return FItems[static_cast<size_t>(index)].Text;
 }
 
@@ -298,11 +303,13 @@ void TStringList::Put(Integer index, const string& s) {
 
 TObject* TStringList::GetObject(Integer index) const {
     CheckIndex(index, Count());
+    Settle();
     return FItems[static_cast<size_t>(index)].Object;
 }
 
 void TStringList::PutObject(Integer index, TObject* obj) {
     CheckIndex(index, Count());
+    Settle();
     Changing();
     FItems[static_cast<size_t>(index)].Object = obj;
     Changed();
@@ -338,15 +345,58 @@ void TStringList::InsertObject(Integer index, const string& s, TObject* obj) {
 }
 
 void TStringList::InsertItem(Integer index, const string& s, TObject* obj) {
+    Settle();
     Changing();
     FItems.insert(FItems.begin() + index, TItem{s, obj});
+    FSettled = FItems.size();
     Changed();
+}
+
+bool TStringList::TTextLess::operator()(const string& a, const string& b) const {
+    return AnsiCompareText(a, b) < 0;
+}
+
+bool TStringList::AddUnordered(const string& s) {
+    if (!FSorted) {
+        Add(s);
+        return true;
+    }
+    if (Duplicates != dupAccept) {
+        // The settled entries by binary search, the others by their set.
+        const auto settledEnd = FItems.begin() + static_cast<std::ptrdiff_t>(FSettled);
+        const auto at = std::lower_bound(FItems.begin(), settledEnd, s, [](const TItem& a, const string& b) {
+            return AnsiCompareText(a.Text, b) < 0;
+        });
+        if ((at != settledEnd && AnsiSameText(at->Text, s)) || FUnsettled.count(s) != 0) {
+            if (Duplicates == dupError) throw EListError("String list does not allow duplicates");
+            return false;
+        }
+        FUnsettled.insert(s);
+    }
+    Changing();
+    FItems.push_back(TItem{s, nullptr});
+    Changed();
+    return true;
+}
+
+void TStringList::Settle() const {
+    if (FSettled == FItems.size()) return;
+    auto less = [](const TItem& a, const TItem& b) { return AnsiCompareText(a.Text, b.Text) < 0; };
+    const auto middle = FItems.begin() + static_cast<std::ptrdiff_t>(FSettled);
+    // Stable, with the settled entries first: equal entries stand in the order they were added, as Add puts
+    // them.
+    std::stable_sort(middle, FItems.end(), less);
+    std::inplace_merge(FItems.begin(), middle, FItems.end(), less);
+    FSettled = FItems.size();
+    FUnsettled.clear();
 }
 
 void TStringList::Delete(Integer index) {
     CheckIndex(index, Count());
+    Settle();
     Changing();
     FItems.erase(FItems.begin() + index);
+    FSettled = FItems.size();
     Changed();
 }
 
@@ -354,10 +404,13 @@ void TStringList::Clear() {
     if (FItems.empty()) return;
     Changing();
     FItems.clear();
+    FSettled = 0;
+    FUnsettled.clear();
     Changed();
 }
 
 bool TStringList::Find(const string& s, Integer& index) const {
+    Settle();
     Integer low = 0, high = Count() - 1;
     bool found = false;
     while (low <= high) {
@@ -383,6 +436,7 @@ Integer TStringList::IndexOf(const string& s) const {
 void TStringList::Exchange(Integer index1, Integer index2) {
     CheckIndex(index1, Count());
     CheckIndex(index2, Count());
+    Settle();
     Changing();
     std::swap(FItems[static_cast<size_t>(index1)], FItems[static_cast<size_t>(index2)]);
     Changed();
@@ -413,6 +467,7 @@ void TStringList::Assign(const TStrings& source) {
     if (!items.empty()) {
         Changing();
         FItems = std::move(items);
+        FSettled = FItems.size();
         Changed();
     }
     EndUpdate();
@@ -421,11 +476,13 @@ void TStringList::Assign(const TStrings& source) {
 void TStringList::SetText(const string& text) {
     TStringList lines;
     for (string& line : SplitLines(text)) lines.FItems.push_back(TItem{std::move(line), nullptr});
+    lines.FSettled = lines.FItems.size();
     Assign(lines);
 }
 
 void TStringList::Sort() {
     if (Count() < 2) return;
+    Settle();
     Changing();
     std::stable_sort(FItems.begin(), FItems.end(),
                      [](const TItem& a, const TItem& b) { return AnsiCompareText(a.Text, b.Text) < 0; });
@@ -434,6 +491,7 @@ void TStringList::Sort() {
 
 void TStringList::CustomSort(const TStringListSortCompare& compare) {
     if (Count() < 2) return;
+    Settle();
     // The comparer sees list indexes, so sort an index permutation against the unchanged list.
     std::vector<Integer> order(FItems.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<Integer>(i);
@@ -448,6 +506,7 @@ void TStringList::CustomSort(const TStringListSortCompare& compare) {
 }
 
 void TStringList::SetSorted(bool value) {
+    Settle();
     if (value == FSorted) return;
     if (value) Sort();
     FSorted = value;

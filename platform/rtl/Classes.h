@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <span>
 #include <vector>
 
@@ -107,6 +108,10 @@ public:
     void Assign(const TStrings& source) override;
     void SetText(const string& text) override;
 
+    // Adds s to a sorted list as Add does, but puts the list in order only at its next read: n additions cost
+    // n log n in all, where each Add may move every entry behind it. True when s was added, false when an
+    // entry equal to it is held and duplicates are ignored. On an unsorted list it is Add.
+    bool AddUnordered(const string& s);
     // Binary search of a sorted list: true when found (index of the first equal entry), else false and the
     // index where s would be inserted.
     bool Find(const string& s, Integer& index) const;
@@ -122,9 +127,18 @@ private:
         string Text;
         TObject* Object = nullptr;
     };
+    struct TTextLess {
+        bool operator()(const string& a, const string& b) const;
+    };
     void InsertItem(Integer index, const string& s, TObject* obj);
-    std::vector<TItem> FItems;
+    // Sorts the entries added by AddUnordered into the others. Every read of the entries comes here first.
+    void Settle() const;
+    mutable std::vector<TItem> FItems;
     bool FSorted = false;
+    // FItems[0, FSettled) are in order; the entries behind them came from AddUnordered, and FUnsettled holds
+    // their texts to find duplicates among them.
+    mutable size_t FSettled = 0;
+    mutable std::set<string, TTextLess> FUnsettled;
 };
 
 // A list of non-owned pointers, compared by identity.
@@ -231,7 +245,7 @@ public:
 private:
     const Byte* FMemory = nullptr;
     size_t FSize = 0;
-    bool FMapped = false;       // FMemory is a mapping of a sealed memory file, else it is FHeap's
+    bool FMapped = false; // FMemory is a mapping of a sealed memory file, else it is FHeap's
     std::unique_ptr<Byte[]> FHeap;
 };
 

@@ -345,13 +345,15 @@ TEST(TDictionaryOpen, AFileChangedAfterOpenChangesNoAnswer) {
     const std::vector<TChange> changes = {
         {"cut to nothing", [](const std::string& n) { std::filesystem::resize_file(n, 0); }},
         {"cut in half", [&](const std::string& n) { std::filesystem::resize_file(n, bytes.size() / 2); }},
-        {"overwritten in place", [&](const std::string& n) { overwrite(n, std::string(bytes.size(), '\xFF')); }},
+        {"overwritten in place",
+         [&](const std::string& n) { overwrite(n, std::string(bytes.size(), '\xFF')); }},
         {"cut, then another written", [&](const std::string& n) { WriteFile(n, other); }},
         {"removed", [](const std::string& n) { std::filesystem::remove(n); }},
     };
     for (const bool lookedUpBefore : {false, true})
         for (const TChange& change : changes) {
-            SCOPED_TRACE(std::string(change.Name) + (lookedUpBefore ? ", after a lookup" : ", before any lookup"));
+            SCOPED_TRACE(std::string(change.Name) +
+                         (lookedUpBefore ? ", after a lookup" : ", before any lookup"));
             const std::string name = WriteFile(TestFileName(), bytes);
             TDictionary d(name);
             ASSERT_TRUE(d.Open());

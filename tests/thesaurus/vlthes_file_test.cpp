@@ -182,7 +182,8 @@ TEST_F(ThesaurusFileTest, AFileChangedOnDiskLeavesTheLoadedOneAnswering) {
         {"cut in half", [&] { std::filesystem::resize_file(name, bytes.size() / 2); }},
         {"overwritten in place", [&] { overwrite(std::string(bytes.size(), '\xFF')); }},
         {"cut, then another written", [&] { Folder.Write("fixture.thr", other.Bytes()); }},
-        {"replaced by a rename", [&] {
+        {"replaced by a rename",
+         [&] {
              Folder.Write("other.thr", other.Bytes());
              std::filesystem::rename(Folder.Path("other.thr"), name);
          }},

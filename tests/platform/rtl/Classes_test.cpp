@@ -72,6 +72,45 @@ TEST(RtlStringList, SortedDupErrorAndDupAccept) {
     EXPECT_THAT(Items(loose), ElementsAre("a", "b", "B"));
 }
 
+// AddUnordered ends where Add one by one ends, whatever the order of the additions and the reads between
+// them; duplicates are told at once.
+TEST(RtlStringList, AddUnorderedEndsAsAddWould) {
+    const std::vector<string> additions = {"pear",   "Apple", "fig", "apple", "Zoo", "kiwi",  "PEAR",
+                                           "banana", "Fig",   "a",   "A",     "zoo", "mango", "b"};
+    for (const TDuplicates duplicates : {dupIgnore, dupAccept})
+        for (const size_t readEvery : {size_t(0), size_t(1), size_t(3)}) {
+            SCOPED_TRACE(testing::Message() << "duplicates " << duplicates << ", a read every " << readEvery);
+            TStringList byAdd = SortedList(duplicates), unordered = SortedList(duplicates);
+            for (const char* held : {"fig", "cherry"}) {
+                byAdd.Add(held);
+                unordered.Add(held);
+            }
+            for (size_t i = 0; i < additions.size(); ++i) {
+                const Integer before = byAdd.Count();
+                byAdd.Add(additions[i]);
+                EXPECT_EQ(unordered.AddUnordered(additions[i]), byAdd.Count() > before) << additions[i];
+                EXPECT_EQ(unordered.Count(), byAdd.Count());
+                if (readEvery != 0 && i % readEvery == 0) {
+                    EXPECT_EQ(unordered.IndexOf(additions[i]), byAdd.IndexOf(additions[i]));
+                }
+            }
+            EXPECT_EQ(Items(unordered), Items(byAdd));
+            Integer index;
+            EXPECT_TRUE(unordered.Find("MANGO", index));
+            EXPECT_EQ(unordered[index], "mango");
+        }
+    TStringList strict = SortedList(dupError);
+    strict.Add("b");
+    EXPECT_TRUE(strict.AddUnordered("a"));
+    EXPECT_THROW(strict.AddUnordered("A"), EListError);
+    EXPECT_THROW(strict.AddUnordered("B"), EListError);
+    EXPECT_THAT(Items(strict), ElementsAre("a", "b"));
+    TStringList plain;
+    EXPECT_TRUE(plain.AddUnordered("b"));
+    EXPECT_TRUE(plain.AddUnordered("a"));
+    EXPECT_THAT(Items(plain), ElementsAre("b", "a"));
+}
+
 TEST(RtlStringList, TurningSortingOnSortsAnewAndKeepsDuplicates) {
     TStringList list = SortedList();
     list.Add("alpha");
