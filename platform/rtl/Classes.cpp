@@ -663,8 +663,8 @@ namespace {
 // Copies Size bytes of Handle into a new memory file by the kernel, seals it against any change of its bytes
 // or length and maps it. Copying in the kernel between two page caches avoids writing the bytes through fresh
 // pages of the process, which on some virtual machines costs milliseconds per megabyte (read() into a new
-// buffer took 2.4-10 ms for our 0.5-0.9 MB files where this takes 0.4-0.6 ms). Null when memory files are not
-// available; Size is then left as it was, else set to the bytes copied.
+// buffer took 2-10 ms for our 0.5-0.9 MB files on the machines we build on, this copy a fifth of that or
+// less). Null when memory files are not available; Size is then left as it was, else set to the bytes copied.
 const Byte* CopyToSealedMemory(int Handle, const string& Name, size_t& Size) {
     const int memory = memfd_create(Name.c_str(), MFD_CLOEXEC | MFD_ALLOW_SEALING);
     if (memory < 0) return nullptr;

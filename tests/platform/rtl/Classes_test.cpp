@@ -386,6 +386,14 @@ TEST(RtlStreams, FileCopyKeepsTheBytesWhateverHappensToTheFile) {
         EXPECT_EQ(at, 12u);
         EXPECT_THROW(file.Take(at, 1), EReadError);
     }
+    // A name too long for a memory file: the bytes are read into the heap instead, with the same promise.
+    const string longName = string(250, 'w') + ".dct";
+    dir.Write(longName, bytes);
+    {
+        TFileCopy file(dir.Dir() + longName);
+        std::filesystem::resize_file(dir.Dir() + longName, 0);
+        EXPECT_EQ(string(reinterpret_cast<const char*>(file.Memory()), file.Size()), bytes);
+    }
     { TFileStream empty(dir.Dir() + "empty", fmCreate); }
     TFileCopy empty(dir.Dir() + "empty");
     EXPECT_EQ(empty.Size(), 0u);
