@@ -4,7 +4,6 @@
 #include "BenchData.h"
 #include "spelling/vlspdict.h"
 
-#include <algorithm>
 #include <aspell.h>
 #include <benchmark/benchmark.h>
 #include <cstdio>
