@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -142,18 +143,11 @@ template <bool SortFirst> void BM_UserDictionaryAddWords(benchmark::State& state
     state.SetComplexityN(state.range(0));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK_TEMPLATE(BM_UserDictionaryAddWords, false)
-    ->Arg(12500)
-    ->Arg(25000)
-    ->Arg(50000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oNLogN);
-BENCHMARK_TEMPLATE(BM_UserDictionaryAddWords, true)
-    ->Arg(12500)
-    ->Arg(25000)
-    ->Arg(50000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oNLogN);
+void AddWordsSizes(benchmark::internal::Benchmark* b) {
+    b->Arg(12500)->Arg(25000)->Arg(50000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
+}
+BENCHMARK_TEMPLATE(BM_UserDictionaryAddWords, false)->Apply(AddWordsSizes);
+BENCHMARK_TEMPLATE(BM_UserDictionaryAddWords, true)->Apply(AddWordsSizes);
 
 // The floor: the same words, one per line, written and read back with the standard library.
 void BM_PlainFileFloor(benchmark::State& state) {
@@ -181,6 +175,10 @@ BENCHMARK(BM_PlainFileFloor)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
+    // Freed memory stays in the process: otherwise each iteration pays again for the fresh pages of the lists it
+    // builds, which on a virtual machine costs more than the adding itself and swings with the load.
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     auto figure = [](const std::string& name) { return Figures.count(name) ? Figures[name] : 0.0; };

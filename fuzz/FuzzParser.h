@@ -3,6 +3,7 @@
 #pragma once
 
 #include "FuzzFiles.h"
+#include "platform/forms/Forms.h"
 #include "spelling/vlparse.h"
 
 #include <iterator>
@@ -60,4 +61,13 @@ inline void Drive(TParser& Parser, FuzzBytes& In) {
             break;
         }
     }
+}
+
+// A control of class C on Form, both placed on the screen, so that the parser's rectangles have a meaning.
+template <class C> C* PlaceOnForm(TForm& Form) {
+    Form.SetBounds(100, 50, 500, 400);
+    auto* control = new C(&Form);
+    control->SetParent(&Form);
+    control->SetBounds(10, 20, 300, 200);
+    return control;
 }

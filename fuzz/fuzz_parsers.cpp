@@ -3,7 +3,6 @@
 #include "FuzzFiles.h"
 #include "FuzzParser.h"
 #include "platform/forms/Edits.h"
-#include "platform/forms/Forms.h"
 #include "spelling/vlctrl.h"
 
 #include <memory>
@@ -13,10 +12,7 @@ namespace {
 
 template <class C> void OnControl(Integer Kind, const string& Text, FuzzBytes& In) {
     TForm form(nullptr);
-    form.SetBounds(100, 50, 500, 400);
-    auto* control = new C(&form);
-    control->SetParent(&form);
-    control->SetBounds(10, 20, 300, 200);
+    auto* control = PlaceOnForm<C>(form);
     control->SetText(Text);
     control->SetSelStart(In.Int(static_cast<int>(Text.size()) + 2));
     control->SetSelLength(In.Int(16));

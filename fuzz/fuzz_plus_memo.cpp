@@ -3,7 +3,6 @@
 #include "FuzzFiles.h"
 #include "FuzzParser.h"
 #include "adapters/pmparser.h"
-#include "platform/forms/Forms.h"
 #include "platform/plusmemo/PlusMemo.h"
 
 namespace {
@@ -23,10 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     const string text = WithCodes(in.Text(255) + in.Text(255));
 
     TForm form(nullptr);
-    form.SetBounds(100, 50, 500, 400);
-    auto* memo = new TPlusMemo(&form);
-    memo->SetParent(&form);
-    memo->SetBounds(10, 20, 300, 200);
+    auto* memo = PlaceOnForm<TPlusMemo>(form);
     memo->SetText(text);
     for (Integer line = 0; line <= memo->DisplayLineCount(); ++line) memo->DisplayLine(line);
     memo->SetSelStart(in.Int(static_cast<int>(text.size()) + 4) - 2);

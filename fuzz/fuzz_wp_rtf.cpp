@@ -4,7 +4,6 @@
 #include "FuzzFiles.h"
 #include "FuzzParser.h"
 #include "adapters/vlWPT.h"
-#include "platform/forms/Forms.h"
 #include "platform/wptools/WPRichText.h"
 
 #include <cstdlib>
@@ -16,10 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     while (rtf.size() < length && !in.Empty()) rtf += static_cast<char>(in.Byte());
 
     TForm form(nullptr);
-    form.SetBounds(100, 50, 500, 400);
-    auto* editor = new TWPRichText(&form);
-    editor->SetParent(&form);
-    editor->SetBounds(10, 20, 300, 200);
+    auto* editor = PlaceOnForm<TWPRichText>(form);
     editor->SetRtfData(rtf);
     const string text = editor->Text();
     editor->SetRtfData(editor->RtfData());
