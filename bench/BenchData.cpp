@@ -5,6 +5,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "tools/mkdct/DctWriter.h"
 
+#include <algorithm>
 #include <aspell.h>
 #include <cctype>
 #include <cstdio>
@@ -198,6 +199,44 @@ size_t MappedResident(const std::string& fileName) {
         }
     }
     return total;
+}
+
+size_t CopyResident(const std::string& fileName) {
+    return MappedResident("/memfd:" + ExtractFileName(fileName) + " (deleted)");
+}
+
+std::vector<double> MediansOfFreshRuns(const std::string& Argument, int Runs) {
+    std::vector<std::vector<double>> columns;
+    for (int r = 0; r < Runs; ++r) {
+        int pipeFds[2];
+        if (pipe(pipeFds) != 0) break;
+        const pid_t pid = fork();
+        if (pid == 0) {
+            dup2(pipeFds[1], 1);
+            close(pipeFds[0]);
+            execl("/proc/self/exe", "bench", Argument.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(pipeFds[1]);
+        char line[256] = {};
+        const ssize_t got = read(pipeFds[0], line, sizeof line - 1);
+        close(pipeFds[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (got <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) continue;
+        std::istringstream numbers(line);
+        std::vector<double> values;
+        for (double v; numbers >> v;) values.push_back(v);
+        if (columns.empty()) columns.resize(values.size());
+        if (values.size() != columns.size()) continue;
+        for (size_t c = 0; c < values.size(); ++c) columns[c].push_back(values[c]);
+    }
+    std::vector<double> medians;
+    for (auto& column : columns) {
+        std::sort(column.begin(), column.end());
+        medians.push_back(column[column.size() / 2]);
+    }
+    return medians;
 }
 
 } // namespace bench

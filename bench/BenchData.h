@@ -60,6 +60,12 @@ AspellSpeller* OpenAspell(const TDictionaries& files);
 size_t HeapInUse();
 // Resident bytes of the process's mappings of one file (a dictionary a peer maps instead of reading).
 size_t MappedResident(const std::string& fileName);
+// Resident bytes of our own copies of a file (TFileCopy), which are mappings of memory files named after it.
+size_t CopyResident(const std::string& fileName);
+
+// Starts this program again Runs times with Argument; each run prints one line of numbers. The median of each
+// number over the runs; empty when no run answered.
+std::vector<double> MediansOfFreshRuns(const std::string& Argument, int Runs);
 
 // The calling thread's CPU time: unlike the clock on the wall, it does not count the time other processes of
 // a busy machine hold the processor.

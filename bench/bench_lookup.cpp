@@ -4,14 +4,12 @@
 #include "BenchData.h"
 #include "spelling/vlspdict.h"
 
-#include <algorithm>
 #include <aspell.h>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <hunspell/hunspell.h>
 #include <memory>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <unordered_set>
 
@@ -21,7 +19,7 @@ struct TPeer {
     std::string Name;
     double LoadSeconds = 0;
     size_t Heap = 0;   // heap held after loading
-    size_t Mapped = 0; // resident pages of a mapped dictionary file, after the lookups
+    size_t Mapped = 0; // resident pages of a mapped dictionary file (ours: of its copy), after the lookups
     double LookupsPerSecond = 0;
     size_t Found = 0; // tokens accepted in one pass
 };
@@ -64,8 +62,8 @@ size_t ResidentBytes() {
 }
 
 // The child's part: one Open of the file, its CPU time and the resident memory it added (the first run of
-// the code that reads the file included), and the CPU time of the first lookup after it, which checks the
-// tables, on one line.
+// the code that reads the file included), the CPU time of the first lookup after it, which checks the
+// tables, and the two times together, on one line.
 int FirstOpen(const std::string& fileName) {
     TDictionary dictionary(fileName);
     const size_t before = ResidentBytes();
@@ -76,54 +74,8 @@ int FirstOpen(const std::string& fileName) {
     const double lookupStart = bench::CpuSeconds();
     benchmark::DoNotOptimize(dictionary.Contains("the"));
     const double lookupSeconds = bench::CpuSeconds() - lookupStart;
-    std::printf("%.6f %zu %.6f\n", seconds, added, lookupSeconds);
+    std::printf("%.6f %zu %.6f %.6f\n", seconds, added, lookupSeconds, seconds + lookupSeconds);
     return opened ? 0 : 1;
-}
-
-struct TFirstOpen {
-    double MedianSeconds = 0;
-    size_t MedianAdded = 0;
-    double MedianFirstLookup = 0;
-};
-
-// Starts this program again for each run and takes the medians of what the children report.
-TFirstOpen MeasureFirstOpen(const std::string& fileName, int runs) {
-    std::vector<double> times, lookups;
-    std::vector<size_t> added;
-    for (int r = 0; r < runs; ++r) {
-        int pipeFds[2];
-        if (pipe(pipeFds) != 0) break;
-        const pid_t pid = fork();
-        if (pid == 0) {
-            dup2(pipeFds[1], 1);
-            close(pipeFds[0]);
-            const std::string arg = "--first-open=" + fileName;
-            execl("/proc/self/exe", "bench_lookup", arg.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(pipeFds[1]);
-        char line[128] = {};
-        const ssize_t got = read(pipeFds[0], line, sizeof line - 1);
-        close(pipeFds[0]);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        double t = 0, l = 0;
-        size_t a = 0;
-        if (got > 0 && std::sscanf(line, "%lf %zu %lf", &t, &a, &l) == 3) {
-            times.push_back(t);
-            added.push_back(a);
-            lookups.push_back(l);
-        }
-    }
-    TFirstOpen result;
-    if (times.empty()) return result;
-    std::sort(times.begin(), times.end());
-    std::sort(added.begin(), added.end());
-    std::sort(lookups.begin(), lookups.end());
-    result.MedianSeconds = times[times.size() / 2];
-    result.MedianAdded = added[added.size() / 2];
-    result.MedianFirstLookup = lookups[lookups.size() / 2];
-    return result;
 }
 
 } // namespace
@@ -170,9 +122,10 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     // Aspell maps its master dictionary rather than reading it: the pages the lookups touched count too.
     aspell.Mapped = bench::MappedResident(files.AspellMaster);
-    // So does ours: its tables are read in place from the mapped file.
-    ours.Mapped = bench::MappedResident(files.Dct);
-    const TFirstOpen first = MeasureFirstOpen(files.Dct, 21);
+    // Ours reads its tables in place from its copy of the file, a mapped memory file.
+    ours.Mapped = bench::CopyResident(files.Dct);
+    std::vector<double> first = bench::MediansOfFreshRuns("--first-open=" + files.Dct, 21);
+    first.resize(4);
 
     auto held = [](const TPeer& p) { return static_cast<double>(p.Heap + p.Mapped); };
     std::printf("\n%-14s %10s %14s %12s %12s %12s\n", "peer", "load ms", "lookups/s", "heap KiB",
@@ -187,14 +140,14 @@ int main(int argc, char** argv) {
         std::printf("  vs %-14s speed x%.2f   load x%.2f   memory x%.2f\n", p->Name.c_str(),
                     ours.LookupsPerSecond / p->LookupsPerSecond, ours.LoadSeconds / p->LoadSeconds,
                     held(ours) / held(*p));
-    std::printf("\ngoals: speed x%.2f of Aspell (at least x3), x%.2f of the unordered_set floor (at least x1.3);\n"
-                "       first Open in a fresh process %.3f ms of CPU (at most 0.5; median of 21 runs; the\n"
-                "       first lookup after it, which checks the tables, %.3f ms), resident memory it adds\n"
-                "       %.2f MB (code run for the first time included), memory the dictionary holds after the\n"
-                "       lookups %.2f MB (at most 0.6)\n",
-                ours.LookupsPerSecond / aspell.LookupsPerSecond, ours.LookupsPerSecond / floor.LookupsPerSecond,
-                1000 * first.MedianSeconds, 1000 * first.MedianFirstLookup,
-                static_cast<double>(first.MedianAdded) / 1e6, held(ours) / 1e6);
+    std::printf(
+        "\ngoals: speed x%.2f of Aspell (at least x3), x%.2f of the unordered_set floor (at least x1.3);\n"
+        "       first Open and the first lookup in a fresh process %.3f ms of CPU (at most 1; medians of\n"
+        "       21 runs: the Open %.3f ms, the first lookup, which checks the tables, %.3f ms); resident\n"
+        "       memory the Open adds %.2f MB (code run for the first time included), memory the\n"
+        "       dictionary holds after the lookups %.2f MB (at most 0.6)\n",
+        ours.LookupsPerSecond / aspell.LookupsPerSecond, ours.LookupsPerSecond / floor.LookupsPerSecond,
+        1000 * first[3], 1000 * first[0], 1000 * first[2], first[1] / 1e6, held(ours) / 1e6);
     std::printf("(\"accepted\" differs by design: TDictionary matches case exactly, the peers also accept a\n"
                 " capitalised or all-capitals form of a listed word; the check tries those forms itself.)\n");
 

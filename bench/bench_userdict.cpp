@@ -1,13 +1,18 @@
 // Saving and reading back a user dictionary of 50,000 words, against the floor of writing and reading the
-// same words as a plain text file with the standard library.
+// same words as a plain text file with the standard library; adding many words, in either order.
+#include "BenchData.h"
 #include "platform/rtl/SysUtils.h"
 #include "spelling/vlspdict.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -15,6 +20,13 @@
 namespace {
 
 constexpr int WordCount = 50000;
+
+// CPU seconds per iteration, by case, for the ratios printed after the table.
+std::map<std::string, double> Figures;
+
+void Note(const std::string& Name, const benchmark::State& state, double Start) {
+    Figures[Name] = (bench::CpuSeconds() - Start) / static_cast<double>(state.iterations());
+}
 
 // Distinct lower-case words of 5 to 12 letters, the same on every run: four letters counting in base 16,
 // then one to eight drawn letters.
@@ -65,12 +77,14 @@ void BM_UserDictionarySaveAndLoad(benchmark::State& state) {
     for (const string& w : Words()) source.AddWord(w);
     source.AddAutoCorrect("teh", "the");
     Integer read = 0;
+    const double start = bench::CpuSeconds();
     for (auto _ : state) {
         source.Save();
         TUserDictionary back(file);
         read = back.Words.Count();
         benchmark::DoNotOptimize(read);
     }
+    Note("save and load", state, start);
     if (read != source.Words.Count()) state.SkipWithError("words lost on the way");
     source.Modified = false;
     std::remove(file.c_str());
@@ -109,10 +123,37 @@ void BM_UserDictionaryLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_UserDictionaryLoad)->Unit(benchmark::kMillisecond);
 
+// Adding n distinct words to an empty dictionary, then one read of the list: in the order that puts each new
+// word after the others, and in the reverse order, which puts each before them all. Both should grow as
+// n log n.
+template <bool SortFirst> void BM_UserDictionaryAddWords(benchmark::State& state) {
+    const string file = BenchFile("add.udt");
+    std::remove(file.c_str());
+    const auto n = static_cast<size_t>(state.range(0));
+    std::vector<string> words(Words().begin(), Words().begin() + static_cast<std::ptrdiff_t>(n));
+    if (SortFirst) std::reverse(words.begin(), words.end());
+    const double start = bench::CpuSeconds();
+    for (auto _ : state) {
+        TUserDictionary d(file);
+        for (const string& w : words) d.AddWord(w);
+        benchmark::DoNotOptimize(d.Words.GetRef(0));
+        d.Modified = false; // nothing to save
+    }
+    Note(std::string(SortFirst ? "first " : "last ") + std::to_string(n), state, start);
+    state.SetComplexityN(state.range(0));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+void AddWordsSizes(benchmark::internal::Benchmark* b) {
+    b->Arg(12500)->Arg(25000)->Arg(50000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
+}
+BENCHMARK_TEMPLATE(BM_UserDictionaryAddWords, false)->Apply(AddWordsSizes);
+BENCHMARK_TEMPLATE(BM_UserDictionaryAddWords, true)->Apply(AddWordsSizes);
+
 // The floor: the same words, one per line, written and read back with the standard library.
 void BM_PlainFileFloor(benchmark::State& state) {
     const string file = BenchFile("floor.txt");
     size_t read = 0;
+    const double start = bench::CpuSeconds();
     for (auto _ : state) {
         {
             std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -125,6 +166,7 @@ void BM_PlainFileFloor(benchmark::State& state) {
         read = back.size();
         benchmark::DoNotOptimize(back.data());
     }
+    Note("floor", state, start);
     std::remove(file.c_str());
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * read));
 }
@@ -132,4 +174,28 @@ BENCHMARK(BM_PlainFileFloor)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // Freed memory stays in the process: otherwise each iteration pays again for the fresh pages of the lists it
+    // builds, which on a virtual machine costs more than the adding itself and swings with the load.
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    auto figure = [](const std::string& name) { return Figures.count(name) ? Figures[name] : 0.0; };
+    if (figure("floor") > 0)
+        std::printf("\nratios (CPU time): save and load x%.1f of the plain-file floor\n",
+                    figure("save and load") / figure("floor"));
+    // n log n from 12,500 to 50,000 words grows x4.6; inserting each into a sorted vector, x16.
+    const double nLogN = 50000 * std::log(50000.0) / (12500 * std::log(12500.0));
+    for (const char* order : {"last", "first"}) {
+        const double small = figure(std::string(order) + " 12500"),
+                     large = figure(std::string(order) + " 50000");
+        if (small > 0)
+            std::printf(
+                "goal: adding 50,000 words, each sorting %s, %.1f ms, x%.2f of 12,500 words (n log n: "
+                "x%.2f)\n",
+                order, 1000 * large, large / small, nLogN);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

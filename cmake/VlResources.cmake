@@ -104,9 +104,13 @@ function(_vl_embed target kind require_name)
     endforeach()
 
     get_target_property(type ${target} TYPE)
-    if(type STREQUAL "EXECUTABLE" OR type STREQUAL "SHARED_LIBRARY" OR type STREQUAL "MODULE_LIBRARY")
+    # An object library's objects all reach the programs that use it, so its registrations are kept too.
+    if(type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
         target_sources(${target} PRIVATE ${generated})
-        target_link_libraries(${target} PRIVATE platform_classes)
+        # A project that compiles the platform into the target itself (the fuzz targets) has no such library.
+        if(TARGET platform_classes)
+            target_link_libraries(${target} PRIVATE platform_classes)
+        endif()
     else()
         set(objects ${target}_vl_resources)
         if(NOT TARGET ${objects})

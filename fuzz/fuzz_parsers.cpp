@@ -1,77 +1,18 @@
 // Every kind of parser over random text, driven by random calls: walks, replacements, undo records and
 // undos, space deletions and insertions, ranges and selections.
 #include "FuzzFiles.h"
+#include "FuzzParser.h"
 #include "platform/forms/Edits.h"
-#include "platform/forms/Forms.h"
 #include "spelling/vlctrl.h"
-#include "spelling/vlparse.h"
 
 #include <memory>
 #include <vector>
 
 namespace {
 
-const Integer Actions[] = {acNothing, 4, 5, 6, 7, 8, 9, 105};
-
-void Drive(TParser& Parser, FuzzBytes& In) {
-    const Byte options = In.Byte();
-    Parser.SetIgnoreHTML(options & 1);
-    Parser.IgnoreQuoted = options & 2;
-    Parser.IgnoreInternet = options & 4;
-    if (options & 8) Parser.SetWordChars(In.Text(8));
-    Parser.BeginCheck();
-    string word;
-    TRect rect;
-    for (int step = 0; step < 300 && !In.Empty(); ++step) {
-        switch (In.Int(10)) {
-        case 0:
-        case 1:
-            Parser.GetNextWord(word);
-            break;
-        case 2:
-            Parser.PushUndo();
-            Parser.SelectWord();
-            Parser.ReplaceWord(In.Text(12));
-            Parser.SetUndoAction(Actions[In.Int(std::size(Actions))]);
-            break;
-        case 3:
-            Parser.PopUndo();
-            break;
-        case 4:
-            Parser.DeleteSpace();
-            break;
-        case 5:
-            Parser.InsertSpace();
-            break;
-        case 6:
-            Parser.MoveToWordStart();
-            break;
-        case 7:
-            if (In.Byte() & 1)
-                Parser.StartAtCursor();
-            else
-                Parser.StopAtSelectionEnd();
-            break;
-        case 8:
-            Parser.SetRange(In.Int(600) - 10, In.Int(600) - 10);
-            break;
-        default:
-            Parser.SelectWord();
-            Parser.GetSelectedText();
-            Parser.GetWordRect(rect);
-            Parser.GetControlRect(rect);
-            Parser.ScrollToWord();
-            break;
-        }
-    }
-}
-
 template <class C> void OnControl(Integer Kind, const string& Text, FuzzBytes& In) {
     TForm form(nullptr);
-    form.SetBounds(100, 50, 500, 400);
-    auto* control = new C(&form);
-    control->SetParent(&form);
-    control->SetBounds(10, 20, 300, 200);
+    auto* control = PlaceOnForm<C>(form);
     control->SetText(Text);
     control->SetSelStart(In.Int(static_cast<int>(Text.size()) + 2));
     control->SetSelLength(In.Int(16));

@@ -1,5 +1,5 @@
 // Main and user dictionaries. A main dictionary (TDictionary) is a read-only file of packed letter graphs
-// (.dct), mapped into memory, that answers lookups and proposes suggestions by fixed edit strategies.
+// (.dct), copied into memory, that answers lookups and proposes suggestions by fixed edit strategies.
 // A user dictionary holds the words and auto-correct pairs the user has accepted.
 #pragma once
 
@@ -35,11 +35,11 @@ using TSuggestMethods = TSet<TSuggestMethod>;
 // (bit 23), kind (bits 22-20: 0 no children, 1 one child by node index, 2-6 that many children in a child
 // list, 7 a child list behind a count byte) and link (bits 19-0).
 //
-// The tables are read in place from the file's read-only mapping. Load takes only the block's layout; the
-// first read of the tables (a lookup, a walk step, NextLetters or LongestWord) checks every link and child list
-// once. A block whose tables all hold is then read without further checks, while a damaged one is read with a
-// check at every step, so that its damage raises EReadError at the first lookup that reaches it, as far as
-// the lookup gets and no further.
+// The tables are read in place from the file's copy in memory. Load takes only the block's layout; the
+// first read of the tables (a lookup, a walk step, NextLetters or LongestWord) checks every link and child
+// list once. A block whose tables all hold is then read without further checks, while a damaged one is read
+// with a check at every step, so that its damage raises EReadError at the first lookup that reaches it, as
+// far as the lookup gets and no further.
 class TSubDictionary : public TObject {
 public:
     TSubDictionary();
@@ -48,7 +48,7 @@ public:
     // Takes the block that starts at Offset of File and moves Offset behind it. A block cut short raises
     // EReadError and leaves this object and Offset as they were. Not to be called while another thread reads
     // the block.
-    void Load(const std::shared_ptr<const TMappedFile>& File, size_t& Offset);
+    void Load(const std::shared_ptr<const TFileCopy>& File, size_t& Offset);
     // Exact, case-sensitive lookup. A link or child index past its table raises EReadError.
     bool Contains(const string& Word) const;
 
@@ -99,7 +99,7 @@ private:
     }
     bool Prepare() const;
 
-    std::shared_ptr<const TMappedFile> FFile;
+    std::shared_ptr<const TFileCopy> FFile;
     // Whether the tables all hold (then every read is unchecked) or not (every read is checked), once known.
     enum TState : Byte { sUnknown, sHold, sDamaged };
     mutable std::atomic<TState> FState{sUnknown};

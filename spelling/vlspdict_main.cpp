@@ -44,7 +44,7 @@ void TSubDictionary::IndexFirstLetters() {
         FirstIndex[static_cast<Byte>(FirstLetters[k - 1])] = static_cast<Byte>(k);
 }
 
-void TSubDictionary::Load(const std::shared_ptr<const TMappedFile>& File, size_t& Offset) {
+void TSubDictionary::Load(const std::shared_ptr<const TFileCopy>& File, size_t& Offset) {
     size_t at = Offset;
     const Byte* counts = File->Take(at, 8).data();
     const uint64_t nodeBytes = 4 * uint64_t(LoadLE32(counts));
@@ -441,7 +441,7 @@ TDictionary::~TDictionary() {
 bool TDictionary::Open() {
     if (Opened) return true;
     if (!FileExists(FileName)) return false;
-    const auto file = std::make_shared<const TMappedFile>(FileName);
+    const auto file = std::make_shared<const TFileCopy>(FileName);
     size_t at = HeaderSize;
     const Byte* counts = file->Take(at, 2).data();
     const Byte* alphabet = file->Take(at, counts[1]).data();

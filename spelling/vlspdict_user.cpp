@@ -69,13 +69,10 @@ void TUserDictionary::AddWord(const string& Word) {
     // take it for one of the file's words.
     if (!Loaded) Load();
     Modified = true;
-    Integer index;
     TChange change;
     change.Text = Word;
-    if (!Words.Find(Word, index)) {
-        Words.Add(Word);
-        change.Kind = TChangeKind::Added;
-    }
+    // Put in order at the next read of Words: importing a word list stays n log n in any order.
+    if (Words.AddUnordered(Word)) change.Kind = TChangeKind::Added;
     FChanges.push_back(std::move(change));
 }
 

@@ -22,7 +22,7 @@ namespace {
 const Integer HeaderSize = 165;
 
 // Count bytes at Pos of a loaded section; anything outside it is a damaged file. Every read of the file goes
-// through here, so none leaves its section, and so none leaves the mapping.
+// through here, so none leaves its section, and so none leaves the copy of the file.
 inline const Byte* Span(std::span<const Byte> S, Int64 Pos, Int64 Count) {
     if (Pos < 0 || Pos + Count > static_cast<Int64>(S.size())) throw EReadError();
     return S.data() + Pos;
@@ -53,15 +53,15 @@ inline void ReadWords(std::span<const Byte> S, Int64 Pos, Integer Count, std::ve
     for (Integer i = 0; i < Count; ++i, p += 2) List[static_cast<size_t>(i)] = WordOf(p);
 }
 
-// The next Size bytes of the mapped file from At, At moved past them. Size is counted in 64 bits (4 x N
+// The next Size bytes of the file's copy from At, At moved past them. Size is counted in 64 bits (4 x N
 // overflows 32); a negative size, or one larger than what is left of the file, is a short file.
-std::span<const Byte> Take(const TMappedFile& File, size_t& At, Int64 Size) {
+std::span<const Byte> Take(const TFileCopy& File, size_t& At, Int64 Size) {
     if (Size < 0) throw EReadError();
     return File.Take(At, static_cast<uint64_t>(Size));
 }
 
 // A 32-bit length field of the file.
-Integer IntegerField(const TMappedFile& File, size_t& At) {
+Integer IntegerField(const TFileCopy& File, size_t& At) {
     return static_cast<Integer>(CardinalAt(Take(File, At, 4), 0));
 }
 
@@ -180,7 +180,7 @@ void TThesaurus::Notification(TComponent* AComponent, TOperation Operation) {
 
 void TThesaurus::LoadFromFile(const string& AFileName) {
     // A file that cannot be opened changes nothing.
-    auto file = std::make_unique<const TMappedFile>(ChangeFileExt(AFileName, ".THR"));
+    auto file = std::make_unique<const TFileCopy>(ChangeFileExt(AFileName, ".THR"));
     try {
         // Only the lengths are checked here, against the file's size; what the sections hold is checked as
         // it is read, so loading reads none of it.

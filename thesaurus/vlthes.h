@@ -108,7 +108,7 @@ public:
     TDialogBounds Bounds;
     const string& Replacement() const { return FReplacement; }
 
-    // The loaded file. The four sections are read in place from the file's mapping; empty when nothing is
+    // The loaded file. The four sections are read in place from its copy in memory; empty when nothing is
     // loaded.
     Integer NodeCount = 0;
     Integer LinkAreaSize = 0;
@@ -133,7 +133,7 @@ protected:
 private:
     void LocateAndLoad();
     void Unload();
-    // Lets go of the mapping and empties the four sections.
+    // Lets go of the copy and empties the four sections.
     void Release();
     bool ShowDialog();
     void PlaceDialog(Integer Left, Integer Top, Integer Width, Integer Height);
@@ -147,9 +147,9 @@ private:
     bool FDialogOpen = false;
     TThesaurusDialog* FDialog = nullptr;
     TStringList FHistory;
-    // The loaded file, mapped rather than copied: loading then costs the mapping and no more. The mapping
-    // lives as long as the sections that point into it.
-    std::unique_ptr<const TMappedFile> FFile;
+    // The loaded file, copied whole into memory at the load, so that nothing done to the file afterwards
+    // reaches a lookup. The copy lives as long as the sections that point into it.
+    std::unique_ptr<const TFileCopy> FFile;
     std::span<const Byte> FNodeStream;
     std::span<const Byte> FLinkStream;
     std::span<const Byte> FEntryStream;

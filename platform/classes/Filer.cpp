@@ -773,6 +773,10 @@ TComponent* ReadComponentCreating(TStream& Stream, TComponent* Owner) {
 }
 
 void WriteComponent(TStream& Stream, TComponent& Root) {
-    TWriter writer(Stream);
+    // A component that refuses to be written (a value the format cannot hold) may do so anywhere in the form:
+    // the form reaches the stream only once it is written whole.
+    TMemoryStream form;
+    TWriter writer(form);
     writer.WriteRootComponent(Root);
+    form.SaveToStream(Stream);
 }

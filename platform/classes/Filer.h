@@ -188,5 +188,5 @@ private:
 void ReadComponentFromStream(TStream& Stream, TComponent& Root);
 // Creates the stream's root by class name, owned by Owner, and reads it.
 TComponent* ReadComponentCreating(TStream& Stream, TComponent* Owner);
-// Writes Root and its owned components as a form stream.
+// Writes Root and its owned components as a form stream; when writing fails, nothing reaches Stream.
 void WriteComponent(TStream& Stream, TComponent& Root);

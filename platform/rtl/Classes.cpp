@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -265,14 +266,18 @@ void TStrings::SaveToStream(TStream& stream) const {
 
 // A copy takes the entries and the sorting rules; handlers stay with the list they were given to.
 TStringList::TStringList(const TStringList& other)
-    : TStrings(), Duplicates(other.Duplicates), FItems(other.FItems), FSorted(other.FSorted) {}
+    : TStrings(), Duplicates(other.Duplicates), FItems((other.Settle(), other.FItems)),
+      FSorted(other.FSorted), FSettled(FItems.size()) {}
 
 TStringList& TStringList::operator=(const TStringList& other) {
     if (this != &other) {
         Changing();
+        other.Settle();
         Duplicates = other.Duplicates;
         FSorted = other.FSorted;
         FItems = other.FItems;
+        FSettled = FItems.size();
+        FUnsettled.clear();
         Changed();
     }
     return *this;
@@ -284,6 +289,7 @@ string TStringList::Get(Integer index) const {
 
 const string& TStringList::GetRef(Integer index) const {
     CheckIndex(index, Count());
+    Settle();
     return FItems[static_cast<size_t>(index)].Text;
 }
 
@@ -297,11 +303,13 @@ void TStringList::Put(Integer index, const string& s) {
 
 TObject* TStringList::GetObject(Integer index) const {
     CheckIndex(index, Count());
+    Settle();
     return FItems[static_cast<size_t>(index)].Object;
 }
 
 void TStringList::PutObject(Integer index, TObject* obj) {
     CheckIndex(index, Count());
+    Settle();
     Changing();
     FItems[static_cast<size_t>(index)].Object = obj;
     Changed();
@@ -337,15 +345,58 @@ void TStringList::InsertObject(Integer index, const string& s, TObject* obj) {
 }
 
 void TStringList::InsertItem(Integer index, const string& s, TObject* obj) {
+    Settle();
     Changing();
     FItems.insert(FItems.begin() + index, TItem{s, obj});
+    FSettled = FItems.size();
     Changed();
+}
+
+bool TStringList::TTextLess::operator()(const string& a, const string& b) const {
+    return AnsiCompareText(a, b) < 0;
+}
+
+bool TStringList::AddUnordered(const string& s) {
+    if (!FSorted) {
+        Add(s);
+        return true;
+    }
+    if (Duplicates != dupAccept) {
+        // The settled entries by binary search, the others by their set.
+        const auto settledEnd = FItems.begin() + static_cast<std::ptrdiff_t>(FSettled);
+        const auto at = std::lower_bound(FItems.begin(), settledEnd, s, [](const TItem& a, const string& b) {
+            return AnsiCompareText(a.Text, b) < 0;
+        });
+        if ((at != settledEnd && AnsiSameText(at->Text, s)) || FUnsettled.count(s) != 0) {
+            if (Duplicates == dupError) throw EListError("String list does not allow duplicates");
+            return false;
+        }
+        FUnsettled.insert(s);
+    }
+    Changing();
+    FItems.push_back(TItem{s, nullptr});
+    Changed();
+    return true;
+}
+
+void TStringList::Settle() const {
+    if (FSettled == FItems.size()) return;
+    auto less = [](const TItem& a, const TItem& b) { return AnsiCompareText(a.Text, b.Text) < 0; };
+    const auto middle = FItems.begin() + static_cast<std::ptrdiff_t>(FSettled);
+    // Stable, with the settled entries first: equal entries stand in the order they were added, as Add puts
+    // them.
+    std::stable_sort(middle, FItems.end(), less);
+    std::inplace_merge(FItems.begin(), middle, FItems.end(), less);
+    FSettled = FItems.size();
+    FUnsettled.clear();
 }
 
 void TStringList::Delete(Integer index) {
     CheckIndex(index, Count());
+    Settle();
     Changing();
     FItems.erase(FItems.begin() + index);
+    FSettled = FItems.size();
     Changed();
 }
 
@@ -353,10 +404,13 @@ void TStringList::Clear() {
     if (FItems.empty()) return;
     Changing();
     FItems.clear();
+    FSettled = 0;
+    FUnsettled.clear();
     Changed();
 }
 
 bool TStringList::Find(const string& s, Integer& index) const {
+    Settle();
     Integer low = 0, high = Count() - 1;
     bool found = false;
     while (low <= high) {
@@ -382,6 +436,7 @@ Integer TStringList::IndexOf(const string& s) const {
 void TStringList::Exchange(Integer index1, Integer index2) {
     CheckIndex(index1, Count());
     CheckIndex(index2, Count());
+    Settle();
     Changing();
     std::swap(FItems[static_cast<size_t>(index1)], FItems[static_cast<size_t>(index2)]);
     Changed();
@@ -412,6 +467,7 @@ void TStringList::Assign(const TStrings& source) {
     if (!items.empty()) {
         Changing();
         FItems = std::move(items);
+        FSettled = FItems.size();
         Changed();
     }
     EndUpdate();
@@ -420,11 +476,13 @@ void TStringList::Assign(const TStrings& source) {
 void TStringList::SetText(const string& text) {
     TStringList lines;
     for (string& line : SplitLines(text)) lines.FItems.push_back(TItem{std::move(line), nullptr});
+    lines.FSettled = lines.FItems.size();
     Assign(lines);
 }
 
 void TStringList::Sort() {
     if (Count() < 2) return;
+    Settle();
     Changing();
     std::stable_sort(FItems.begin(), FItems.end(),
                      [](const TItem& a, const TItem& b) { return AnsiCompareText(a.Text, b.Text) < 0; });
@@ -433,6 +491,7 @@ void TStringList::Sort() {
 
 void TStringList::CustomSort(const TStringListSortCompare& compare) {
     if (Count() < 2) return;
+    Settle();
     // The comparer sees list indexes, so sort an index permutation against the unchanged list.
     std::vector<Integer> order(FItems.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<Integer>(i);
@@ -447,6 +506,7 @@ void TStringList::CustomSort(const TStringListSortCompare& compare) {
 }
 
 void TStringList::SetSorted(bool value) {
+    Settle();
     if (value == FSorted) return;
     if (value) Sort();
     FSorted = value;
@@ -596,31 +656,69 @@ Int64 SeekTarget(Int64 offset, TSeekOrigin origin, Int64 position, Int64 size) {
 
 } // namespace
 
-// ---- TMappedFile ----
+// ---- TFileCopy ----
 
-TMappedFile::TMappedFile(const string& fileName) {
+namespace {
+
+// Copies Size bytes of Handle into a new memory file by the kernel, seals it against any change of its bytes
+// or length and maps it. Copying in the kernel between two page caches avoids writing the bytes through fresh
+// pages of the process, which on some virtual machines costs milliseconds per megabyte (read() into a new
+// buffer took 2-10 ms for our 0.5-0.9 MB files on the machines we build on, this copy a fifth of that or
+// less). Null when memory files are not available; Size is then left as it was, else set to the bytes copied.
+const Byte* CopyToSealedMemory(int Handle, const string& Name, size_t& Size) {
+    const int memory = memfd_create(Name.c_str(), MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (memory < 0) return nullptr;
+    off_t offset = 0;
+    while (static_cast<size_t>(offset) < Size) {
+        const ssize_t n = sendfile(memory, Handle, &offset, Size - static_cast<size_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break; // the file ended early (it shrank), or cannot be read further
+    }
+    void* bytes = MAP_FAILED;
+    if (offset > 0 &&
+        fcntl(memory, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) == 0)
+        bytes = mmap(nullptr, static_cast<size_t>(offset), PROT_READ, MAP_SHARED | MAP_POPULATE, memory, 0);
+    close(memory);
+    if (bytes == MAP_FAILED) return nullptr;
+    Size = static_cast<size_t>(offset);
+    return static_cast<const Byte*>(bytes);
+}
+
+} // namespace
+
+TFileCopy::TFileCopy(const string& fileName) {
     const string path = ResolveFileName(fileName);
     const int handle = path.empty() ? -1 : open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (handle < 0) throw EFOpenError(fileName);
     struct stat st;
-    const bool regular = fstat(handle, &st) == 0 && !S_ISDIR(st.st_mode) && st.st_size >= 0;
-    void* memory = MAP_FAILED;
-    if (regular && st.st_size > 0)
-        // Populated at once: one call brings in every page the caller is about to read anyway.
-        memory = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, handle, 0);
-    close(handle);
-    if (!regular || (st.st_size > 0 && memory == MAP_FAILED)) throw EFOpenError(fileName);
-    if (st.st_size > 0) {
-        FMemory = static_cast<const Byte*>(memory);
-        FSize = static_cast<size_t>(st.st_size);
+    if (fstat(handle, &st) != 0 || S_ISDIR(st.st_mode) || st.st_size < 0) {
+        close(handle);
+        throw EFOpenError(fileName);
     }
+    size_t size = static_cast<size_t>(st.st_size);
+    if (size > 0) FMemory = CopyToSealedMemory(handle, ExtractFileName(path), size);
+    FMapped = FMemory != nullptr;
+    if (!FMapped && size > 0) {
+        FHeap = std::make_unique_for_overwrite<Byte[]>(size);
+        size_t done = 0;
+        while (done < size) {
+            const ssize_t n = pread(handle, FHeap.get() + done, size - done, static_cast<off_t>(done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+        FMemory = FHeap.get();
+        size = done;
+    }
+    close(handle);
+    FSize = FMemory ? size : 0;
 }
 
-TMappedFile::~TMappedFile() {
-    if (FMemory) munmap(const_cast<Byte*>(FMemory), FSize);
+TFileCopy::~TFileCopy() {
+    if (FMapped) munmap(const_cast<Byte*>(FMemory), FSize);
 }
 
-std::span<const Byte> TMappedFile::Take(size_t& At, uint64_t Count) const {
+std::span<const Byte> TFileCopy::Take(size_t& At, uint64_t Count) const {
     if (At > FSize || Count > FSize - At) throw EReadError();
     const std::span<const Byte> bytes(FMemory + At, static_cast<size_t>(Count));
     At += bytes.size();

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <set>
 #include <span>
 #include <vector>
 
@@ -106,6 +108,10 @@ public:
     void Assign(const TStrings& source) override;
     void SetText(const string& text) override;
 
+    // Adds s to a sorted list as Add does, but puts the list in order only at its next read: n additions cost
+    // n log n in all, where each Add may move every entry behind it. True when s was added, false when an
+    // entry equal to it is held and duplicates are ignored. On an unsorted list it is Add.
+    bool AddUnordered(const string& s);
     // Binary search of a sorted list: true when found (index of the first equal entry), else false and the
     // index where s would be inserted.
     bool Find(const string& s, Integer& index) const;
@@ -121,9 +127,18 @@ private:
         string Text;
         TObject* Object = nullptr;
     };
+    struct TTextLess {
+        bool operator()(const string& a, const string& b) const;
+    };
     void InsertItem(Integer index, const string& s, TObject* obj);
-    std::vector<TItem> FItems;
+    // Sorts the entries added by AddUnordered into the others. Every read of the entries comes here first.
+    void Settle() const;
+    mutable std::vector<TItem> FItems;
     bool FSorted = false;
+    // FItems[0, FSettled) are in order; the entries behind them came from AddUnordered, and FUnsettled holds
+    // their texts to find duplicates among them.
+    mutable size_t FSettled = 0;
+    mutable std::set<string, TTextLess> FUnsettled;
 };
 
 // A list of non-owned pointers, compared by identity.
@@ -212,24 +227,26 @@ private:
     int FHandle = -1;
 };
 
-// A file's bytes mapped read-only into memory, its name matched without regard to case (EFOpenError). The
-// bytes stay valid, and are read from the page cache, as long as the object lives; the file handle itself is
-// closed at once. An empty file gives an empty mapping.
-class TMappedFile : public TObject {
+// A file's bytes copied whole into memory of our own, its name matched without regard to case (EFOpenError).
+// The file is read once and closed: whatever happens to it afterwards (cut short, rewritten, removed) changes
+// nothing here. An empty file gives an empty copy; a file that shrinks while it is read gives what was there.
+class TFileCopy : public TObject {
 public:
-    explicit TMappedFile(const string& fileName);
-    ~TMappedFile() override;
-    TMappedFile(const TMappedFile&) = delete;
-    TMappedFile& operator=(const TMappedFile&) = delete;
+    explicit TFileCopy(const string& fileName);
+    ~TFileCopy() override;
+    TFileCopy(const TFileCopy&) = delete;
+    TFileCopy& operator=(const TFileCopy&) = delete;
 
     const Byte* Memory() const { return FMemory; }
     size_t Size() const { return FSize; }
-    // The next Count bytes from At, At moved past them; EReadError when the file ends first.
+    // The next Count bytes from At, At moved past them; EReadError when the copy ends first.
     std::span<const Byte> Take(size_t& At, uint64_t Count) const;
 
 private:
     const Byte* FMemory = nullptr;
     size_t FSize = 0;
+    bool FMapped = false; // FMemory is a mapping of a sealed memory file, else it is FHeap's
+    std::unique_ptr<Byte[]> FHeap;
 };
 
 class TMemoryStream : public TStream {

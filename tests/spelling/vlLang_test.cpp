@@ -261,13 +261,15 @@ TEST(LanguageTable, TerminatorAsAStringIsRefusedWhenWritten) {
     TLangHolder holder(nullptr);
     holder.SetName("Holder");
     SetModules(holder.FLanguages, {{"One", {"a", "@@@", "b"}}, {"Two", {"c"}}});
-    TStringStream stream;
+    TStringStream stream("before");
+    stream.Seek(0, soEnd);
     try {
         WriteComponent(stream, holder);
         ADD_FAILURE() << "written: " << ObjectBinaryToText(stream.DataString());
     } catch (const EFilerError& e) {
         EXPECT_NE(string(e.what()).find("Language string 1 of module \"One\""), string::npos) << e.what();
     }
+    EXPECT_EQ(stream.DataString(), "before"); // nothing of the form reached the stream
     // Near misses are ordinary strings.
     const std::vector<Module> modules{{"One", {"@@", "@@@@", " @@@"}}, {"Two", {"c"}}};
     EXPECT_EQ(ReadForm(WriteForm(modules)), modules);

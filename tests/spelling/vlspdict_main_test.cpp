@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
@@ -322,6 +324,51 @@ TEST(TDictionaryOpen, SecondOpenDoesNotReadAndOpenAfterCloseReReads) {
     EXPECT_TRUE(d.Contains("x"));
     EXPECT_FALSE(d.Contains("an"));
     EXPECT_EQ(d.Alphabet, "x");
+}
+
+// Once open, the dictionary answers from its own copy: a file cut short, rewritten in place with other
+// bytes, or removed changes no answer, whether the tables were already checked by a lookup or not.
+TEST(TDictionaryOpen, AFileChangedAfterOpenChangesNoAnswer) {
+    std::vector<std::string> words;
+    for (char a = 'a'; a <= 'z'; ++a)
+        for (char b = 'a'; b <= 'z'; ++b) words.push_back(std::string{a, b, 'e', 'd'});
+    const std::string bytes = dct::BuildDct(words, "Test", "abcdefghijklmnopqrstuvwxyz");
+    const std::string other = dct::BuildDct({"zebra"}, "Other", "z");
+    struct TChange {
+        const char* Name;
+        std::function<void(const std::string&)> Apply;
+    };
+    auto overwrite = [](const std::string& name, const std::string& with) {
+        std::fstream f(name, std::ios::in | std::ios::out | std::ios::binary);
+        f.write(with.data(), static_cast<std::streamsize>(with.size()));
+    };
+    const std::vector<TChange> changes = {
+        {"cut to nothing", [](const std::string& n) { std::filesystem::resize_file(n, 0); }},
+        {"cut in half", [&](const std::string& n) { std::filesystem::resize_file(n, bytes.size() / 2); }},
+        {"overwritten in place",
+         [&](const std::string& n) { overwrite(n, std::string(bytes.size(), '\xFF')); }},
+        {"cut, then another written", [&](const std::string& n) { WriteFile(n, other); }},
+        {"removed", [](const std::string& n) { std::filesystem::remove(n); }},
+    };
+    for (const bool lookedUpBefore : {false, true})
+        for (const TChange& change : changes) {
+            SCOPED_TRACE(std::string(change.Name) +
+                         (lookedUpBefore ? ", after a lookup" : ", before any lookup"));
+            const std::string name = WriteFile(TestFileName(), bytes);
+            TDictionary d(name);
+            ASSERT_TRUE(d.Open());
+            if (lookedUpBefore) {
+                EXPECT_TRUE(d.Contains("aaed"));
+            }
+            change.Apply(name);
+            EXPECT_TRUE(d.Contains("qued"));
+            EXPECT_TRUE(d.Contains("zzed"));
+            EXPECT_FALSE(d.Contains("zebra"));
+            TStringList list;
+            list.SetSorted(true);
+            d.Suggest("qeud", list);
+            EXPECT_GE(list.IndexOf("qued"), 0);
+        }
 }
 
 TEST(TDictionaryOpen, FileNameMatchesWithoutRegardToCase) {

@@ -6,6 +6,8 @@
 #include "thesaurus/vlthes.h"
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -155,13 +157,13 @@ TEST_F(ThesaurusFileTest, EveryTruncationFailsWithTheStreamReadErrorAndLoadsNoth
     }
 }
 
-// The loaded file is read in place from its mapping: replacing or removing it on disk, the way an update
-// installs a new file, must not change what the loaded one answers.
-TEST_F(ThesaurusFileTest, AFileReplacedOrRemovedOnDiskLeavesTheLoadedOneAnswering) {
-    ASSERT_EQ(Load(rawthr::Fixture().Bytes()), "");
+// The loaded file is a copy: whatever happens to the file on disk afterwards (cut short, rewritten in place,
+// replaced by another, removed) must not change what the loaded one answers nor stop the program.
+TEST_F(ThesaurusFileTest, AFileChangedOnDiskLeavesTheLoadedOneAnswering) {
+    const std::string bytes = rawthr::Fixture().Bytes();
     rawthr::TFile other;
     other.Node(0, 0, {{}, -1});
-    Folder.Write("other.thr", other.Bytes());
+    const string name = Folder.Path("fixture.thr");
     auto answersAsLoaded = [&] {
         Word index = 0;
         EXPECT_TRUE(Thes.FindWord("cable", index));
@@ -171,10 +173,28 @@ TEST_F(ThesaurusFileTest, AFileReplacedOrRemovedOnDiskLeavesTheLoadedOneAnswerin
         e.Load(2, Thes.EntryStream(), Thes.EntryWordStream());
         EXPECT_EQ(e.Head, N::Cat);
     };
-    std::filesystem::rename(Folder.Path("other.thr"), Folder.Path("fixture.thr"));
-    answersAsLoaded();
-    std::filesystem::remove(Folder.Path("fixture.thr"));
-    answersAsLoaded();
+    auto overwrite = [&](const std::string& with) {
+        std::fstream f(name, std::ios::in | std::ios::out | std::ios::binary);
+        f.write(with.data(), static_cast<std::streamsize>(with.size()));
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"cut to nothing", [&] { std::filesystem::resize_file(name, 0); }},
+        {"cut in half", [&] { std::filesystem::resize_file(name, bytes.size() / 2); }},
+        {"overwritten in place", [&] { overwrite(std::string(bytes.size(), '\xFF')); }},
+        {"cut, then another written", [&] { Folder.Write("fixture.thr", other.Bytes()); }},
+        {"replaced by a rename",
+         [&] {
+             Folder.Write("other.thr", other.Bytes());
+             std::filesystem::rename(Folder.Path("other.thr"), name);
+         }},
+        {"removed", [&] { std::filesystem::remove(name); }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        ASSERT_EQ(Load(bytes), "");
+        change();
+        answersAsLoaded();
+    }
 
     // A file that cannot be opened leaves the loaded one; a damaged one leaves nothing loaded.
     EXPECT_THROW(Thes.LoadFromFile(Folder.Path("fixture.thr")), EFOpenError);

@@ -3,6 +3,7 @@
 #include "tests/support/TempFolder.h"
 
 #include <filesystem>
+#include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -69,6 +70,45 @@ TEST(RtlStringList, SortedDupErrorAndDupAccept) {
     loose.Add("a");
     loose.Add("B");
     EXPECT_THAT(Items(loose), ElementsAre("a", "b", "B"));
+}
+
+// AddUnordered ends where Add one by one ends, whatever the order of the additions and the reads between
+// them; duplicates are told at once.
+TEST(RtlStringList, AddUnorderedEndsAsAddWould) {
+    const std::vector<string> additions = {"pear",   "Apple", "fig", "apple", "Zoo", "kiwi",  "PEAR",
+                                           "banana", "Fig",   "a",   "A",     "zoo", "mango", "b"};
+    for (const TDuplicates duplicates : {dupIgnore, dupAccept})
+        for (const size_t readEvery : {size_t(0), size_t(1), size_t(3)}) {
+            SCOPED_TRACE(testing::Message() << "duplicates " << duplicates << ", a read every " << readEvery);
+            TStringList byAdd = SortedList(duplicates), unordered = SortedList(duplicates);
+            for (const char* held : {"fig", "cherry"}) {
+                byAdd.Add(held);
+                unordered.Add(held);
+            }
+            for (size_t i = 0; i < additions.size(); ++i) {
+                const Integer before = byAdd.Count();
+                byAdd.Add(additions[i]);
+                EXPECT_EQ(unordered.AddUnordered(additions[i]), byAdd.Count() > before) << additions[i];
+                EXPECT_EQ(unordered.Count(), byAdd.Count());
+                if (readEvery != 0 && i % readEvery == 0) {
+                    EXPECT_EQ(unordered.IndexOf(additions[i]), byAdd.IndexOf(additions[i]));
+                }
+            }
+            EXPECT_EQ(Items(unordered), Items(byAdd));
+            Integer index;
+            EXPECT_TRUE(unordered.Find("MANGO", index));
+            EXPECT_EQ(unordered[index], "mango");
+        }
+    TStringList strict = SortedList(dupError);
+    strict.Add("b");
+    EXPECT_TRUE(strict.AddUnordered("a"));
+    EXPECT_THROW(strict.AddUnordered("A"), EListError);
+    EXPECT_THROW(strict.AddUnordered("B"), EListError);
+    EXPECT_THAT(Items(strict), ElementsAre("a", "b"));
+    TStringList plain;
+    EXPECT_TRUE(plain.AddUnordered("b"));
+    EXPECT_TRUE(plain.AddUnordered("a"));
+    EXPECT_THAT(Items(plain), ElementsAre("b", "a"));
 }
 
 TEST(RtlStringList, TurningSortingOnSortsAnewAndKeepsDuplicates) {
@@ -326,30 +366,44 @@ TEST(RtlStreams, FileStreamOpensCaseInsensitivelyAndReportsFailures) {
     EXPECT_FALSE(std::filesystem::exists(dir.Dir() + "DATA.BIN"));
 }
 
-TEST(RtlStreams, MappedFileHoldsTheBytesWhileItLives) {
+TEST(RtlStreams, FileCopyKeepsTheBytesWhateverHappensToTheFile) {
     TempFolder dir;
+    const string bytes("copied\0bytes", 12);
+    dir.Write("Words.Dct", bytes);
     {
-        TFileStream out(dir.Dir() + "Words.Dct", fmCreate);
-        out.WriteBuffer("mapped\0bytes", 12);
-    }
-    {
-        TMappedFile file(dir.Dir() + "WORDS.dct"); // the name matched without regard to case
+        TFileCopy file(dir.Dir() + "WORDS.dct"); // the name matched without regard to case
         ASSERT_EQ(file.Size(), 12u);
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.Memory()), 12), std::string("mapped\0bytes", 12));
-        // The handle is closed at once: the file can go while its mapping stays readable.
+        // Cut short, rewritten in place, then removed: the copy holds what was read.
+        std::filesystem::resize_file(dir.Dir() + "Words.Dct", 2);
+        {
+            std::fstream inPlace(dir.Dir() + "Words.Dct", std::ios::in | std::ios::out | std::ios::binary);
+            inPlace.write("XXXXXXXXXXXXXXXXXXXX", 20);
+        }
         std::filesystem::remove(dir.Dir() + "Words.Dct");
-        EXPECT_EQ(file.Memory()[11], 's');
+        EXPECT_EQ(string(reinterpret_cast<const char*>(file.Memory()), file.Size()), bytes);
+        size_t at = 10;
+        EXPECT_EQ(file.Take(at, 2).size(), 2u);
+        EXPECT_EQ(at, 12u);
+        EXPECT_THROW(file.Take(at, 1), EReadError);
+    }
+    // A name too long for a memory file: the bytes are read into the heap instead, with the same promise.
+    const string longName = string(250, 'w') + ".dct";
+    dir.Write(longName, bytes);
+    {
+        TFileCopy file(dir.Dir() + longName);
+        std::filesystem::resize_file(dir.Dir() + longName, 0);
+        EXPECT_EQ(string(reinterpret_cast<const char*>(file.Memory()), file.Size()), bytes);
     }
     { TFileStream empty(dir.Dir() + "empty", fmCreate); }
-    TMappedFile empty(dir.Dir() + "empty");
+    TFileCopy empty(dir.Dir() + "empty");
     EXPECT_EQ(empty.Size(), 0u);
     try {
-        TMappedFile missing(dir.Dir() + "missing");
+        TFileCopy missing(dir.Dir() + "missing");
         FAIL() << "no exception";
     } catch (const EFOpenError& e) {
         EXPECT_EQ(e.Message(), "Cannot open file " + dir.Dir() + "missing");
     }
-    EXPECT_THROW(TMappedFile{dir.Dir()}, EFOpenError); // a folder
+    EXPECT_THROW(TFileCopy{dir.Dir()}, EFOpenError); // a folder
 }
 
 TEST(RtlStreams, MemoryStreamLoadsAndSavesFiles) {
