@@ -222,8 +222,16 @@ void TWPToolsLiveInterface::SetActive(bool Value) {
                 FToken, [this](TObject* s, TMouseButton b, TShiftState sh, Integer x, Integer y, Integer pos,
                                Integer len, string& text,
                                TAttr& atr) { MouseDownRight(s, b, sh, x, y, pos, len, text, atr); }};
+            // What the spelling dialog and the configuration dialog change reaches the marks at once. A
+            // registration left by a link freed before is replaced; one that outlives this link calls nothing.
+            Spell->RemoveListener(Editor);
+            Spell->AddListener(Editor, [this, token = std::weak_ptr<int>(FToken)](TObject*, Integer Code,
+                                                                                  TUndo* Data) {
+                if (!token.expired()) Listen(Code, Data);
+            });
         } else {
             Spell->SetAlwaysActive(SavedAlwaysActive);
+            Spell->RemoveListener(Editor);
             Editor->OnSpellCheckWord = nullptr;
             Editor->OnMouseDownRight = nullptr;
             ClearMisspelledMarks();
@@ -284,6 +292,20 @@ void TWPToolsLiveInterface::MouseDownRight(TObject* Sender, TMouseButton, TShift
         break;
     default:
         break;
+    }
+}
+
+void TWPToolsLiveInterface::Listen(Integer Code, TUndo* Data) {
+    if (!TControl::Exists(Editor)) return;
+    // Ignore All and Add take the marks off the word; the configuration dialog and Undo Last may change what
+    // the dictionaries accept in any way, so every word is asked about again.
+    if (Code == 1 && Data && (Data->Kind == 3 || Data->Kind == 5)) {
+        bool ok = false;
+        Spell->CheckWord(Data->Word, ok);
+        if (ok) MarkWordCorrect(Data->Word);
+    } else if (Code == 0 || Code == 2) {
+        RecheckAllParagraphs(Editor);
+        Editor->Invalidate();
     }
 }
 

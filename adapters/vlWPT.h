@@ -68,6 +68,8 @@ public:
                         Integer Pos, Integer Len, string& Text, TAttr& Atr);
     // Removes the misspelled mark from every whole-word occurrence of Word (case counts).
     void MarkWordCorrect(const string& Word);
+    // The component's listener while live checking is on: the marks follow the word lists.
+    void Listen(Integer Code, TUndo* Data);
     void ClearMisspelledMarks();
 
 private:

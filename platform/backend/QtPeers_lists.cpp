@@ -170,6 +170,21 @@ private:
     QComboBox* FBox = nullptr;
 };
 
+// Tabs as wide as the classic ones, the caption and six pixels either side: the style's roomier tabs would
+// push the later tabs of a small page control behind scroll arrows.
+class TClassicTabBar : public QTabBar {
+public:
+    using QTabBar::QTabBar;
+
+protected:
+    QSize tabSizeHint(int Index) const override {
+        QSize size = QTabBar::tabSizeHint(Index);
+        size.setWidth(fontMetrics().horizontalAdvance(QString(tabText(Index)).remove(QLatin1Char('&'))) + 12);
+        return size;
+    }
+    QSize minimumTabSizeHint(int Index) const override { return tabSizeHint(Index); }
+};
+
 class TPageControlWidget : public QWidget {
 public:
     using QWidget::QWidget;
@@ -203,7 +218,8 @@ protected:
     QWidget* CreateWidget(QWidget* Parent) override {
         FWidget = new TPageControlWidget(Parent);
         FWidget->setAutoFillBackground(true);
-        FWidget->Tabs = new QTabBar(FWidget);
+        FWidget->Tabs = new TClassicTabBar(FWidget);
+        FWidget->Tabs->setElideMode(Qt::ElideNone);
         FWidget->Tabs->setDrawBase(false);
         FWidget->Tabs->setExpanding(false);
         FWidget->Tabs->setFocusPolicy(Qt::NoFocus);
