@@ -21,6 +21,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWindow>
 #include <QStyleOptionButton>
 #include <algorithm>
@@ -543,6 +544,14 @@ public:
                 auto& f = static_cast<TCustomForm&>(c);
                 f.SetWindowState(f.WindowState() == wsMaximized ? wsNormal : wsMaximized);
             });
+            // The window manager answers the taking back by putting the window where it was before, which
+            // may come after the model's place: its moves meanwhile are not the person's, and the model's
+            // place is given again once they are over.
+            FSettling.start();
+            QTimer::singleShot(SettleTime, Guard(), [this]() {
+                FForm->move(Form().Left(), Form().Top());
+                Changed(pcBounds);
+            });
             return;
         }
         const TWindowState now = state & Qt::WindowMinimized   ? wsMinimized
@@ -552,7 +561,7 @@ public:
     }
     // The person moved or sized the window.
     void Framed() {
-        if (FPushing) return;
+        if (FPushing || (FSettling.isValid() && FSettling.elapsed() < SettleTime)) return;
         QueueInput(&Control(), [](TControl& c) {
             auto* peer = dynamic_cast<TFormPeer*>(TQtPeer::Of(&c));
             if (!peer || !peer->Widget()) return;
@@ -616,10 +625,7 @@ protected:
             }
             break;
         case pcModal: {
-            // A modal form stands above the form it was opened from, even a stay-on-top one.
-            FOpenedFrom = nullptr;
-            if (TCustomForm* from = ScreenInstance().ActiveForm(); f.Modal() && from && from != &f)
-                if (TQtPeer* p = Of(from)) FOpenedFrom = p->Widget();
+            if (f.Modal()) Update(pcStyle);
             const Qt::WindowModality m = f.Modal() ? Qt::ApplicationModal : Qt::NonModal;
             if (FForm->windowModality() != m) {
                 const bool shown = FForm->isVisible();
@@ -651,6 +657,11 @@ protected:
                 flags |= Qt::WindowTitleHint;
                 if (icons.Contains(biMinimize)) flags |= Qt::WindowMinimizeButtonHint;
                 if (icons.Contains(biMaximize)) flags |= Qt::WindowMaximizeButtonHint;
+                // A modal form without those buttons is a dialog too (the window system ties only dialogs
+                // to the window they came from); once one, it stays one.
+                if (!icons.Contains(biMinimize) && !icons.Contains(biMaximize) &&
+                    (f.Modal() || FForm->windowType() == Qt::Dialog))
+                    flags = (flags & ~Qt::Window) | Qt::Dialog;
                 break;
             }
             if (icons.Contains(biSystemMenu)) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
@@ -710,10 +721,13 @@ protected:
     }
 
 private:
-    // The window this one belongs to: the form a modal run was opened from, else, for a dialog, the form
-    // that owns it. The window manager keeps it above that window and treats it as that window's dialog.
+    // The window this one belongs to: the form a modal run was opened from (the active one while the modal
+    // form comes up), else, for a dialog, the form that owns it. The window manager keeps it above that
+    // window, even a stay-on-top one, and treats it as that window's dialog.
     void TieToParentWindow() {
-        QWidget* parent = FOpenedFrom;
+        QWidget* parent = nullptr;
+        if (TCustomForm* from = ScreenInstance().ActiveForm(); Form().Modal() && from && from != &Form())
+            if (TQtPeer* p = Of(from)) parent = p->Widget();
         if (!parent && Form().BorderStyle() == bsDialog)
             for (TComponent* o = Form().Owner(); o && !parent; o = o->Owner())
                 if (auto* owner = dynamic_cast<TCustomForm*>(o))
@@ -777,7 +791,8 @@ private:
 
     TFormWidget* FForm = nullptr;
     TMainMenu* FMenu = nullptr;
-    QPointer<QWidget> FOpenedFrom;
+    static constexpr int SettleTime = 400; // milliseconds
+    QElapsedTimer FSettling;
 };
 
 // A widget outlives its peer until Qt deletes it; only a widget that still has its peer passes events on.

@@ -5,10 +5,13 @@
 #include "platform/forms/StdCtrls.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QTabBar>
 
@@ -172,18 +175,20 @@ private:
 
 // Tabs as wide as the classic ones, the caption and six pixels either side: the style's roomier tabs would
 // push the later tabs of a small page control behind scroll arrows.
-class TClassicTabBar : public QTabBar {
+class TClassicTabStyle : public QProxyStyle {
 public:
-    using QTabBar::QTabBar;
-
-protected:
-    QSize tabSizeHint(int Index) const override {
-        QSize size = QTabBar::tabSizeHint(Index);
-        size.setWidth(fontMetrics().horizontalAdvance(QString(tabText(Index)).remove(QLatin1Char('&'))) + 12);
-        return size;
+    using QProxyStyle::QProxyStyle;
+    int pixelMetric(PixelMetric Metric, const QStyleOption* Option, const QWidget* Widget) const override {
+        return Metric == PM_TabBarTabHSpace ? 12 : QProxyStyle::pixelMetric(Metric, Option, Widget);
     }
-    QSize minimumTabSizeHint(int Index) const override { return tabSizeHint(Index); }
 };
+
+QStyle* ClassicTabStyle() {
+    // One for the program: a widget does not own the style it is given.
+    static QPointer<TClassicTabStyle> style;
+    if (!style) style = new TClassicTabStyle(QApplication::style()->name());
+    return style;
+}
 
 class TPageControlWidget : public QWidget {
 public:
@@ -218,7 +223,8 @@ protected:
     QWidget* CreateWidget(QWidget* Parent) override {
         FWidget = new TPageControlWidget(Parent);
         FWidget->setAutoFillBackground(true);
-        FWidget->Tabs = new TClassicTabBar(FWidget);
+        FWidget->Tabs = new QTabBar(FWidget);
+        FWidget->Tabs->setStyle(ClassicTabStyle());
         FWidget->Tabs->setElideMode(Qt::ElideNone);
         FWidget->Tabs->setDrawBase(false);
         FWidget->Tabs->setExpanding(false);

@@ -210,8 +210,8 @@ namespace demotest {
 
 // What a person does with one of the four button programs: Spell Check and the stops, the Information box at
 // the end, the thesaurus on the word reached from the start of the first line with Rights presses of the right
-// arrow, Setup and OK, and the window's close box (there is no window manager on the virtual display to draw
-// one, so the close request is delivered as the close box would deliver it).
+// arrow, Setup and OK, and the window's close box (the close request is delivered as the window manager's
+// close box delivers it).
 struct TButtonDemoRun {
     std::function<TCustomForm*()> Form;
     std::function<TControl*()> Editor, Spell, Thesaurus, Setup;

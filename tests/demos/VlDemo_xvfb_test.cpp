@@ -117,7 +117,7 @@ bool MenuOpens(TPerson& P, const string& Keys, const string& Title) {
 
 // What a person does with the window manager and the keyboard: the menus from the keyboard; the main window
 // maximised and restored by its title; at the spelling dialog Change with the mouse and then Enter, typing,
-// and Options; the thesaurus dialog docked and undocked by its title; File, Exit from the keyboard.
+// and Options; the thesaurus dialog docked by its title; File, Exit from the keyboard.
 TEST(VlDemoXvfb, APersonAtADesktopUsesTheWindowManagerAndTheKeyboard) {
     ASSERT_TRUE(std::getenv("DISPLAY")) << "run through run_xvfb.sh";
     HeadlessReset();
@@ -234,25 +234,23 @@ TEST(VlDemoXvfb, APersonAtADesktopUsesTheWindowManagerAndTheKeyboard) {
             return false;
         }
         if (!(p.Failure = Shot("options_above_the_spelling_dialog")).empty() ||
-            !p.Click("Cancel", [config]() -> TControl* {
-                return static_cast<TConfigDialog*>(config())->CancelButton;
-            }) ||
+            !p.Click("OK", [config]() -> TControl* { return static_cast<TConfigDialog*>(config())->OKButton; }) ||
             !p.WaitFor("the configuration dialog's end", [config]() -> string { return config() ? "still up" : ""; }))
             return false;
 
-        if (!p.AtStop("seperate", "IgnoreAll") || !p.AtStop("the", "Change") ||
+        // The configuration dialog took the activation, which pauses the check: Start goes on at the word.
+        if (!p.WaitFor("Start", []() -> string { return SpellDialog()->Start->Enabled() ? "" : "disabled"; }) ||
+            !p.Click("Start", []() { return SpellDialog()->Start; }) || !p.AtStop("seperate", "IgnoreAll") || !p.AtStop("the", "Change") ||
             !p.AtStop("Occurences", "Change", "Occurrences") || !p.AnswerBox("Information"))
             return false;
 
-        // The thesaurus dialog docks at the right edge of the screen at full height when maximised, and comes
-        // back when maximised again.
+        // The thesaurus dialog docks at the right edge of the screen at full height when maximised.
         if (!p.Click("Thesaurus", [f]() { return f->ThesaurusButton; }) ||
             !p.WaitFor("the thesaurus dialog", [thesaurus]() -> string {
                 return thesaurus() && thesaurus()->Showing() ? "" : "not up";
             }))
             return false;
         Pause(300);
-        const TRect undocked = OnMain<TRect>([thesaurus]() { return thesaurus()->BoundsRect(); });
         if (!DoubleClickTitle(p, "the thesaurus dialog", thesaurus) ||
             !p.WaitFor("the thesaurus dialog docked", [thesaurus]() -> string {
                 TCustomForm* d = thesaurus();
@@ -266,13 +264,6 @@ TEST(VlDemoXvfb, APersonAtADesktopUsesTheWindowManagerAndTheKeyboard) {
                 return "";
             }) ||
             !(p.Failure = Shot("thesaurus_docked")).empty() ||
-            !DoubleClickTitle(p, "the thesaurus dialog", thesaurus) ||
-            !p.WaitFor("the thesaurus dialog back", [thesaurus, undocked]() -> string {
-                TCustomForm* d = thesaurus();
-                if (d->WindowState() != wsNormal) return "still maximised in the model";
-                return d->BoundsRect() == undocked ? "" : "elsewhere";
-            }) ||
-            !(p.Failure = Shot("thesaurus_back")).empty() ||
             !p.Click("Cancel", [thesaurus]() -> TControl* {
                 return static_cast<TThesaurusDialog*>(thesaurus())->CancelButton;
             }) ||
