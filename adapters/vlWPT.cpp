@@ -225,9 +225,8 @@ void TWPToolsLiveInterface::SetActive(bool Value) {
             // What the spelling dialog and the configuration dialog change reaches the marks at once. A
             // registration left by a link freed before is replaced; one that outlives this link calls nothing.
             Spell->RemoveListener(Editor);
-            Spell->AddListener(Editor, [this, token = std::weak_ptr<int>(FToken)](TObject*, Integer Code,
-                                                                                  TUndo* Data) {
-                if (!token.expired()) Listen(Code, Data);
+            Spell->AddListener(Editor, [this, token = std::weak_ptr<int>(FToken)](TObject*, Integer, TUndo*) {
+                if (!token.expired()) Listen();
             });
         } else {
             Spell->SetAlwaysActive(SavedAlwaysActive);
@@ -295,18 +294,16 @@ void TWPToolsLiveInterface::MouseDownRight(TObject* Sender, TMouseButton, TShift
     }
 }
 
-void TWPToolsLiveInterface::Listen(Integer Code, TUndo* Data) {
-    if (!TControl::Exists(Editor)) return;
-    // Ignore All and Add take the marks off the word; the configuration dialog and Undo Last may change what
-    // the dictionaries accept in any way, so every word is asked about again.
-    if (Code == 1 && Data && (Data->Kind == 3 || Data->Kind == 5)) {
-        bool ok = false;
-        Spell->CheckWord(Data->Word, ok);
-        if (ok) MarkWordCorrect(Data->Word);
-    } else if (Code == 0 || Code == 2) {
-        RecheckAllParagraphs(Editor);
-        Editor->Invalidate();
-    }
+void TWPToolsLiveInterface::Listen() {
+    // Every word is asked about again once the dialog's action is over: Undo Last, for one, takes the word
+    // off its list only after the listeners have heard of it.
+    ApplicationInstance().PostCall(
+        [this, token = std::weak_ptr<int>(FToken)]() {
+            if (token.expired() || !Active || !TControl::Exists(Editor)) return;
+            RecheckAllParagraphs(Editor);
+            Editor->Invalidate();
+        },
+        Editor);
 }
 
 void TWPToolsLiveInterface::MarkWordCorrect(const string& Word) {
