@@ -233,8 +233,15 @@ void TWPToolsLiveInterface::SetActive(bool Value) {
                 FToken, [this](TObject* s, TMouseButton b, TShiftState sh, Integer x, Integer y, Integer pos,
                                Integer len, string& text,
                                TAttr& atr) { MouseDownRight(s, b, sh, x, y, pos, len, text, atr); }};
+            // What the spelling dialog and the configuration dialog change reaches the marks at once. A
+            // registration left by a link freed before is replaced; one that outlives this link calls nothing.
+            Spell->RemoveListener(Editor);
+            Spell->AddListener(Editor, [this, token = std::weak_ptr<int>(FToken)](TObject*, Integer, TUndo*) {
+                if (!token.expired()) Listen();
+            });
         } else {
             Spell->SetAlwaysActive(SavedAlwaysActive);
+            Spell->RemoveListener(Editor);
             Editor->OnSpellCheckWord = nullptr;
             Editor->OnMouseDownRight = nullptr;
             ClearMisspelledMarks();
@@ -296,6 +303,18 @@ void TWPToolsLiveInterface::MouseDownRight(TObject* Sender, TMouseButton, TShift
     default:
         break;
     }
+}
+
+void TWPToolsLiveInterface::Listen() {
+    // Every word is asked about again once the dialog's action is over: Undo Last, for one, takes the word
+    // off its list only after the listeners have heard of it.
+    ApplicationInstance().PostCall(
+        [this, token = std::weak_ptr<int>(FToken)]() {
+            if (token.expired() || !Active || !TControl::Exists(Editor)) return;
+            RecheckAllParagraphs(Editor);
+            Editor->Invalidate();
+        },
+        Editor);
 }
 
 void TWPToolsLiveInterface::MarkWordCorrect(const string& Word) {

@@ -72,6 +72,9 @@ public:
                         Integer Pos, Integer Len, string& Text, TAttr& Atr);
     // Removes the misspelled mark from every whole-word occurrence of Word (case counts).
     void MarkWordCorrect(const string& Word);
+    // The component's listener while live checking is on: the marks follow the word lists and dictionaries
+    // whatever the spelling dialog or the configuration dialog changed.
+    void Listen();
     void ClearMisspelledMarks();
 
 private:

@@ -44,7 +44,7 @@ const std::array<const char*, LanguageStringCount> BuiltInStrings{
     "A&dd",
     "R&emove",
     "&New",
-    "Add Words &To;",
+    "Add Words &To:",
     " Ignore: ",
     " Suggestions: ",
     " General: ",

@@ -88,7 +88,14 @@ TControl* TVelmicSpellDialog::ControlOfIndex(Integer Index) const {
 }
 
 void TVelmicSpellDialog::DC1ChangeEnabled(TObject*, Integer Index, bool Value) {
-    if (TControl* c = ControlOfIndex(Index)) c->SetEnabled(Value);
+    TControl* c = ControlOfIndex(Index);
+    if (!c) return;
+    c->SetEnabled(Value);
+    // An action resets the dialog and so disables the button that was pressed; when the next word comes up,
+    // the keyboard goes to the replacement, where the person types a correction.
+    TWinControl* focused = ActiveControl();
+    if (Value && c == WordEdit && (!focused || !focused->CanFocus()) && WordEdit->CanFocus())
+        SetActiveControl(WordEdit);
 }
 
 void TVelmicSpellDialog::DC1ChangeVisible(TObject*, Integer Index, bool Value) {

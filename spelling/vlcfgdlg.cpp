@@ -305,6 +305,10 @@ void TDictSheet::ApplyLanguage(TLanguageModule* Module) {
     ComboLeft = 96;
     AddToLabel->SetCaption(s[StrAddTo]);
     ComboLeft = std::max(ComboLeft, CaptionWidth(AddToLabel->Caption()) + AddToLabel->Left() + 3);
+    // The label takes the room up to the combo box (measured with its "&", so wider than the text shown):
+    // a label only as wide as its text loses the last character where the screen font draws it wider.
+    AddToLabel->SetAutoSize(false);
+    AddToLabel->SetWidth(ComboLeft - AddToLabel->Left() - 3);
     Resize();
 }
 

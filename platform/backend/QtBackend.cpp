@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QPixmap>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
@@ -594,7 +595,18 @@ bool QtSaveScreenImage(const string& FileName) {
 
 bool QtSaveDisplayImage(const string& FileName) {
     QScreen* screen = QGuiApplication::primaryScreen();
-    return screen && screen->grabWindow(0).save(QFile::decodeName(FileName.c_str()), "PNG");
+    if (!screen) return false;
+    const QPixmap shot = screen->grabWindow(0);
+    return !shot.isNull() && shot.save(QFile::decodeName(FileName.c_str()), "PNG");
+}
+
+bool QtWindowPlaced(const TCustomForm& Form) {
+    return QGuiApplication::platformName() == QLatin1String("offscreen") || FormWindowPlaced(Form);
+}
+
+string QtOpenPopupTitle() {
+    const std::vector<QMenu*> menus = OpenMenus();
+    return menus.empty() ? string() : QStringToAnsi(menus.back()->title().remove(QLatin1Char('&')));
 }
 
 void QtWhenPopupOpen(std::function<void()> Action) {

@@ -55,8 +55,15 @@ bool QtSaveFormImage(TCustomForm& Form, const string& FileName);
 // The screen as a person sees it (Screen's size): every showing form at its place, front ones over back
 // ones, and the popup menus that are open on top. False when the file cannot be written.
 bool QtSaveScreenImage(const string& FileName);
-// The display itself as the window system shows it (the X screen under Xvfb, window manager and all).
+// The display as the window system shows it (window frames and all), grabbed from the screen; false when
+// there is no screen to grab or the file cannot be written.
 bool QtSaveDisplayImage(const string& FileName);
+// Whether the window system has placed the form's window since it was shown: a window manager reparents and
+// moves a new window a moment after it appears, and until then Qt's idea of where it is may be wrong.
+// Always true on Qt's offscreen platform.
+bool QtWindowPlaced(const TCustomForm& Form);
+// The title (without "&") of the innermost popup menu that is open; "" when none is.
+string QtOpenPopupTitle();
 // Runs Action once a popup menu has come up (a test looks at it or answers it while it is open).
 void QtWhenPopupOpen(std::function<void()> Action);
 // Opens the submenu of the open popup menu's entry Caption (without "&"); false when there is none.

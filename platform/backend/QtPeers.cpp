@@ -7,6 +7,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/forms/Menus.h"
 #include "platform/forms/StdCtrls.h"
+#include "platform/forms/TextPane.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,6 +20,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QWindow>
 #include <QStyleOptionButton>
 #include <algorithm>
 #include <deque>
@@ -207,6 +211,10 @@ void TQtPeer::Update(TPeerChange What) {
         w->setVisible(FControl.Visible());
         break;
     case pcEnabled:
+        // Qt would pass the focus of a widget being disabled on to the next one by itself; the model decides
+        // where it goes (TCustomForm::FocusDisabled), and meanwhile the window keeps it.
+        if (!FControl.Enabled() && (w->hasFocus() || w->isAncestorOf(QApplication::focusWidget())))
+            w->window()->setFocus(Qt::OtherFocusReason);
         w->setEnabled(FControl.Enabled());
         break;
     case pcFont: {
@@ -274,7 +282,11 @@ bool TQtPeer::Key(QKeyEvent& Event) {
     const string chars = QStringToAnsi(Event.text());
     const bool alt = shift.Contains(ssAlt) && !shift.Contains(ssCtrl);
     QueueInput(control, [vk, shift, chars, alt](TControl& c) {
-        auto& w = static_cast<TWinControl&>(c);
+        // Keys go where the model has the focus: Qt may have moved its own focus elsewhere (it passes the
+        // focus on when the focused widget is disabled).
+        TCustomForm* form = GetParentForm(&c);
+        TWinControl* focused = form ? form->ActiveControl() : nullptr;
+        auto& w = focused ? *focused : static_cast<TWinControl&>(c);
         if (vk != 0 && vk != VK_SHIFT && vk != VK_CONTROL && vk != VK_MENU) w.UserKey(vk, shift);
         // Enter, Tab, Backspace and Escape are keys only; Alt with a letter is an accelerator, not typing.
         if (alt) return;
@@ -448,6 +460,9 @@ public:
     TFormWidget(TFormPeer& Peer) : QWidget(nullptr, Qt::Window), FPeer(Peer) {}
     QWidget* Client = nullptr;
     QMenuBar* MenuBar = nullptr;
+    // The window system has told where the window is since it was last shown (a window manager places a
+    // new window a moment after it appears).
+    bool Placed = false;
 
 protected:
     bool event(QEvent* E) override;
@@ -470,12 +485,28 @@ public:
     }
     TCustomForm& Form() const { return static_cast<TCustomForm&>(Control()); }
     QWidget* ChildArea() const override { return FForm ? FForm->Client : nullptr; }
+    bool Placed() const { return FForm && FForm->Placed; }
     string ShownText() const override { return QStringToAnsi(Widget()->windowTitle()); }
 
     void MenuChanged() override {
         if (!FForm || !FForm->MenuBar) return;
         FForm->MenuBar->clear();
         if (FMenu) AddItems(FForm->MenuBar, FMenu->Items());
+    }
+    void OpenMenu(const TMenuItem& Item) override {
+        if (!FForm || !FForm->MenuBar || !FMenu) return;
+        // The bar holds one action for each visible entry that is not a line, in the menu's order.
+        const QList<QAction*> actions = FForm->MenuBar->actions();
+        qsizetype shown = 0;
+        for (Integer i = 0; i < FMenu->Items()->Count(); ++i) {
+            const TMenuItem* entry = FMenu->Items()->Items(i);
+            if (!entry->Visible() || entry->IsLine()) continue;
+            if (entry == &Item) {
+                if (shown < actions.size()) FForm->MenuBar->setActiveAction(actions[shown]);
+                return;
+            }
+            ++shown;
+        }
     }
 
     // The window system activated the window. The model activates its forms itself and asks the window system
@@ -497,14 +528,40 @@ public:
     void CloseRequested() {
         QueueInput(&Control(), [](TControl& c) { static_cast<TCustomForm&>(c).UserClose(); });
     }
-    // The person maximised the window: the model places it where its WM_GETMINMAXINFO says, and the window
-    // follows the model's bounds.
-    void MaximiseRequested() {
-        QueueInput(&Control(), [](TControl& c) { static_cast<TCustomForm&>(c).SetWindowState(wsMaximized); });
+    // The window manager maximised, minimised or restored the window (its title bar's button, a double click
+    // on the title). It owns that, and the model follows; the bounds come with the window's own moves. A form
+    // whose WM_GETMINMAXINFO names a maximised place of its own is placed there by the model instead: the
+    // window manager's maximising is taken back, and each request toggles between that place and the
+    // bounds before. Only the window system's report counts as a request there: a change Qt announces when
+    // it is asked comes again as that report.
+    void WindowStateChanged(bool FromWindowSystem) {
+        const Qt::WindowStates state = FForm->windowState();
+        if (Form().OwnMaximisedPlace()) {
+            if (!(state & Qt::WindowMaximized)) return;
+            FForm->setWindowState(state & ~Qt::WindowMaximized);
+            if (!FromWindowSystem) return;
+            QueueInput(&Control(), [](TControl& c) {
+                auto& f = static_cast<TCustomForm&>(c);
+                f.SetWindowState(f.WindowState() == wsMaximized ? wsNormal : wsMaximized);
+            });
+            // The window manager answers the taking back by putting the window where it was before, which
+            // may come after the model's place: its moves meanwhile are not the person's, and the model's
+            // place is given again once they are over.
+            FSettling.start();
+            QTimer::singleShot(SettleTime, Guard(), [this]() {
+                FForm->move(Form().Left(), Form().Top());
+                Changed(pcBounds);
+            });
+            return;
+        }
+        const TWindowState now = state & Qt::WindowMinimized   ? wsMinimized
+                                 : state & Qt::WindowMaximized ? wsMaximized
+                                                               : wsNormal;
+        QueueInput(&Control(), [now](TControl& c) { static_cast<TCustomForm&>(c).UserWindowState(now); });
     }
     // The person moved or sized the window.
     void Framed() {
-        if (FPushing) return;
+        if (FPushing || (FSettling.isValid() && FSettling.elapsed() < SettleTime)) return;
         QueueInput(&Control(), [](TControl& c) {
             auto* peer = dynamic_cast<TFormPeer*>(TQtPeer::Of(&c));
             if (!peer || !peer->Widget()) return;
@@ -512,7 +569,7 @@ public:
             const QRect frame = peer->Widget()->frameGeometry();
             const QSize size = peer->Widget()->size();
             c.SetBounds(frame.x(), frame.y(), size.width() + inset.Left + inset.Right,
-                        size.height() - peer->MenuHeight() + inset.Top + inset.Bottom);
+                        size.height() + inset.Top + inset.Bottom);
         });
     }
 
@@ -533,20 +590,26 @@ protected:
             const Integer menu = MenuHeight();
             const int w = std::max(1, f.ClientWidth());
             const int h = std::max(1, f.ClientHeight()) + menu;
-            if (f.BorderStyle() == bsSizeable || f.BorderStyle() == bsSizeToolWin) {
+            if (FForm->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) {
+                // The window manager places a maximised window; the model's bounds follow it.
+            } else if (f.BorderStyle() == bsSizeable || f.BorderStyle() == bsSizeToolWin) {
                 FForm->setMinimumSize(1, 1);
                 FForm->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
                 FForm->resize(w, h);
             } else {
                 FForm->setFixedSize(w, h);
             }
-            FForm->move(f.Left(), f.Top());
+            if (!(FForm->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) &&
+                FForm->frameGeometry().topLeft() != QPoint(f.Left(), f.Top()))
+                FForm->move(f.Left(), f.Top());
             FForm->Client->setGeometry(0, menu, w, h - menu);
             if (FForm->MenuBar) FForm->MenuBar->setGeometry(0, 0, w, menu);
             break;
         }
         case pcVisible:
+            FForm->Placed = false;
             if (f.Visible()) {
+                TieToParentWindow();
                 FForm->show();
                 if (QGuiApplication::platformName() != QLatin1String("offscreen")) FForm->raise();
             } else {
@@ -562,6 +625,7 @@ protected:
             }
             break;
         case pcModal: {
+            if (f.Modal()) Update(pcStyle);
             const Qt::WindowModality m = f.Modal() ? Qt::ApplicationModal : Qt::NonModal;
             if (FForm->windowModality() != m) {
                 const bool shown = FForm->isVisible();
@@ -586,12 +650,18 @@ protected:
                 flags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
                 break;
             case bsDialog:
-                flags |= Qt::WindowTitleHint;
+                // A dialog of its owner: no minimise or maximise buttons, kept above the owner.
+                flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
                 break;
             default:
                 flags |= Qt::WindowTitleHint;
                 if (icons.Contains(biMinimize)) flags |= Qt::WindowMinimizeButtonHint;
                 if (icons.Contains(biMaximize)) flags |= Qt::WindowMaximizeButtonHint;
+                // A modal form without those buttons is a dialog too (the window system ties only dialogs
+                // to the window they came from); once one, it stays one.
+                if (!icons.Contains(biMinimize) && !icons.Contains(biMaximize) &&
+                    (f.Modal() || FForm->windowType() == Qt::Dialog))
+                    flags = (flags & ~Qt::Window) | Qt::Dialog;
                 break;
             }
             if (icons.Contains(biSystemMenu)) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
@@ -600,7 +670,18 @@ protected:
             if (FForm->windowFlags() != flags) {
                 const bool shown = FForm->isVisible();
                 FForm->setWindowFlags(flags);
-                if (shown) FForm->show();
+                if (shown) {
+                    TieToParentWindow();
+                    FForm->show();
+                }
+            }
+            // The model's window state reaches the window manager, which places a maximised window.
+            if (!f.OwnMaximisedPlace()) {
+                const Qt::WindowStates now = FForm->windowState();
+                Qt::WindowStates wanted = now & ~(Qt::WindowMaximized | Qt::WindowMinimized);
+                if (f.WindowState() == wsMaximized) wanted |= Qt::WindowMaximized;
+                if (f.WindowState() == wsMinimized) wanted |= Qt::WindowMinimized;
+                if (wanted != now) FForm->setWindowState(wanted);
             }
             Update(pcBounds);
             break;
@@ -640,6 +721,23 @@ protected:
     }
 
 private:
+    // The window this one belongs to: the form a modal run was opened from (the active one while the modal
+    // form comes up), else, for a dialog, the form that owns it. The window manager keeps it above that
+    // window, even a stay-on-top one, and treats it as that window's dialog.
+    void TieToParentWindow() {
+        QWidget* parent = nullptr;
+        if (TCustomForm* from = ScreenInstance().ActiveForm(); Form().Modal() && from && from != &Form())
+            if (TQtPeer* p = Of(from)) parent = p->Widget();
+        if (!parent && Form().BorderStyle() == bsDialog)
+            for (TComponent* o = Form().Owner(); o && !parent; o = o->Owner())
+                if (auto* owner = dynamic_cast<TCustomForm*>(o))
+                    if (TQtPeer* p = Of(owner)) parent = p->Widget();
+        if (!parent || parent == FForm) return;
+        FForm->winId();
+        parent->winId();
+        if (FForm->windowHandle() && parent->windowHandle())
+            FForm->windowHandle()->setTransientParent(parent->windowHandle());
+    }
     static QPointer<QWidget>& RequestedActivation() {
         static QPointer<QWidget> requested;
         return requested;
@@ -693,16 +791,15 @@ private:
 
     TFormWidget* FForm = nullptr;
     TMainMenu* FMenu = nullptr;
+    static constexpr int SettleTime = 400; // milliseconds
+    QElapsedTimer FSettling;
 };
 
 // A widget outlives its peer until Qt deletes it; only a widget that still has its peer passes events on.
 bool TFormWidget::event(QEvent* E) {
     if (E->type() == QEvent::WindowActivate && TQtPeer::Of(this) == &FPeer) FPeer.Activated();
-    if (E->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized) &&
-        TQtPeer::Of(this) == &FPeer) {
-        setWindowState(windowState() & ~Qt::WindowMaximized);
-        FPeer.MaximiseRequested();
-    }
+    if (E->type() == QEvent::WindowStateChange && TQtPeer::Of(this) == &FPeer)
+        FPeer.WindowStateChanged(E->spontaneous());
     return QWidget::event(E);
 }
 
@@ -719,6 +816,7 @@ void TFormWidget::resizeEvent(QResizeEvent* E) {
 
 void TFormWidget::moveEvent(QMoveEvent* E) {
     QWidget::moveEvent(E);
+    if (E->spontaneous()) Placed = true;
     if (E->spontaneous() && TQtPeer::Of(this) == &FPeer) FPeer.Framed();
 }
 
@@ -960,8 +1058,78 @@ protected:
     }
 };
 
+// A painted text pane with the scroll bars its form asks for, in the 16 pixels its client area leaves at the
+// right and the bottom. The vertical bar shows and moves the first visible line; the panes do not scroll
+// sideways, so the horizontal bar has no range.
+class TTextPanePeer : public TCustomPaintPeer {
+public:
+    using TCustomPaintPeer::TCustomPaintPeer;
+
+protected:
+    QWidget* CreateWidget(QWidget* Parent) override {
+        QWidget* w = TCustomPaintPeer::CreateWidget(Parent);
+        const TScrollStyle bars = Pane().ScrollBarsShown();
+        if (bars == ssVertical || bars == ssBoth) {
+            FVertical = new QScrollBar(Qt::Vertical, w);
+            FVertical->setFocusPolicy(Qt::NoFocus);
+            QObject::connect(FVertical, &QScrollBar::valueChanged, Guard(), [this](int Value) {
+                if (FPushing) return;
+                QueueInput(&Control(), [Value](TControl& c) {
+                    TTextModel& m = static_cast<TCustomTextPane&>(c).Model();
+                    m.LineScroll(0, Value - m.FirstVisibleLine());
+                });
+            });
+        }
+        if (bars == ssHorizontal || bars == ssBoth) {
+            FHorizontal = new QScrollBar(Qt::Horizontal, w);
+            FHorizontal->setFocusPolicy(Qt::NoFocus);
+            FHorizontal->setRange(0, 0);
+        }
+        return w;
+    }
+    void Update(TPeerChange What) override {
+        TCustomPaintPeer::Update(What);
+        if (What == pcBounds || What == pcText || What == pcRepaint) ShowBars();
+    }
+
+private:
+    TCustomTextPane& Pane() const { return static_cast<TCustomTextPane&>(Control()); }
+    void ShowBars() {
+        const int w = Control().Width(), h = Control().Height();
+        const int cw = Control().ClientWidth(), ch = Control().ClientHeight();
+        if (FVertical) {
+            const TTextModel& m = Pane().Model();
+            const int page = std::max(1, ch / std::max(1, static_cast<int>(m.LineHeight())));
+            FVertical->setGeometry(cw, 0, w - cw, ch);
+            FVertical->setRange(0, std::max(0, static_cast<int>(m.LineCount()) - page));
+            FVertical->setPageStep(page);
+            FVertical->setValue(m.FirstVisibleLine());
+        }
+        if (FHorizontal) FHorizontal->setGeometry(0, ch, cw, h - ch);
+    }
+    QScrollBar* FVertical = nullptr;
+    QScrollBar* FHorizontal = nullptr;
+};
+
 // ---------------------------------------------------------------------------------------------------------
 // Buttons, check boxes, group boxes
+
+// A push button that shows the keyboard focus as the classic desktop does: a dotted rectangle inside the
+// face, whatever moved the focus there (the model moves it, so Qt's own cue for keyboard moves never shows).
+class TFocusButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent* E) override {
+        QPushButton::paintEvent(E);
+        if (!hasFocus()) return;
+        QPainter p(this);
+        QPen pen(palette().color(QPalette::ButtonText), 1, Qt::DotLine);
+        p.setPen(pen);
+        p.drawRect(rect().adjusted(4, 4, -5, -5));
+    }
+};
 
 class TButtonPeer : public TQtPeer {
 public:
@@ -970,7 +1138,7 @@ public:
 
 protected:
     QWidget* CreateWidget(QWidget* Parent) override {
-        FButton = new QPushButton(Parent);
+        FButton = new TFocusButton(Parent);
         FButton->setAutoDefault(false);
         FButton->setFocusPolicy(Qt::StrongFocus);
         QObject::connect(FButton, &QPushButton::clicked, Guard(), [this]() {
@@ -1141,6 +1309,11 @@ protected:
 std::unique_ptr<TQtPeer> MakeEditPeer(TControl& Control);
 std::unique_ptr<TQtPeer> MakeListPeer(TControl& Control);
 
+bool FormWindowPlaced(const TControl& Form) {
+    auto* peer = dynamic_cast<TFormPeer*>(TQtPeer::Of(&Form));
+    return peer && peer->Placed();
+}
+
 std::unique_ptr<TQtPeer> MakeQtPeer(TControl& Control) {
     TControl* c = &Control;
     if (dynamic_cast<TCustomForm*>(c)) return std::make_unique<TFormPeer>(Control);
@@ -1154,6 +1327,7 @@ std::unique_ptr<TQtPeer> MakeQtPeer(TControl& Control) {
     if (dynamic_cast<TGroupBox*>(c)) return std::make_unique<TGroupBoxPeer>(Control);
     if (dynamic_cast<TPanel*>(c)) return std::make_unique<TPanelPeer>(Control);
     if (dynamic_cast<TStatusBar*>(c)) return std::make_unique<TStatusBarPeer>(Control);
+    if (dynamic_cast<TCustomTextPane*>(c)) return std::make_unique<TTextPanePeer>(Control);
     if (dynamic_cast<TCustomControl*>(c) || dynamic_cast<TGraphicControl*>(c))
         return std::make_unique<TCustomPaintPeer>(Control);
     if (dynamic_cast<TWinControl*>(c)) return std::make_unique<TContainerPeer>(Control);

@@ -78,6 +78,8 @@ private:
 
 // The peer of a control, by class; null for a class no peer shows.
 std::unique_ptr<TQtPeer> MakeQtPeer(TControl& Control);
+// Whether the window system has told where the form's window is since it was last shown.
+bool FormWindowPlaced(const TControl& Form);
 
 // The painter a model canvas draws through while a widget paints.
 class TQtCanvasPeer : public TCanvasPeer {

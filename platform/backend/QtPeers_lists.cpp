@@ -5,10 +5,13 @@
 #include "platform/forms/StdCtrls.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QTabBar>
 
@@ -170,6 +173,23 @@ private:
     QComboBox* FBox = nullptr;
 };
 
+// Tabs as wide as the classic ones, the caption and six pixels either side: the style's roomier tabs would
+// push the later tabs of a small page control behind scroll arrows.
+class TClassicTabStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int pixelMetric(PixelMetric Metric, const QStyleOption* Option, const QWidget* Widget) const override {
+        return Metric == PM_TabBarTabHSpace ? 12 : QProxyStyle::pixelMetric(Metric, Option, Widget);
+    }
+};
+
+QStyle* ClassicTabStyle() {
+    // One for the program: a widget does not own the style it is given.
+    static QPointer<TClassicTabStyle> style;
+    if (!style) style = new TClassicTabStyle(QApplication::style()->name());
+    return style;
+}
+
 class TPageControlWidget : public QWidget {
 public:
     using QWidget::QWidget;
@@ -204,6 +224,8 @@ protected:
         FWidget = new TPageControlWidget(Parent);
         FWidget->setAutoFillBackground(true);
         FWidget->Tabs = new QTabBar(FWidget);
+        FWidget->Tabs->setStyle(ClassicTabStyle());
+        FWidget->Tabs->setElideMode(Qt::ElideNone);
         FWidget->Tabs->setDrawBase(false);
         FWidget->Tabs->setExpanding(false);
         FWidget->Tabs->setFocusPolicy(Qt::NoFocus);

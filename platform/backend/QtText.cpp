@@ -1,5 +1,8 @@
 #include "platform/backend/QtText.h"
 
+#include "platform/rtl/SysUtils.h"
+
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <algorithm>
 
@@ -125,8 +128,13 @@ Integer QtToModelPos(const string& Text, int QtPos) {
 }
 
 QFont QtFontOf(const TFontDesc& Font) {
-    QFont f(AnsiToQString(Font.Name));
-    f.setStyleHint(QFont::SansSerif);
+    // The fixed-pitch fonts forms name are the desktop's monospace font here; any other font the desktop
+    // lacks falls back to its sans-serif one.
+    static const char* const fixedPitch[] = {"Courier New", "Courier", "Lucida Console", "Fixedsys", "Terminal"};
+    const bool fixed = std::any_of(std::begin(fixedPitch), std::end(fixedPitch),
+                                   [&](const char* name) { return AnsiSameText(Font.Name, name); });
+    QFont f = fixed ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QFont(AnsiToQString(Font.Name));
+    f.setStyleHint(fixed ? QFont::TypeWriter : QFont::SansSerif);
     if (Font.Height < 0)
         f.setPixelSize(-Font.Height);
     else if (Font.Height > 0)

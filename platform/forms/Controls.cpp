@@ -213,6 +213,11 @@ void TControl::SetEnabled(bool Value) {
     if (Value == FEnabled) return;
     FEnabled = Value;
     PeerChanged(pcEnabled);
+    if (!Value)
+        if (TCustomForm* form = GetParentForm(this))
+            if (auto* self = dynamic_cast<TWinControl*>(this);
+                self && form->ActiveControl() && self->ContainsControl(form->ActiveControl()))
+                form->FocusDisabled();
 }
 
 void TControl::SetVisible(bool Value) {
@@ -745,7 +750,7 @@ void TWinControl::UserKey(Word Key, TShiftState Shift) {
     if (OnKeyDown) OnKeyDown(this, k, Shift);
     if (k == 0 || !Exists(this)) return;
     // Alt+letter is an accelerator of a label or button on the form.
-    const bool formKey = k == VK_F1 || Shift.Contains(ssAlt) ||
+    const bool formKey = k == VK_F1 || k == VK_F10 || Shift.Contains(ssAlt) ||
                          ((k == VK_TAB || k == VK_ESCAPE || k == VK_RETURN) && !WantsKey(k));
     if (formKey) {
         if (TCustomForm* form = GetParentForm(this)) form->FormKey(k, Shift, this);

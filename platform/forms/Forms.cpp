@@ -239,6 +239,18 @@ void TCustomForm::SetActiveControl(TWinControl* Control) {
     }
 }
 
+void TCustomForm::FocusDisabled() {
+    ApplicationInstance().PostCall(
+        [this]() {
+            // A hidden or disabled form takes no keys at all; it keeps its focus for when it takes them again.
+            TWinControl* focused = FActiveControl;
+            if (!focused || focused->CanFocus() || !Showing() || !Enabled()) return;
+            TWinControl* next = FindNextControl(focused, true, true);
+            SetActiveControl(next && next != focused ? next : nullptr);
+        },
+        this);
+}
+
 void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {
     TWinControl::Notification(AComponent, Operation);
     if (Operation == opRemove && AComponent == FMenu) {
@@ -262,13 +274,24 @@ void TCustomForm::CreateWnd() {
     ClampToMinMax();
 }
 
-TMinMaxInfo TCustomForm::MinMaxInfo() {
+bool TCustomForm::OwnMaximisedPlace() {
+    const TMinMaxInfo info = MinMaxInfo();
+    const TMinMaxInfo screen = DefaultMinMaxInfo();
+    return info.ptMaxSize != screen.ptMaxSize || info.ptMaxPosition != screen.ptMaxPosition;
+}
+
+TMinMaxInfo TCustomForm::DefaultMinMaxInfo() const {
     const TRect n = NonClientInsets();
     TMinMaxInfo info;
     info.ptMaxSize = TPoint{ScreenInstance().Width + 2 * n.Left, ScreenInstance().Height + 2 * n.Left};
     info.ptMaxPosition = TPoint{-n.Left, -n.Left};
     info.ptMinTrackSize = TPoint{0, 0};
     info.ptMaxTrackSize = TPoint{ScreenInstance().Width + 2 * n.Left, ScreenInstance().Height + 2 * n.Left};
+    return info;
+}
+
+TMinMaxInfo TCustomForm::MinMaxInfo() {
+    TMinMaxInfo info = DefaultMinMaxInfo();
     Perform(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
     return info;
 }
@@ -437,6 +460,11 @@ void TCustomForm::UserClose() {
     Close();
 }
 
+void TCustomForm::UserWindowState(TWindowState Value) {
+    FWindowState = Value;
+    FRestoreBounds = TRect();
+}
+
 void TCustomForm::Release() {
     PostMessage(Handle(), CM_RELEASE, 0, 0);
 }
@@ -505,8 +533,34 @@ void TCustomForm::FormKey(Word Key, TShiftState Shift, TWinControl* From) {
         if (context != 0) ApplicationInstance().HelpContext(context);
         return;
     }
+    if (Key == VK_F10 && Shift.Empty()) {
+        OpenMenuByKey(Key, Shift);
+        return;
+    }
     if (Key != VK_ESCAPE && Key != VK_RETURN && !Shift.Contains(ssAlt)) return;
+    // The menu bar's accelerators come before the controls' (Alt+T is the Tools menu even beside a button
+    // "&Thesaurus"), as on the desktop.
+    if (Shift.Contains(ssAlt) && OpenMenuByKey(Key, Shift)) return;
     DispatchDialogKey(Key, Shift);
+}
+
+// F10 opens the menu bar's first entry, Alt and a letter the entry whose accelerator it is; an entry without
+// items of its own is chosen at once.
+bool TCustomForm::OpenMenuByKey(Word Key, TShiftState Shift) {
+    auto* menu = dynamic_cast<TMenu*>(FMenu);
+    if (!menu) return false;
+    TMenuItem* bar = menu->Items();
+    for (Integer i = 0; i < bar->Count(); ++i) {
+        TMenuItem* item = bar->Items(i);
+        if (!item->Visible() || item->IsLine() || !item->Enabled()) continue;
+        if (Key != VK_F10 && !IsAccelerator(Key, Shift, item->Caption())) continue;
+        if (item->Count() == 0)
+            item->UserClick();
+        else if (menu->Peer)
+            menu->Peer->OpenMenu(*item);
+        return true;
+    }
+    return false;
 }
 
 bool TCustomForm::DispatchDialogKey(Word Key, TShiftState Shift) {
@@ -752,11 +806,13 @@ TCustomForm* TScreen::Forms(Integer Index) const {
 }
 
 std::vector<TCustomForm*> TScreen::ZOrder() const {
+    // A modal form stands with the stay-on-top ones: it is above the form it was opened from, whatever that is.
+    auto onTop = [](const TCustomForm* f) { return f->FormStyle() == fsStayOnTop || f->Modal(); };
     std::vector<TCustomForm*> result;
     for (TCustomForm* f : FZOrder)
-        if (f->Visible() && f->FormStyle() == fsStayOnTop) result.push_back(f);
+        if (f->Visible() && onTop(f)) result.push_back(f);
     for (TCustomForm* f : FZOrder)
-        if (f->Visible() && f->FormStyle() != fsStayOnTop) result.push_back(f);
+        if (f->Visible() && !onTop(f)) result.push_back(f);
     return result;
 }
 

@@ -80,11 +80,17 @@ public:
     void SetPosition(TPosition Value);
     TWindowState WindowState() const { return FWindowState; }
     void SetWindowState(TWindowState Value);
+    // Whether WM_GETMINMAXINFO gives a maximised place or size of the form's own rather than the whole screen.
+    bool OwnMaximisedPlace();
     // The main menu (a TMainMenu of platform/forms/Menus.h); it takes 19 pixels of the non-client area.
     TComponent* Menu() const { return FMenu; }
     void SetMenu(TComponent* Value);
     TWinControl* ActiveControl() const { return FActiveControl; }
     void SetActiveControl(TWinControl* Control);
+    // The active control (or a control holding it) was disabled. Once the handler at work has finished (it
+    // may enable the control again, or give the focus elsewhere), a focus that still cannot take input goes
+    // to the next control in tab order that can, so that keys never go to a disabled control.
+    void FocusDisabled();
     TCanvas& Canvas() { return *FCanvas; } // in the form's font
     bool AutoScroll = true;
     bool KeyPreview = false;
@@ -111,6 +117,9 @@ public:
     // ---- input as a person gives it ----
     // The close box, Alt+F4 or the system menu's Close.
     void UserClose();
+    // The window system maximised, minimised or restored the window: the state follows; the bounds come with
+    // the window's own moves.
+    void UserWindowState(TWindowState Value);
     // Escape, Enter or an Alt accelerator for the form's controls: the first control, in creation order
     // through the nesting, that answers the key (a cancel or default button, an accelerator) runs its action.
     // Returns whether one did.
@@ -134,8 +143,10 @@ private:
     friend class TApplication;
     friend class TScreen;
     void ApplyPosition();
+    bool OpenMenuByKey(Word Key, TShiftState Shift);
     bool ClampToMinMax(); // asks WM_GETMINMAXINFO and applies its track limits; true when the size changed
     TMinMaxInfo MinMaxInfo(); // the window system's defaults, then the form's WM_GETMINMAXINFO answer
+    TMinMaxInfo DefaultMinMaxInfo() const;
     void SetActiveState(bool Active);
 
     TBorderIcons FBorderIcons{biSystemMenu, biMinimize, biMaximize};
@@ -272,7 +283,7 @@ public:
     TWinControl* ActiveControl() const;
     Integer FormCount() const { return static_cast<Integer>(FForms.size()); }
     TCustomForm* Forms(Integer Index) const; // creation order; bad index -> EListError
-    // Visible forms, front first (stay-on-top forms before the others).
+    // Visible forms, front first (stay-on-top and modal forms before the others).
     std::vector<TCustomForm*> ZOrder() const;
     // The visible form that comes up first under Name (without regard to case), else any form by that name.
     TCustomForm* FindForm(const string& Name) const;

@@ -81,6 +81,8 @@ class TMenuPeer {
 public:
     virtual ~TMenuPeer() = default;
     virtual void MenuChanged() = 0;
+    // The keyboard opened Item, an entry of the menu bar that has items of its own (F10, Alt and a letter).
+    virtual void OpenMenu(const TMenuItem& Item) = 0;
 };
 
 class TMenu : public TComponent {

@@ -252,6 +252,12 @@ void TCustomTextPane::TextModelChanged() {
 
 void TCustomTextPane::TextEdited(Integer, Integer, Integer) {}
 
+TRect TCustomTextPane::NonClientInsets() const {
+    const TScrollStyle bars = ScrollBarsShown();
+    return TRect{0, 0, bars == ssVertical || bars == ssBoth ? 16 : 0,
+                 bars == ssHorizontal || bars == ssBoth ? 16 : 0};
+}
+
 void TCustomTextPane::SelectionModelChanged() {
     Invalidate();
 }

@@ -69,6 +69,8 @@ public:
 
     void WndProc(TMessage& Message) override;
     void Paint() override;
+    // The scroll bars the editor's form asks for (none here); each takes 16 pixels of the pane's client area.
+    virtual TScrollStyle ScrollBarsShown() const { return ssNone; }
 
     // TTextHost
     TFontDesc TextFont() const override { return Font()->Desc(); }
@@ -80,6 +82,7 @@ public:
     Integer TextWrapWidth() const override;
 
 protected:
+    TRect NonClientInsets() const override;
     // The text changed from Start on: Removed characters gave way to Inserted ones (marks have followed).
     virtual void TextEdited(Integer Start, Integer Removed, Integer Inserted);
     bool WantsKey(Word Key) const override;

@@ -144,6 +144,7 @@ const Word VK_DOWN = 0x28;
 const Word VK_DELETE = 0x2E;
 const Word VK_F1 = 0x70;
 const Word VK_F4 = 0x73;
+const Word VK_F10 = 0x79;
 
 // ---- dispatch ----
 

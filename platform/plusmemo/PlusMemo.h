@@ -48,7 +48,9 @@ public:
     Integer CaretWidth = 1;
     string Separators = " \t,.:;";
     Integer UndoSpace = 65536;
+    // The scroll bars beside the text; the memo does not scroll sideways, so a horizontal one has no range.
     TScrollStyle ScrollBars = ssNone;
+    TScrollStyle ScrollBarsShown() const override { return ScrollBars; }
 };
 
 // A position cursor on a plus memo.

@@ -56,9 +56,11 @@ public:
 
     // Settings kept for the forms that set them; they change nothing here.
     Integer RightMargin = 80;
-    TScrollStyle ScrollBars = ssNone;
     Integer TabWidth = 8;
     bool SaveAsPlainText = false;
+    // The scroll bars beside the text; the memo does not scroll sideways, so a horizontal one has no range.
+    TScrollStyle ScrollBars = ssNone;
+    TScrollStyle ScrollBarsShown() const override { return ScrollBars; }
 
     void WndProc(TMessage& Message) override;
 

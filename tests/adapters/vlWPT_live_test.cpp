@@ -173,6 +173,23 @@ TEST_F(WPLiveTest, SpellingChecksTheSelectedWordThenEveryParagraphAgain) {
     EXPECT_FALSE(Spell->Checking);
 }
 
+// The marks follow the word lists while the spelling dialog changes them: Ignore All takes the marks off the
+// word at once, and Undo Last of it brings them back.
+TEST_F(WPLiveTest, MarksFollowIgnoreAllAndItsUndoDuringACheck) {
+    Link->SetActive(true);
+    std::vector<string> afterIgnoreAll, afterUndo;
+    Script()
+        .Click("VelmicSpellDialog.IgnoreAll")
+        .Do("look at the marks", [&]() { afterIgnoreAll = MarkedWords(); })
+        .Click("VelmicSpellDialog.UndoLast")
+        .Do("look at the marks again", [&]() { afterUndo = MarkedWords(); })
+        .Click("VelmicSpellDialog.Cancel");
+    Spell->CheckWithParser(std::make_unique<TWPCustomRtfEditParser>(Editor), Editor);
+    EXPECT_TRUE(Script().Empty()) << Script().NextStep();
+    EXPECT_THAT(afterIgnoreAll, ElementsAre("heloo"));
+    EXPECT_EQ(afterUndo, (std::vector<string>{"helo", "helo", "helo", "heloo", "helo"}));
+}
+
 TEST_F(WPLiveTest, AddWithoutAUserDictionaryKeepsTheMarks) {
     Spell->AddDictionary = nullptr;
     Link->SetActive(true);

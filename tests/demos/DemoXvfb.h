@@ -77,6 +77,18 @@ public:
         Failure = "waiting for " + What + ": " + why;
         return false;
     }
+    // Waits (up to three seconds) until the window manager has placed the window of Control's form: until
+    // then Qt does not know where the window's controls are on the screen.
+    void WaitUntilPlaced(std::function<TControl*()> Control) {
+        for (int i = 0; i < 30; ++i) {
+            if (OnMain<bool>([Control]() {
+                    TCustomForm* form = GetParentForm(Control());
+                    return !form || QtWindowPlaced(*form);
+                }))
+                return;
+            Pause(100);
+        }
+    }
     // A click where Where (asked on the main thread) says.
     bool ClickAt(const string& What, std::function<TPoint()> Where) {
         const TPoint p = OnMain<TPoint>(Where);
@@ -89,6 +101,7 @@ public:
         return false;
     }
     bool Click(const string& What, std::function<TControl*()> Control) {
+        WaitUntilPlaced(Control);
         return ClickAt(What, [Control]() { return ScreenPoint(*Control()); });
     }
     bool Keys(const string& Keys) {
@@ -110,6 +123,7 @@ public:
                 return "";
             }))
             return false;
+        WaitUntilPlaced([]() -> TControl* { return SpellDialog()->SuggestBox; });
         if (!Replacement.empty() &&
             !ClickAt("the suggestion " + Replacement, [Replacement]() {
                 TListBox& list = *SpellDialog()->SuggestBox;
@@ -142,6 +156,9 @@ public:
                 return d && d->Visible() ? "" : "no dialog";
             }))
             return false;
+        WaitUntilPlaced([]() -> TControl* {
+            return dynamic_cast<TThesaurusDialog*>(Screen->FindForm("ThesaurusDialog"))->Lookup;
+        });
         // A meaning brings its page of synonyms to the front; the person goes down the meanings until one
         // offers a word other than the one looked up.
         for (Integer meaning = 0; meaning < 6 && Chosen.empty(); ++meaning) {
@@ -219,8 +236,8 @@ namespace demotest {
 
 // What a person does with one of the four button programs: Spell Check and the stops, the Information box at
 // the end, the thesaurus on the word reached from the start of the first line with Rights presses of the right
-// arrow, Setup and OK, and the window's close box (there is no window manager on the virtual display to draw
-// one, so the close request is delivered as the close box would deliver it).
+// arrow, Setup and OK, and the window's close box (the close request is delivered as the window manager's
+// close box delivers it).
 struct TButtonDemoRun {
     std::function<TCustomForm*()> Form;
     std::function<TControl*()> Editor, Spell, Thesaurus, Setup;

@@ -99,4 +99,224 @@ TEST(VlDemoXvfb, APersonChecksLooksUpAndExits) {
     HeadlessReset();
 }
 
+// ---- a person at a desktop with a window manager (openbox, started by run_xvfb.sh) ----
+
+// Pictures of the display as the person sees it, window frames and all.
+string Shot(const string& Name) {
+    const string dir = string(VL_BINARY_DIR) + "/screenshots/desktop";
+    ForceDirectories(dir);
+    const string file = dir + "/" + Name + ".png";
+    return OnMain<bool>([file]() { return QtSaveDisplayImage(file); }) ? "" : "no picture " + file;
+}
+
+// The X window of the form, by its caption.
+string WindowOf(TPerson& P, std::function<TCustomForm*()> Form) {
+    const string caption = OnMain<string>([Form]() { return Form()->Caption(); });
+    const string window = FindWindow("^" + caption + "$");
+    if (window.empty()) P.Failure = "no window " + caption;
+    return window;
+}
+
+// An X property of a window as xprop prints it.
+string Property(const string& Window, const string& Name) {
+    string out;
+    Run("xprop -id " + Window + " " + Name + " 2>/dev/null", &out);
+    return out;
+}
+
+// The client windows from bottom to top, as the window manager stacks them.
+std::vector<unsigned long> Stacking() {
+    string out;
+    Run("xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null", &out);
+    std::vector<unsigned long> ids;
+    for (size_t at = out.find("0x"); at != string::npos; at = out.find("0x", at + 2))
+        ids.push_back(std::stoul(out.substr(at), nullptr, 16));
+    return ids;
+}
+
+// A double click on the window's title bar, which the window manager draws above the window.
+bool DoubleClickTitle(TPerson& P, const string& What, std::function<TCustomForm*()> Form) {
+    P.WaitUntilPlaced([Form]() -> TControl* { return Form(); });
+    const TRect window = OnMain<TRect>([Form]() { return QtWidgetGeometry(*Form()); });
+    const string at = std::to_string(window.Left + window.Width() / 3) + " " + std::to_string(window.Top - 8);
+    std::fprintf(stderr, "person: a double click on the title of %s at %s\n", What.c_str(), at.c_str());
+    if (!Run("xdotool mousemove --sync " + at + " click --repeat 2 --delay 80 1")) {
+        P.Failure = "double click on " + What;
+        return false;
+    }
+    Pause(400);
+    return true;
+}
+
+bool MenuOpens(TPerson& P, const string& Keys, const string& Title) {
+    return P.Keys(Keys) &&
+           P.WaitFor("the " + Title + " menu after " + Keys, [Title]() -> string {
+               const string open = QtOpenPopupTitle();
+               return open == Title ? "" : "open: \"" + open + "\"";
+           });
+}
+
+// What a person does with the window manager and the keyboard: the menus from the keyboard; the main window
+// maximised and restored by its title; at the spelling dialog Change with the mouse and then Enter, typing,
+// and Options; the thesaurus dialog docked by its title; File, Exit from the keyboard.
+TEST(VlDemoXvfb, APersonAtADesktopUsesTheWindowManagerAndTheKeyboard) {
+    ASSERT_TRUE(std::getenv("DISPLAY")) << "run through run_xvfb.sh";
+    HeadlessReset();
+    FirstRunFolder();
+    InstallQtBackend();
+    Application->CreateForm(VelmicDemo);
+    TVelmicDemo* f = VelmicDemo;
+    auto main = []() -> TCustomForm* { return VelmicDemo; };
+    auto spelling = []() -> TCustomForm* { return SpellDialog(); };
+    auto config = []() -> TCustomForm* { return VelmicDemo->VelmicSpell1->ConfigDialog; };
+    auto thesaurus = []() -> TCustomForm* { return Screen->FindForm("ThesaurusDialog"); };
+    const string failure = RunWithPerson([&](TPerson& p) {
+        if (!p.WaitFor("the main window", [f]() -> string { return f->Showing() ? "" : "not shown"; }) ||
+            !p.Click("the text", [f]() { return f->RichEdit1; }))
+            return false;
+
+        // The menus from the keyboard: Alt and the menu's letter, F10 for the first one.
+        if (!MenuOpens(p, "alt+f", "File") || !(p.Failure = Shot("menu_alt_f")).empty() || !p.Keys("Escape") ||
+            !MenuOpens(p, "alt+t", "Tools") || !(p.Failure = Shot("menu_alt_t")).empty() || !p.Keys("Escape") ||
+            !MenuOpens(p, "F10", "File") || !p.Keys("Escape Escape"))
+            return false;
+
+        // Maximised by a double click on the title, the window fills the screen below its title bar; a
+        // second double click brings it back where it was.
+        const TRect before = OnMain<TRect>([f]() { return f->BoundsRect(); });
+        if (!DoubleClickTitle(p, "the main window", main) ||
+            !p.WaitFor("the main window maximised", [f]() -> string {
+                const TRect w = QtWidgetGeometry(*f);
+                if (f->WindowState() != wsMaximized) return "not maximised in the model";
+                if (w.Left < 0 || w.Top < 0 || w.Right > Screen->Width || w.Bottom > Screen->Height ||
+                    w.Width() < Screen->Width - 16 || w.Height() < Screen->Height - 64)
+                    return "the window stands at " + IntToStr(w.Left) + "," + IntToStr(w.Top) + " " +
+                           IntToStr(w.Width()) + "x" + IntToStr(w.Height());
+                if (f->ClientWidth() != w.Width()) return "the model's client width " + IntToStr(f->ClientWidth());
+                return "";
+            }) ||
+            !(p.Failure = Shot("main_maximised")).empty() || !DoubleClickTitle(p, "the main window", main) ||
+            !p.WaitFor("the main window restored", [f, before]() -> string {
+                if (f->WindowState() != wsNormal) return "still maximised in the model";
+                const TRect now = f->BoundsRect();
+                return now == before ? "" : "at " + IntToStr(now.Left) + "," + IntToStr(now.Top) + " " +
+                                                IntToStr(now.Width()) + "x" + IntToStr(now.Height());
+            }) ||
+            !(p.Failure = Shot("main_restored")).empty())
+            return false;
+
+        // The spelling dialog is a dialog of the main window: tied to it, without minimise or maximise.
+        if (!p.Click("Spell Check", [f]() { return f->SpellButton; }) || !p.AtStop("Velmic", "Add"))
+            return false;
+        const string mainWindow = WindowOf(p, main), spellWindow = WindowOf(p, spelling);
+        if (mainWindow.empty() || spellWindow.empty()) return false;
+        const string transient = Property(spellWindow, "WM_TRANSIENT_FOR");
+        const string actions = Property(spellWindow, "_NET_WM_ALLOWED_ACTIONS");
+        if (transient.find("0x") == string::npos ||
+            std::stoul(transient.substr(transient.find("0x")), nullptr, 16) != std::stoul(mainWindow)) {
+            p.Failure = "the spelling dialog is not tied to the main window: " + transient;
+            return false;
+        }
+        // The decorations the window asks for (the third field of the Motif hints) hold no minimise (0x20) or
+        // maximise (0x40) button, and the window manager offers no maximising.
+        const string motif = Property(spellWindow, "_MOTIF_WM_HINTS");
+        size_t field = motif.find('=');
+        for (int i = 0; i < 2 && field != string::npos; ++i) field = motif.find(',', field + 1);
+        const unsigned long decorations =
+            field == string::npos ? 0xFF : std::stoul(motif.substr(field + 1), nullptr, 16);
+        if ((decorations & 0x60) != 0 || actions.find("MAXIMIZE") != string::npos) {
+            p.Failure = "the spelling dialog has minimise or maximise buttons: " + motif + " / " + actions;
+            return false;
+        }
+
+        // Change with the mouse; at the next word the keyboard is in the replacement: Enter opens no help
+        // and letters go into the edit.
+        if (!p.AtStop("recieve", "Change", "receive") ||
+            !p.WaitFor("the next word with the focus in the replacement", []() -> string {
+                TVelmicSpellDialog* d = SpellDialog();
+                if (!d || d->NotFound->Text() != "seperate") return "not at seperate";
+                TWinControl* focused = d->ActiveControl();
+                return focused == d->WordEdit ? "" : "the focus is on " + (focused ? focused->Name() : "nothing");
+            }) ||
+            !(p.Failure = Shot("spelling_after_change")).empty() || !p.Keys("Return"))
+            return false;
+        Pause(500);
+        const string afterEnter = OnMain<string>([]() -> string {
+            if (!QtHelpWindowText().empty()) return "Enter opened help: " + QtHelpWindowText();
+            if (!SpellDialog() || SpellDialog()->NotFound->Text() != "seperate") return "Enter left the word";
+            return "";
+        });
+        if (!afterEnter.empty()) {
+            p.Failure = afterEnter;
+            return false;
+        }
+        const string typedBefore = OnMain<string>([]() { return SpellDialog()->WordEdit->Text(); });
+        if (!p.Keys("x") || !p.WaitFor("the letter in the replacement", [typedBefore]() -> string {
+                const string now = SpellDialog()->WordEdit->Text();
+                return now.size() == typedBefore.size() + 1 || (now == "x") ? "" : "it holds \"" + now + "\"";
+            }))
+            return false;
+
+        // Options: the configuration dialog comes up above the stay-on-top spelling dialog.
+        if (!p.Click("Options", []() { return SpellDialog()->Options; }) ||
+            !p.WaitFor("the configuration dialog", [config]() -> string {
+                return config() && config()->Showing() ? "" : "not up";
+            }))
+            return false;
+        Pause(500);
+        const string configWindow = WindowOf(p, config);
+        if (configWindow.empty()) return false;
+        const std::vector<unsigned long> stack = Stacking();
+        const auto place = [&](const string& w) {
+            return std::find(stack.begin(), stack.end(), std::stoul(w)) - stack.begin();
+        };
+        if (place(configWindow) <= place(spellWindow) || place(configWindow) >= static_cast<long>(stack.size())) {
+            p.Failure = "the configuration dialog is not above the spelling dialog";
+            return false;
+        }
+        if (!(p.Failure = Shot("options_above_the_spelling_dialog")).empty() ||
+            !p.Click("OK", [config]() -> TControl* { return static_cast<TConfigDialog*>(config())->OKButton; }) ||
+            !p.WaitFor("the configuration dialog's end", [config]() -> string { return config() ? "still up" : ""; }))
+            return false;
+
+        // The configuration dialog took the activation, which pauses the check: Start goes on at the word.
+        if (!p.WaitFor("Start", []() -> string { return SpellDialog()->Start->Enabled() ? "" : "disabled"; }) ||
+            !p.Click("Start", []() { return SpellDialog()->Start; }) || !p.AtStop("seperate", "IgnoreAll") || !p.AtStop("the", "Change") ||
+            !p.AtStop("Occurences", "Change", "Occurrences") || !p.AnswerBox("Information"))
+            return false;
+
+        // The thesaurus dialog docks at the right edge of the screen at full height when maximised.
+        if (!p.Click("Thesaurus", [f]() { return f->ThesaurusButton; }) ||
+            !p.WaitFor("the thesaurus dialog", [thesaurus]() -> string {
+                return thesaurus() && thesaurus()->Showing() ? "" : "not up";
+            }))
+            return false;
+        Pause(300);
+        if (!DoubleClickTitle(p, "the thesaurus dialog", thesaurus) ||
+            !p.WaitFor("the thesaurus dialog docked", [thesaurus]() -> string {
+                TCustomForm* d = thesaurus();
+                const TRect w = QtWidgetGeometry(*d);
+                if (d->WindowState() != wsMaximized) return "not maximised in the model";
+                if (d->BoundsRect() != Rect(Screen->Width - 340, 0, Screen->Width, Screen->Height))
+                    return "the model has it elsewhere";
+                if (w.Right > Screen->Width || w.Left < Screen->Width - 340 || w.Height() < Screen->Height / 2)
+                    return "the window stands at " + IntToStr(w.Left) + "," + IntToStr(w.Top) + " " +
+                           IntToStr(w.Width()) + "x" + IntToStr(w.Height());
+                return "";
+            }) ||
+            !(p.Failure = Shot("thesaurus_docked")).empty() ||
+            !p.Click("Cancel", [thesaurus]() -> TControl* {
+                return static_cast<TThesaurusDialog*>(thesaurus())->CancelButton;
+            }) ||
+            !p.WaitFor("the thesaurus dialog's end", [thesaurus]() -> string { return thesaurus() ? "still up" : ""; }))
+            return false;
+
+        // File, Exit from the keyboard.
+        return p.Click("the text", [f]() { return f->RichEdit1; }) && MenuOpens(p, "alt+f", "File") && p.Keys("x");
+    });
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(Screen->FormCount(), 0) << "File, Exit ended the program";
+    HeadlessReset();
+}
+
 } // namespace

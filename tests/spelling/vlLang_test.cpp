@@ -117,7 +117,7 @@ TEST(LanguageModule, BuiltInStrings) {
         {2, ""},
         {21, "..."},
         {27, " Main Dictionaries: "},
-        {34, "Add Words &To;"},
+        {34, "Add Words &To:"},
         {40, "Words in &UPPERCASE"},
         {53, "User Option 4"},
         {60, "A main dictionary has yet to be\\set for this configuration.\\\\Edit configuration?"},

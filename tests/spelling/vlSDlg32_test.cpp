@@ -214,6 +214,38 @@ TEST_F(SpellDialogTest, MediatorEventsReachTheControlOfEachIndex) {
     EXPECT_EQ(Dlg->ControlOfIndex(-1), nullptr);
 }
 
+// An action pressed with the mouse resets the dialog, which disables the pressed button; at the next word
+// the keyboard is in the replacement, and Enter there presses nothing (in particular not Help).
+TEST_F(SpellDialogTest, AfterAnActionTheFocusGoesToTheReplacement) {
+    const std::vector<Integer> reset{ciChangeAll, ciChange, ciIgnoreAll, ciIgnore, ciAdd, ciAutoCorrect,
+                                     ciSuggest, ciUndoLast, ciNotFound, ciWordEdit, ciSuggestions};
+    const std::vector<Integer> stop{ciChangeAll, ciChange,   ciIgnoreAll, ciIgnore,   ciAdd,
+                                    ciAutoCorrect, ciSuggest, ciUndoLast, ciNotFound, ciWordEdit, ciSuggestions};
+    Dlg->Show();
+    for (Integer i : stop) Dlg->DC->DoChangeEnabled(&Component, i, true);
+    for (const char* pressed : {"Change", "AutoCorrect", "IgnoreAll"}) {
+        SCOPED_TRACE(pressed);
+        auto* button = static_cast<TButton*>(Dlg->FindComponent(pressed));
+        button->SetFocus();
+        button->OnClick = [&](TObject*) {
+            for (Integer i : reset) Dlg->DC->DoChangeEnabled(&Component, i, false);
+            for (Integer i : stop) Dlg->DC->DoChangeEnabled(&Component, i, true);
+        };
+        button->UserClick();
+        Application->ProcessMessages();
+        EXPECT_EQ(Dlg->ActiveControl(), Dlg->WordEdit);
+        Dlg->WordEdit->UserKey(VK_RETURN);
+        Application->ProcessMessages();
+        EXPECT_TRUE(Application->HelpRequests.empty());
+    }
+    // Leaving the dialog resets it without a next word: the focus goes on in tab order to what is left.
+    Dlg->ChangeAll->SetFocus();
+    for (Integer i : reset) Dlg->DC->DoChangeEnabled(&Component, i, false);
+    Dlg->DC->DoChangeEnabled(&Component, ciStart, true);
+    Application->ProcessMessages();
+    EXPECT_EQ(Dlg->ActiveControl(), Dlg->Start);
+}
+
 TEST_F(SpellDialogTest, IndicesWithoutAControlChangeNothing) {
     Dlg->SuggestBox->Items()->Add("word");
     const TLayout before = Layout();

@@ -318,6 +318,61 @@ TEST_F(FormsCore, AModalRunReturnsTheActivationToTheFormThatHadIt) {
                                  "Editor.Activate"));
 }
 
+// A modal dialog opened from a stay-on-top window stands above it.
+TEST_F(FormsCore, AModalFormStandsAboveStayOnTopForms) {
+    TForm* editor = MakeForm("Editor");
+    TForm* speller = MakeForm("Speller");
+    speller->SetFormStyle(fsStayOnTop);
+    editor->Show();
+    speller->Show();
+    TForm* options = MakeForm("Options");
+    AddButton(options, "OK")->ModalResult = mrOk;
+    std::vector<TCustomForm*> order;
+    Script().Do("look at the screen", [&]() { order = Screen->ZOrder(); });
+    Script().Click("Options.OK");
+    EXPECT_EQ(options->ShowModal(), mrOk);
+    EXPECT_THAT(order, ElementsAre(options, speller, editor));
+    EXPECT_THAT(Screen->ZOrder(), ElementsAre(speller, editor));
+}
+
+// When the focused control is disabled, the focus goes on to the next control in tab order that can take
+// it, once the handler at work has finished: a handler that enables the control again or focuses another
+// one keeps its choice. Keys never reach a disabled control.
+TEST_F(FormsCore, TheFocusLeavesADisabledControl) {
+    TForm* form = MakeForm("Dialog");
+    TTestButton* a = AddButton(form, "A");
+    TTestButton* b = AddButton(form, "B");
+    TTestButton* c = AddButton(form, "C");
+    form->Show();
+    const struct {
+        string Name;
+        std::function<void()> Handler;
+        TWinControl* Focused;
+    } cases[] = {
+        {"disabled", [&]() { a->SetEnabled(false); }, b},
+        {"disabled, the next one too", [&]() { a->SetEnabled(false); b->SetEnabled(false); }, c},
+        {"disabled and enabled again", [&]() { a->SetEnabled(false); a->SetEnabled(true); }, a},
+        {"disabled, then another focused", [&]() { a->SetEnabled(false); c->SetFocus(); }, c},
+        {"its parent disabled", [&]() { form->SetEnabled(false); }, a},
+    };
+    for (const auto& k : cases) {
+        for (TTestButton* x : {a, b, c}) x->SetEnabled(true);
+        form->SetEnabled(true);
+        a->SetFocus();
+        a->OnClick = [&k](TObject*) { k.Handler(); };
+        a->UserClick();
+        Application->ProcessMessages();
+        EXPECT_EQ(form->ActiveControl(), k.Focused) << k.Name;
+    }
+    form->SetEnabled(true);
+    for (TTestButton* x : {a, b, c}) x->SetEnabled(false);
+    a->SetEnabled(true);
+    a->SetFocus();
+    a->SetEnabled(false);
+    Application->ProcessMessages();
+    EXPECT_EQ(form->ActiveControl(), nullptr) << "nothing left to take the focus";
+}
+
 // Releasing the active dialog gives the activation back to the window behind it, as hiding it does.
 TEST_F(FormsCore, ReleasingTheActiveFormActivatesTheNextOne) {
     TForm* editor = MakeForm("Editor");

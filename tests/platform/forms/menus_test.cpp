@@ -2,7 +2,9 @@
 // item tree and its ownership.
 #include "HeadlessFixture.h"
 #include "platform/backend/HeadlessControls.h"
+#include "platform/forms/Edits.h"
 #include "platform/forms/Menus.h"
+#include "platform/forms/StdCtrls.h"
 
 #include <gmock/gmock.h>
 
@@ -137,6 +139,63 @@ TEST_F(HeadlessTest, MainMenuItemsClickWhenTheyAndTheirParentsAreEnabled) {
     open->Click(); // code cannot click a disabled item either
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(MenuEntryPath(*open), "&File > &Open");
+}
+
+// The menu bar from the keyboard: F10 opens the first entry, Alt and a letter the entry of that accelerator,
+// before a button's; an entry without items is chosen at once; Alt with a letter no entry has is a button's.
+TEST_F(HeadlessTest, TheKeyboardOpensTheMenuBar) {
+    struct TBar : TMenuPeer {
+        std::vector<string> Opened;
+        void MenuChanged() override {}
+        void OpenMenu(const TMenuItem& Item) override { Opened.push_back(Item.Caption()); }
+    } bar;
+    auto* form = new TForm(Application);
+    auto* menu = new TMainMenu(form);
+    form->SetMenu(menu);
+    std::vector<string> clicks;
+    auto add = [&](TMenuItem* Parent, const string& Caption) {
+        auto* item = new TMenuItem(form);
+        item->SetCaption(Caption);
+        item->OnClick = [&clicks, Caption](TObject*) { clicks.push_back(Caption); };
+        Parent->Add(item);
+        return item;
+    };
+    add(add(menu->Items(), "&File"), "E&xit");
+    add(add(menu->Items(), "&Tools"), "&Thesaurus");
+    add(menu->Items(), "&About");
+    menu->Peer = &bar;
+    auto* edit = new TEdit(form);
+    edit->SetParent(form);
+    auto* button = new TButton(form);
+    button->SetParent(form);
+    button->SetTop(40);
+    button->OnClick = [&](TObject*) { clicks.push_back("button"); };
+    form->Show();
+    edit->SetFocus();
+
+    const struct {
+        Word Key;
+        TShiftState Shift;
+        std::vector<string> Opened, Clicks;
+    } cases[] = {
+        {VK_F10, {}, {"&File"}, {}},
+        {'F', {ssAlt}, {"&File"}, {}},
+        {'T', {ssAlt}, {"&Tools"}, {}},   // not the button "&Thesaurus"
+        {'A', {ssAlt}, {}, {"&About"}},   // an entry without items: chosen
+        {'H', {ssAlt}, {}, {"button"}},   // no entry has it: the button's
+        {'Q', {ssAlt}, {}, {}},           // nobody's
+        {VK_F10, {ssShift}, {}, {}},      // Shift+F10 is not the menu bar's
+    };
+    for (const auto& c : cases) {
+        bar.Opened.clear();
+        clicks.clear();
+        button->SetCaption(c.Key == 'T' ? "&Thesaurus" : "&Help");
+        edit->UserKey(c.Key, c.Shift);
+        Application->ProcessMessages();
+        EXPECT_EQ(bar.Opened, c.Opened) << c.Key;
+        EXPECT_EQ(clicks, c.Clicks) << c.Key;
+    }
+    menu->Peer = nullptr;
 }
 
 } // namespace
