@@ -173,6 +173,14 @@ void TWinAPIEditorSpellParser::ReplaceWord(const string& NewText) {
     ForgetLine();
     Replaced(end - start,
              length == static_cast<Integer>(text.size()) ? text : TextRange(start, start + length));
+    // The control counts the lines it shows: in a wrapping control any change of length can flow the word
+    // and what follows it onto other lines, so its line and column are found anew from Position.
+    if (!FAcrossLines) {
+        TWinAPILines lines(*this);
+        const Integer index = std::max(Position - 1, 0);
+        Line = lines.LineFromChar(index);
+        Column = index - lines.LineStart(Line) + 1;
+    }
 }
 
 void TWinAPIEditorSpellParser::GetControlRect(TRect& R) {

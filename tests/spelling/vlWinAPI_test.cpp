@@ -158,6 +158,27 @@ TEST_F(MessageParser, AWrappingMemoIsWalkedByRows) {
     EXPECT_THAT(Words(m), ElementsAre("aaaa", "bbbb", "cccc", string(18, 'e')));
 }
 
+// A shorter replacement flows the word back onto the row before; the walk goes on after it there rather than
+// at its old row and column, which now lie inside the next word.
+TEST_F(MessageParser, AReplacementThatFlowsTheWordBackKeepsTheWalkInStep) {
+    Memo->SetWordWrap(true);
+    Memo->SetWidth(66); // rows of 60 pixels: "aaaa bb " and "cccccc dd"
+    Memo->SetText("aaaa bb cccccc dd");
+    TWinAPIEditorSpellParser p(Memo);
+    std::vector<string> words;
+    string word;
+    for (p.GetNextWord(word); !p.Finished; p.GetNextWord(word)) {
+        words.push_back(word);
+        if (word != "cccccc") continue;
+        EXPECT_EQ(Memo->Perform(EM_LINEFROMCHAR, 8, 0), 1);
+        p.SelectWord();
+        p.ReplaceWord("c");
+        EXPECT_EQ(Memo->Perform(EM_LINEFROMCHAR, 8, 0), 0) << "the replacement now ends the first row";
+    }
+    EXPECT_THAT(words, ElementsAre("aaaa", "bb", "cccccc", "dd"));
+    EXPECT_EQ(Memo->Text(), "aaaa bb c dd");
+}
+
 TEST_F(MessageParser, LongLinesAreReadInFull) {
     for (size_t length : {size_t(5000), size_t(70000)}) {
         const string text = "first " + string(length, ' ') + "last\r\nnext";
