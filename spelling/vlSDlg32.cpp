@@ -90,12 +90,16 @@ TControl* TVelmicSpellDialog::ControlOfIndex(Integer Index) const {
 void TVelmicSpellDialog::DC1ChangeEnabled(TObject*, Integer Index, bool Value) {
     TControl* c = ControlOfIndex(Index);
     if (!c) return;
-    c->SetEnabled(Value);
     // An action resets the dialog and so disables the button that was pressed; when the next word comes up,
-    // the keyboard goes to the replacement, where the person types a correction.
+    // the keyboard goes to the replacement, where the person types a correction. The next word enables the
+    // buttons again before the replacement, so the reset is remembered rather than read off the button.
     TWinControl* focused = ActiveControl();
-    if (Value && c == WordEdit && (!focused || !focused->CanFocus()) && WordEdit->CanFocus())
+    if (!Value && focused && c == focused) FFocusDisabled = true;
+    c->SetEnabled(Value);
+    if (Value && c == WordEdit && (FFocusDisabled || !focused || !focused->CanFocus()) && WordEdit->CanFocus()) {
+        FFocusDisabled = false;
         SetActiveControl(WordEdit);
+    }
 }
 
 void TVelmicSpellDialog::DC1ChangeVisible(TObject*, Integer Index, bool Value) {

@@ -66,4 +66,7 @@ public:
 private:
     // Raises Widest to the width of S in the form's font ("&" measured as a character).
     void KeepWidest(const string& S, Integer& Widest);
+
+    // The focused control was disabled by a reset and the replacement has not taken the keyboard since.
+    bool FFocusDisabled = false;
 };
