@@ -395,7 +395,10 @@ void TParser::WalkLines(TLineSource& Lines, Integer Count, string& Word) {
         Lines.WalkEnded();
     };
     if (FAcrossLines) {
-        FindLineOf(Lines, std::max(Position - 1, 0) + WordLength);
+        // The text after a replacement that holds a line break lies on another line than Column suggests.
+        const Integer index = std::max(Position - 1, 0) + WordLength;
+        Line = Lines.LineFromChar(index);
+        Column = index - Lines.LineStart(Line) + 1;
         FAcrossLines = false;
         if (Line >= Count) { // the replacement ended the text with a line break
             end();
@@ -478,15 +481,7 @@ void TParser::MoveToWordStartInLine(TLineSource& Lines) {
     }
 }
 
-// After a replacement the text may lie on another line than Column suggests (a line break in it, or a
-// control that wraps its lines anew): Line and Column are found from the character index.
-void TParser::FindLineOf(TLineSource& Lines, Integer Index) {
-    Line = Lines.LineFromChar(Index);
-    Column = Index - Lines.LineStart(Line) + 1;
-}
-
 bool TParser::DeleteSpaceInLine(TLineSource& Lines) {
-    if (FAcrossLines && Position >= 1) FindLineOf(Lines, Position - 1);
     if (Column < 1) {
         Position += 1 - Column;
         Column = 1;
@@ -501,5 +496,5 @@ void TParser::Replaced(Integer Removed, const string& Inserted) {
     WordLength = Removed;
     TParser::ReplaceWord(Inserted);
     WordLength = static_cast<Integer>(Inserted.size());
-    FAcrossLines = true;
+    FAcrossLines = Inserted.find_first_of("\r\n") != string::npos;
 }

@@ -152,7 +152,6 @@ protected:
     void WalkLines(TLineSource& Lines, Integer Count, string& Word);
     void MoveToWordStartInLine(TLineSource& Lines);
     bool DeleteSpaceInLine(TLineSource& Lines);
-    void FindLineOf(TLineSource& Lines, Integer Index);
 
     // After the source has replaced Removed characters at the word by Inserted (what it actually holds): the
     // range end, the undo record and WordLength follow.
@@ -166,8 +165,8 @@ protected:
     static void WordScreenRect(TControl* Control, Integer LineHeight, const TPoint* Start, TPoint End,
                                bool KeepOnScreen, TRect& R);
 
-    // Line and Column are found anew from Position by the next walk: after a replacement (it may hold a line
-    // break, and a control that wraps its lines may wrap them anew) or an undo that moved Position.
+    // Line and Column are found anew from Position by the next walk: the last replacement holds a line break,
+    // or an undo has moved Position.
     bool FAcrossLines = false;
 
 private:
