@@ -90,16 +90,12 @@ TControl* TVelmicSpellDialog::ControlOfIndex(Integer Index) const {
 void TVelmicSpellDialog::DC1ChangeEnabled(TObject*, Integer Index, bool Value) {
     TControl* c = ControlOfIndex(Index);
     if (!c) return;
-    TWinControl* focused = ActiveControl();
-    if (!Value && focused && c == focused) FResetFocus = focused;
     c->SetEnabled(Value);
     // An action resets the dialog and so disables the button that was pressed; when the next word comes up,
-    // the keyboard goes to the replacement, where the person types a correction. The mediator may enable
-    // the pressed button again before the replacement.
-    if (!Value || c != WordEdit) return;
-    const bool reset = focused && focused == FResetFocus;
-    FResetFocus = nullptr;
-    if ((!focused || !focused->CanFocus() || reset) && WordEdit->CanFocus()) SetActiveControl(WordEdit);
+    // the keyboard goes to the replacement, where the person types a correction.
+    TWinControl* focused = ActiveControl();
+    if (Value && c == WordEdit && (!focused || !focused->CanFocus()) && WordEdit->CanFocus())
+        SetActiveControl(WordEdit);
 }
 
 void TVelmicSpellDialog::DC1ChangeVisible(TObject*, Integer Index, bool Value) {

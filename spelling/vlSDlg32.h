@@ -66,8 +66,4 @@ public:
 private:
     // Raises Widest to the width of S in the form's font ("&" measured as a character).
     void KeepWidest(const string& S, Integer& Widest);
-
-    // The control that had the keyboard when a reset disabled it (compared, never used): while the focus
-    // has not moved since, the next word gives it to the replacement even if the control is enabled again.
-    const TWinControl* FResetFocus = nullptr;
 };
