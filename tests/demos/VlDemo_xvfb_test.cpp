@@ -109,12 +109,25 @@ string Shot(const string& Name) {
     return OnMain<bool>([file]() { return QtSaveDisplayImage(file); }) ? "" : "no picture " + file;
 }
 
-// The X window of the form, by its caption.
+// The X window of the form, by its caption. The caption may change meanwhile (the spelling dialog reads
+// "(Working...)" while it gathers suggestions, slowly under the sanitizers), so it is read anew at every try, and
+// its characters are taken literally.
 string WindowOf(TPerson& P, std::function<TCustomForm*()> Form) {
-    const string caption = OnMain<string>([Form]() { return Form()->Caption(); });
-    const string window = FindWindow("^" + caption + "$");
-    if (window.empty()) P.Failure = "no window " + caption;
-    return window;
+    string caption;
+    for (int i = 0; i < 100; ++i) {
+        caption = OnMain<string>([Form]() { return Form()->Caption(); });
+        string pattern;
+        for (char c : caption) {
+            if (string(".[]()*+?^$|\\{}").find(c) != string::npos) pattern += '\\';
+            pattern += c;
+        }
+        string window;
+        Run("xdotool search --onlyvisible --name '^" + pattern + "$' 2>/dev/null | head -n 1", &window);
+        if (!window.empty()) return window;
+        Pause(200);
+    }
+    P.Failure = "no window " + caption;
+    return "";
 }
 
 // An X property of a window as xprop prints it.

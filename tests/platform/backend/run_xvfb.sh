@@ -11,54 +11,70 @@ for tool in Xvfb xdotool xprop openbox; do
     command -v "$tool" >/dev/null 2>&1 || { echo "run_xvfb.sh: $tool is missing (scripts/setup installs it)" >&2; exit 1; }
 done
 work=$(mktemp -d) || exit 1
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-server=$!
+server=
 manager=
-stop() {
+stop_desktop() {
     if [ -n "$manager" ]; then
         kill "$manager" 2>/dev/null
         wait "$manager" 2>/dev/null
     fi
-    kill "$server" 2>/dev/null
-    wait "$server" 2>/dev/null
+    if [ -n "$server" ]; then
+        kill "$server" 2>/dev/null
+        wait "$server" 2>/dev/null
+    fi
+    server=
+    manager=
+}
+stop() {
+    stop_desktop
     rm -rf "$work"
 }
-tries=0
-while [ ! -s "$work/display" ] && [ $tries -lt 100 ]; do
-    if ! kill -0 "$server" 2>/dev/null; then
-        break
+# Starts the server and the window manager; false, with the reason in $work/why, when either does not come up.
+start_desktop() {
+    rm -f "$work/display"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    server=$!
+    tries=0
+    while [ ! -s "$work/display" ] && [ $tries -lt 100 ] && kill -0 "$server" 2>/dev/null; do
+        sleep 0.1
+        tries=$((tries + 1))
+    done
+    if [ ! -s "$work/display" ]; then
+        { echo "Xvfb did not start:"; cat "$work/xvfb.log"; } >"$work/why"
+        return 1
     fi
-    sleep 0.1
-    tries=$((tries + 1))
+    DISPLAY=":$(head -n 1 "$work/display")"
+    export DISPLAY
+    # openbox with the system's configuration (no session, no user settings); it owns the screen once the
+    # root window carries its _NET_SUPPORTING_WM_CHECK.
+    openbox --sm-disable --config-file /etc/xdg/openbox/rc.xml >"$work/openbox.log" 2>&1 &
+    manager=$!
+    tries=0
+    while ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && [ $tries -lt 100 ] &&
+        kill -0 "$manager" 2>/dev/null; do
+        sleep 0.1
+        tries=$((tries + 1))
+    done
+    if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+        { echo "the window manager (openbox) did not start:"; cat "$work/openbox.log"; } >"$work/why"
+        return 1
+    fi
+}
+# Many tests start servers at once; a server that another one's start disturbed is started anew.
+attempt=1
+until start_desktop; do
+    stop_desktop
+    if [ $attempt -ge 3 ]; then
+        echo "run_xvfb.sh: $(cat "$work/why")" >&2
+        stop
+        exit 1
+    fi
+    attempt=$((attempt + 1))
+    sleep 0.5
 done
-if [ ! -s "$work/display" ]; then
-    echo "run_xvfb.sh: Xvfb did not start:" >&2
-    cat "$work/xvfb.log" >&2
-    stop
-    exit 1
-fi
-DISPLAY=":$(head -n 1 "$work/display")"
 QT_QPA_PLATFORM=xcb
-export DISPLAY QT_QPA_PLATFORM
+export QT_QPA_PLATFORM
 unset WAYLAND_DISPLAY
-# openbox with the system's configuration (no session, no user settings); it owns the screen once the root
-# window carries its _NET_SUPPORTING_WM_CHECK.
-openbox --sm-disable --config-file /etc/xdg/openbox/rc.xml >"$work/openbox.log" 2>&1 &
-manager=$!
-tries=0
-while ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && [ $tries -lt 100 ]; do
-    if ! kill -0 "$manager" 2>/dev/null; then
-        break
-    fi
-    sleep 0.1
-    tries=$((tries + 1))
-done
-if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
-    echo "run_xvfb.sh: the window manager (openbox) did not start:" >&2
-    cat "$work/openbox.log" >&2
-    stop
-    exit 1
-fi
 timeout 100 "$@"
 status=$?
 stop
