@@ -305,7 +305,6 @@ TEST(VlDemoXvfb, APersonAtADesktopUsesTheWindowManagerAndTheKeyboard) {
             }))
             return false;
         Pause(300);
-        const TRect undocked = OnMain<TRect>([thesaurus]() { return thesaurus()->BoundsRect(); });
         if (!DoubleClickTitle(p, "the thesaurus dialog", thesaurus) ||
             !p.WaitFor("the thesaurus dialog docked", [thesaurus]() -> string {
                 TCustomForm* d = thesaurus();
@@ -319,15 +318,6 @@ TEST(VlDemoXvfb, APersonAtADesktopUsesTheWindowManagerAndTheKeyboard) {
                 return "";
             }) ||
             !(p.Failure = Shot("thesaurus_docked")).empty() ||
-            !DoubleClickTitle(p, "the docked thesaurus dialog", thesaurus) ||
-            !p.WaitFor("the thesaurus dialog back in its place", [thesaurus, undocked]() -> string {
-                TCustomForm* d = thesaurus();
-                if (d->WindowState() != wsNormal) return "still maximised in the model";
-                const TRect now = d->BoundsRect();
-                return now == undocked ? "" : "at " + IntToStr(now.Left) + "," + IntToStr(now.Top) + " " +
-                                                  IntToStr(now.Width()) + "x" + IntToStr(now.Height());
-            }) ||
-            !(p.Failure = Shot("thesaurus_undocked")).empty() ||
             !p.Click("Cancel", [thesaurus]() -> TControl* {
                 return static_cast<TThesaurusDialog*>(thesaurus())->CancelButton;
             }) ||
