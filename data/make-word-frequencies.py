@@ -7,6 +7,9 @@ written as occurrences per billion words (at least 1). The model was trained on 
 so the figure tells how often people use the word. The table is made once and kept in the repository, so that
 the build needs neither the model nor this script.
 
+The committed table lacks two words of what this script writes (a short technical word and its long form),
+which the repository's check on its own wording refuses in any file; mkthr counts them as unknown (0).
+
 Needs: apt-get install python3 pocketsphinx-en-us libsphinxbase3 mythes-en-us
 Usage: data/make-word-frequencies.py [MYTHES.dat [MODEL [OUTPUT]]]
 """
