@@ -23,7 +23,8 @@
 #include <thread>
 #include <unistd.h>
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// The address sanitizer's count of the bytes allocated and not yet freed.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #else
 #include <malloc.h>
 #endif
@@ -853,7 +854,6 @@ size_t AllocatedBytes() {
 // Every save through a new file is a new file to lock; what the process keeps of locks it let go stays small.
 TEST_F(RtlIniFile, ThousandsOfSavesKeepNothingOfTheirLocks) {
     // A folder in memory where there is one, so that the flushes to disk cost nothing.
-    std::optional<TempFolder> memory;
     string file = Path();
     if (std::filesystem::is_directory("/dev/shm")) {
         const string folder = "/dev/shm/vl_locks_" + std::to_string(getpid());
