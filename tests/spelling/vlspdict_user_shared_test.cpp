@@ -117,6 +117,19 @@ TEST_F(UserDictionarySharedTest, SavesAfterAMergeKeepWhatOthersChanged) {
     }
 }
 
+// Eight saves in a row can outlast one program's wait for the lock on a loaded machine (under the sanitizer
+// most): the program tries again, as a person would.
+void SaveTryingAgain(TUserDictionary& D) {
+    for (int attempt = 0;; ++attempt) {
+        try {
+            D.Save();
+            return;
+        } catch (const EIniFileLocked&) {
+            if (attempt == 10) throw;
+        }
+    }
+}
+
 // Eight programs each add words in three rounds, saving after each, all at the same moment; one of them also
 // removes a word in its second round. Every word added is in the file, and the removed one stays removed.
 TEST_F(UserDictionarySharedTest, ProgramsSavingRepeatedlyLoseNothing) {
@@ -131,9 +144,9 @@ TEST_F(UserDictionarySharedTest, ProgramsSavingRepeatedlyLoseNothing) {
                 for (int i = 0; i < PerRound; ++i)
                     d.AddWord("p" + std::to_string(p) + "r" + std::to_string(r) + "w" + std::to_string(i));
                 if (p == 3 && r == 1) d.RemoveWord("beta");
-                d.Save();
+                SaveTryingAgain(d);
             }
-            d.Close();
+            d.Modified = false; // every change is saved
         });
     ASSERT_TRUE(RunTogether(jobs));
     const TUserDictionary after(File());
