@@ -5,6 +5,9 @@
 #include "platform/rtl/SysUtils.h"
 #include "spelling/vlcfgfrm.h"
 
+#include <cstdio>
+#include <memory>
+
 const TIdentMap SelBehaviorIdents{
     {"sbNone", sbNone}, {"sbAvoid", sbAvoid},           {"sbAvoidUpDown", sbAvoidUpDown},
     {"sbMove", sbMove}, {"sbMoveUpDown", sbMoveUpDown},
@@ -92,6 +95,30 @@ VL_DEFINE_CLASS(TVelmicSpell, c) {
 TVelmicSpell::TVelmicSpell(TComponent* AOwner)
     : TComponent(AOwner), FLanguages(std::make_unique<TLanguages>()) {}
 
+namespace {
+
+// Tells the person about a failure found while the component goes: through the application's error handling
+// from its message loop while the program runs, else (the program is ending, or the message is dropped
+// unshown) in one line on the standard error.
+void ReportWhileGoing(const string& Message) {
+    struct TReport {
+        string Text;
+        bool Shown = false;
+        ~TReport() {
+            if (!Shown) std::fprintf(stderr, "%s\n", Text.c_str());
+        }
+    };
+    auto report = std::make_shared<TReport>();
+    report->Text = Message;
+    if (Application->Terminated()) return;
+    Application->PostCall([report] {
+        report->Shown = true;
+        Application->HandleException(Exception(report->Text));
+    });
+}
+
+} // namespace
+
 TVelmicSpell::~TVelmicSpell() {
     *Alive = false;
     // A configuration dialog in its modal run is freed by Setup once the run has returned, not from under it.
@@ -110,6 +137,10 @@ TVelmicSpell::~TVelmicSpell() {
     FLanguages.reset();
     Configuration.reset();
     RemoveAllListeners();
+    for (const auto& d : UserDictionaries) {
+        const string error = d->Release();
+        if (!error.empty()) ReportWhileGoing(error);
+    }
     UserDictionaries.clear();
     MainDictionaries.clear();
 }
