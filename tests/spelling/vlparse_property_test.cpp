@@ -211,14 +211,20 @@ std::pair<int, int> RandomSession(ParserRig& rig, std::mt19937& rng, bool typing
     const bool follows = p.FollowsChanges();
     // Every change but an undo's own: the records whose text it takes away are touched.
     auto change = [&](size_t At, size_t Count, const string& With) {
-        // A change over a gap takes away where the deleted word stood.
+        // A change over a gap takes away where the deleted word stood; text that replaces what ended at a gap
+        // stands before it.
+        std::vector<ExpectedRecord*> after;
         if (follows)
             for (ExpectedRecord& r : records)
                 if (r.Left.empty() && !r.BeforeIds.empty()) {
                     const long g = r.Follow(expected);
                     if (static_cast<long>(At) < g && static_cast<long>(At + Count) > g) r.Touched = true;
+                    if (Count > 0 && static_cast<long>(At + Count) == g) after.push_back(&r);
                 }
         const std::vector<int> removed = expected.Replace(At, Count, With);
+        for (ExpectedRecord* r : after)
+            r->BeforeIds.insert(r->BeforeIds.end(), expected.Ids.begin() + static_cast<long>(At),
+                                expected.Ids.begin() + static_cast<long>(At + With.size()));
         for (ExpectedRecord& r : records)
             for (int id : removed)
                 if (std::find(r.LeftIds.begin(), r.LeftIds.end(), id) != r.LeftIds.end()) r.Touched = true;
