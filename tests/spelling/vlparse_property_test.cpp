@@ -256,8 +256,10 @@ std::pair<int, int> RandomSession(ParserRig& rig, std::mt19937& rng, bool typing
         long at = follows ? r.Follow(expected) : r.Locate(expected);
         // A control that tells nothing of the person's typing leaves its records where they were: typing
         // before one moves its text away, and where the same characters now stand there (with the same ones
-        // around them), the undo writes there. That is all it can do; any such place is taken.
-        if (!follows && r.Typed && rig.Text() != before)
+        // around them), the undo writes there. That is all it can do; any such place is taken. So too where
+        // later changes took away some of the record's text and put it back: which characters are its own is
+        // then a matter of where they stand.
+        if (((!follows && r.Typed) || r.Touched) && rig.Text() != before)
             for (size_t i = expected.Text.find(r.Left); i != string::npos; i = expected.Text.find(r.Left, i + 1))
                 if (string(expected.Text).replace(i, r.Left.size(), r.Restore) == rig.Text()) {
                     at = static_cast<long>(i);
