@@ -126,6 +126,7 @@ TCustomEditParser::TCustomEditParser(TCustomEdit* Control) : TParser(Control), C
     RangeEnd = Control->Model().Length();
     Position = 1;
     LineHeight = MeasureLineHeight(Control);
+    FollowChanges(Control->Model().Observers(), 1);
 }
 
 void TCustomEditParser::StartAtCursor() {
@@ -148,7 +149,11 @@ void TCustomEditParser::SelectWord() {
 
 void TCustomEditParser::ReplaceWord(const string& NewText) {
     Integer removed = 0;
-    const string inserted = ReplaceSelection(Control, NewText, removed);
+    string inserted;
+    {
+        TOwnChange own(*this);
+        inserted = ReplaceSelection(Control, NewText, removed);
+    }
     Replaced(removed, inserted);
 }
 
@@ -196,6 +201,7 @@ TCustomMemoParser::TCustomMemoParser(TCustomMemo* Control) : TParser(Control), C
     Line = 0;
     LineHeight = MeasureLineHeight(Control);
     HalfPage = Control->ClientHeight() / LineHeight / 2;
+    FollowChanges(Control->Model().Observers(), 1);
 }
 
 void TCustomMemoParser::SetRange(Integer Start, Integer Stop) {
@@ -229,7 +235,11 @@ void TCustomMemoParser::SelectWord() {
 
 void TCustomMemoParser::ReplaceWord(const string& NewText) {
     Integer removed = 0;
-    const string inserted = ReplaceSelection(Control, NewText, removed);
+    string inserted;
+    {
+        TOwnChange own(*this);
+        inserted = ReplaceSelection(Control, NewText, removed);
+    }
     Replaced(removed, inserted);
 }
 
