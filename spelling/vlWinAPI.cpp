@@ -169,6 +169,12 @@ void TWinAPIEditorSpellParser::ReplaceWord(const string& NewText) {
     const auto before = static_cast<Integer>(Perform(WM_GETTEXTLENGTH));
     const string text = NewText.substr(0, NewText.find('\0'));
     Perform(EM_REPLACESEL, 1, reinterpret_cast<LPARAM>(text.c_str()));
+    // The control's OnChange may have freed it: the parser goes on by what it was given, and no further.
+    if (!TControl::Exists(Control)) {
+        Replaced(end - start, text);
+        Finished = true;
+        return;
+    }
     const auto length = static_cast<Integer>(Perform(WM_GETTEXTLENGTH)) - before + (end - start);
     ForgetLine();
     Replaced(end - start,

@@ -68,17 +68,24 @@ void TVelmicSpell::FreeLivePopup() {
     if (!LivePopup) return;
     TPopupMenu* menu = LivePopup;
     LivePopup = nullptr;
-    menu->RemoveFreeNotification(this);
+    if (WatchLink()) menu->RemoveFreeNotification(WatchLink());
     delete menu;
 }
 
 Byte TVelmicSpell::LiveMenu(TComponent* Owner, Byte Flags, Integer X, Integer Y, string& Word, Integer Capacity) {
+    Byte result = 0;
+    Entry([&] { result = ShowLiveMenu(Owner, Flags, X, Y, Word, Capacity); });
+    return result;
+}
+
+Byte TVelmicSpell::ShowLiveMenu(TComponent* Owner, Byte Flags, Integer X, Integer Y, string& Word,
+                                Integer Capacity) {
     // A component made in code has its configuration made here, as at a check start.
     EnsureConfiguration();
     FreeLivePopup();
     LivePopup = new TPopupMenu(Owner);
     // The owner may be freed while the menu is up; the notification then clears LivePopup.
-    LivePopup->FreeNotification(this);
+    Watch(LivePopup);
     const Integer serial = ++FLiveMenuSerial;
     const TLifeToken token(*this);
     try {
@@ -123,15 +130,16 @@ Byte TVelmicSpell::LiveMenu(TComponent* Owner, Byte Flags, Integer X, Integer Y,
         }
     } catch (...) {
         // An unfinished menu is of no use to anybody; without an owner nobody else would free it.
-        FreeLivePopup();
+        if (!token.Gone()) FreeLivePopup();
         throw;
     }
 
     LiveChoice = 0;
     LiveChoiceText.clear();
-    LivePopup->Popup(X, Y);
+    TPopupMenu* popup = LivePopup;
+    Outcall(ocModal, [popup, X, Y] { popup->Popup(X, Y); });
     // The click of the chosen item arrives as a posted command.
-    Application->ProcessMessages();
+    Outcall(ocModal, [] { Application->ProcessMessages(); });
     // Another LiveMenu run from those messages has taken over (and its choice is its own), or the component
     // itself is gone: nothing of this menu is to be recorded.
     if (token.Gone()) return 0;
