@@ -448,3 +448,250 @@ TEST_F(LifetimeTest, FreedAtEveryMessagePump) {
         EXPECT_GT(k, 10) << "the check lets messages run at many places";
     }
 }
+
+// ---- application code that lets messages run, or frees things, while the check is in the middle of its work
+// ----
+
+namespace {
+
+TVelmicSpellDialog* StockDialog() {
+    return dynamic_cast<TVelmicSpellDialog*>(Screen->FindForm(Dialog));
+}
+
+// A button of the spelling dialog pressed by the person while messages run, if it can be pressed.
+void Press(const char* Button) {
+    TVelmicSpellDialog* d = StockDialog();
+    auto* button = d ? dynamic_cast<TButton*>(d->FindComponent(Button)) : nullptr;
+    if (button && button->Enabled() && button->Visible()) button->Click();
+}
+
+// An application memo that holds the component the usual way and forgets it when it is freed.
+class THoldingMemo : public TMemo {
+public:
+    using TMemo::TMemo;
+    TVelmicSpell* Spell = nullptr;
+    void Hold(TVelmicSpell* S) {
+        Spell = S;
+        S->FreeNotification(this);
+    }
+
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override {
+        TMemo::Notification(AComponent, Operation);
+        if (Operation == opRemove && AComponent == Spell) Spell = nullptr;
+    }
+};
+
+// Lets messages run when it hears that a component goes, as a component whose handlers repaint does.
+class TPumpingListener : public TComponent {
+public:
+    using TComponent::TComponent;
+    int Heard = 0;
+
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override {
+        TComponent::Notification(AComponent, Operation);
+        if (Operation == opRemove) {
+            ++Heard;
+            Application->ProcessMessages();
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(LifetimeTest, ApplicationCodeNeverPullsTheGroundFromUnderACheck) {
+    using T = LifetimeTest;
+    // A dialog of the application's: the stock form, made and handed back by the application.
+    const auto supply = [](T& t) {
+        t.Spell->OnCreateDialog = [](TObject*, TForm*& F) { F = new TVelmicSpellDialog(Application); };
+        t.Spell->OnFreeDialog = [](TObject*, TForm*& F) { delete F; };
+    };
+    const std::vector<LifeCase> cases{
+        {"OnDeactivate frees the component when the person goes to the editor",
+         {true, 0, 0, {"zork"}, "so zork qq", 0},
+         [](T& t) {
+             TMemo* memo = t.EditorMemo("so zork qq");
+             t.Spell->OnDeactivate = [&t](TObject*) { delete t.Spell; };
+             Script().Do("the person clicks into the editor", [memo] { memo->SetFocus(); });
+             t.Spell->CheckMemo(memo);
+             return memo->Text();
+         }},
+        {"OnDeactivate lets messages run while the close of the main window is queued",
+         {true, 0, 0, {"zork"}, "so zork qq", 0},
+         [](T& t) {
+             TMemo* memo = t.EditorMemo("so zork qq");
+             t.Spell->OnDeactivate = [](TObject*) { Application->ProcessMessages(); };
+             Script().Do("the person closes the main window; the editor takes the focus", [&t] {
+                 t.Main->Release();
+                 t.Editor->Activate();
+             });
+             t.Spell->CheckMemo(memo);
+             return memo->Text();
+         }},
+        {"OnFreeDialog of a supplied dialog releases the form and frees the component",
+         {true, 0, 1, {"zork", "qq"}, "so zork qq", 1},
+         [&supply](T& t) {
+             supply(t);
+             t.Spell->OnFreeDialog = [&t](TObject*, TForm*& F) {
+                 F->Release();
+                 delete t.Spell;
+             };
+             Script().Click(In("Ignore")).Click(In("Ignore")).Answer(mrOk);
+             return t.CheckText("so zork qq");
+         }},
+        {"Ignore pressed while OnCheckCanceled of a lost check lets messages run",
+         {false, 1, 1, {"zork"}, "", 0},
+         [](T& t) {
+             TMemo* memo = t.EditorMemo("so zork qq cta");
+             t.Spell->OnCheckCanceled = [&t](TObject*) {
+                 ++t.Canceled;
+                 Press("Ignore");
+                 Press("ChangeAll");
+                 Application->ProcessMessages();
+             };
+             Script().Do("close the editor", [&t] { t.Editor->Release(); });
+             t.Spell->CheckMemo(memo);
+             return string();
+         }},
+        {"Options pressed again while OnSetupCreate lets messages run: one configuration dialog",
+         {false, 1, 1, {"zork"}, "so zork qq", 1},
+         [](T& t) {
+             int setups = 0;
+             t.Spell->OnSetupCreate = [&setups](TObject*, TForm*&) {
+                 ++setups;
+                 Press("Options");
+                 Application->ProcessMessages();
+             };
+             Script().Click(In("Options")).Click("ConfigDialog.CancelButton").Click(In("Cancel")).Answer(mrOk);
+             const string text = t.CheckText("so zork qq");
+             EXPECT_EQ(setups, 1);
+             return text;
+         }},
+        {"Cancel pressed while the memo's OnChange lets messages run during Change: carried out at the next stop",
+         {false, 1, 1, {"zork", "qq"}, "so zorb qq", 1},
+         [](T& t) {
+             TMemo* memo = t.EditorMemo("so zork qq");
+             memo->OnChange = [](TObject*) {
+                 Press("Cancel");
+                 Application->ProcessMessages();
+             };
+             Script().Type(In("WordEdit"), "zorb").Click(In("Change")).Answer(mrOk);
+             t.Spell->CheckMemo(memo);
+             return memo->Text();
+         }},
+        {"the editor closed while the memo's OnChange lets messages run during Change",
+         {false, 1, 1, {"zork"}, "", 0},
+         [](T& t) {
+             TMemo* memo = t.EditorMemo("so zork qq");
+             memo->OnChange = [&t](TObject*) {
+                 t.Editor->Release();
+                 Application->ProcessMessages();
+             };
+             Script().Type(In("WordEdit"), "zorb").Click(In("Change"));
+             t.Spell->CheckMemo(memo);
+             return string();
+         }},
+        {"a supplied dialog's busy sign lets messages run while Cancel is pressed",
+         {false, 1, 1, {"zork"}, "so zork qq", 1},
+         [&supply](T& t) {
+             supply(t);
+             t.Spell->Configuration->Options.Include(soAutoSuggest);
+             t.Spell->BackgroundSuggestions = true;
+             int signs = 0;
+             t.Spell->OnAfterCreate = [&signs](TObject*, TForm*& F) {
+                 TDialogControl* c = FindDialogControl(*F);
+                 const TNotifyEvent busy = [&signs](TObject*) {
+                     ++signs;
+                     Press("Cancel");
+                     Application->ProcessMessages();
+                 };
+                 c->OnSuggestStart = c->OnSuggestEnd = c->OnBackgroundStart = c->OnBackgroundEnd = busy;
+             };
+             Script().Answer(mrOk);
+             const string text = t.CheckText("so zork qq");
+             EXPECT_GE(signs, 1);
+             return text;
+         }},
+        {"a supplied dialog freed by its own busy sign",
+         {false, 1, 1, {}, "so zork qq", 0},
+         [&supply](T& t) {
+             supply(t);
+             t.Spell->Configuration->Options.Include(soAutoSuggest);
+             t.Spell->OnAfterCreate = [](TObject*, TForm*& F) {
+                 FindDialogControl(*F)->OnSuggestStart = [F](TObject*) { delete F; };
+             };
+             return t.CheckText("so zork qq");
+         }},
+        {"a queued call of the dialog form while a component hears of its destruction and lets messages run",
+         {false, 1, 1, {"zork"}, "so zork qq", 0},
+         [&supply](T& t) {
+             supply(t);
+             auto* listener = new TPumpingListener(t.Main);
+             Script().Do("the application frees its dialog with a call queued for it", [] {
+                 TForm* form = StockDialog();
+                 Application->PostCall([form] { form->SetCaption("late"); }, form);
+                 delete form;
+             });
+             const string text = t.CheckText("so zork qq");
+             EXPECT_GE(listener->Heard, 1);
+             return text;
+         }},
+        {"the control taking the focus freed by OnDeactivate",
+         {false, 1, 1, {"zork"}, "", 0},
+         [](T& t) {
+             TMemo* memo = t.EditorMemo("so zork qq");
+             t.Spell->OnDeactivate = [memo](TObject*) { delete memo; };
+             Script().Do("the person clicks into the editor", [memo] { memo->SetFocus(); });
+             t.Spell->CheckMemo(memo);
+             return string();
+         }},
+        {"a control that holds the component still hears of its end after a check of it",
+         {true, 0, 2, {"zork", "qq"}, "so zork qq", 2},
+         [](T& t) {
+             TMemo* editorMemo = t.EditorMemo("");
+             auto* memo = new THoldingMemo(t.Editor);
+             memo->SetParent(t.Editor);
+             memo->SetText("so zork qq");
+             delete editorMemo;
+             memo->Hold(t.Spell);
+             Script().Click(In("IgnoreAll")).Click(In("IgnoreAll")).Answer(mrOk).Answer(mrOk);
+             t.Spell->CheckControl(memo);
+             EXPECT_EQ(memo->Spell, t.Spell);
+             t.Spell->CheckComponents(t.Editor); // and a walk over its form: no stop, no message
+             delete t.Spell;
+             EXPECT_EQ(memo->Spell, nullptr) << "told of the component's end";
+             return memo->Text();
+         }},
+        {"the program told to end during a plain check: the completion message with emAlways",
+         {false, 1, 1, {"zork"}, "so zork qq", 1},
+         [](T& t) {
+             Script().Do("the main form closes", [] { Application->Terminate(); }).Answer(mrOk);
+             return t.CheckText("so zork qq");
+         }},
+    };
+    for (const LifeCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Reset();
+        Make();
+        string text;
+        try {
+            text = c.Run(*this);
+        } catch (const EScriptError& e) {
+            ADD_FAILURE() << e.what();
+        }
+        EXPECT_EQ(SpellGone(), c.Seen.SpellGone);
+        if (!SpellGone()) {
+            EXPECT_FALSE(Spell->Checking);
+            EXPECT_EQ(Spell->Parser, nullptr);
+        }
+        EXPECT_EQ(Canceled, c.Seen.Canceled);
+        EXPECT_EQ(Completed, c.Seen.Completed);
+        EXPECT_EQ(Stops, c.Seen.Stops);
+        EXPECT_EQ(text, c.Seen.Text);
+        EXPECT_EQ(Script().Requests.size(), c.Seen.Requests) << "completion messages";
+        EXPECT_TRUE(Script().Empty()) << Script().NextStep();
+        ExpectNoDialogs();
+        Script().Clear();
+    }
+}
