@@ -375,6 +375,8 @@ protected:
 private:
     // The not-found message of a main dictionary that did not open.
     void ReportMissingDictionary(const TDictionary& Dictionary);
+    // CheckWord's tests, within its entry.
+    void TestWord(const string& Word, bool& OK);
     void UnhookDialogOnDestroy();
     void FreeLivePopup();
     Byte ShowLiveMenu(TComponent* Owner, Byte Flags, Integer X, Integer Y, string& Word, Integer Capacity);

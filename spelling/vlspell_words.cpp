@@ -273,6 +273,11 @@ bool TVelmicSpell::HasDigit(const string& Word) {
 
 void TVelmicSpell::CheckWord(const string& Word, bool& OK) {
     OK = false;
+    // The case handlers may free the component: the answer then stays not OK.
+    Entry([&] { TestWord(Word, OK); });
+}
+
+void TVelmicSpell::TestWord(const string& Word, bool& OK) {
     if (!Configuration) return;
     // A form equal to one tested already is not looked up again: the answer would be the same.
     if (IsKnownWord(Word)) {
