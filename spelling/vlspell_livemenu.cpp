@@ -24,15 +24,20 @@ constexpr Byte ResultOfTag[] = {0, 7, 6, 5, 4, 3, 2, 1};
 // Sets a value for the lifetime of the guard and puts the old one back on every exit.
 class TMaxSuggestionsGuard {
 public:
-    TMaxSuggestionsGuard(TVelmicSpell& Spell, Integer Value) : FSpell(Spell), FOld(Spell.MaxSuggestions()) {
+    TMaxSuggestionsGuard(TVelmicSpell& Spell, Integer Value)
+        : FSpell(Spell), FToken(Spell), FOld(Spell.MaxSuggestions()) {
         FSpell.SetMaxSuggestions(Value);
     }
-    ~TMaxSuggestionsGuard() { FSpell.SetMaxSuggestions(FOld); }
+    // Unless the component went meanwhile (a case handler freed it).
+    ~TMaxSuggestionsGuard() {
+        if (!FToken.Gone()) FSpell.SetMaxSuggestions(FOld);
+    }
     TMaxSuggestionsGuard(const TMaxSuggestionsGuard&) = delete;
     TMaxSuggestionsGuard& operator=(const TMaxSuggestionsGuard&) = delete;
 
 private:
     TVelmicSpell& FSpell;
+    const TVelmicSpell::TLifeToken FToken;
     Integer FOld;
 };
 
@@ -100,6 +105,8 @@ Byte TVelmicSpell::ShowLiveMenu(TComponent* Owner, Byte Flags, Integer X, Intege
             }
             Suggest(Word, list);
         }
+        // The case handlers may have freed the menu's owner, and with it the menu, or run another menu.
+        if (!LivePopup || serial != FLiveMenuSerial) return 0;
 
         const TNotifyEvent click = [this](TObject* Sender) { LiveMenuClick(Sender); };
         TMenuItem* root = LivePopup->Items();
