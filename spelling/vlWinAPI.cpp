@@ -195,6 +195,12 @@ void TWinAPIEditorSpellParser::ReplaceWord(const string& NewText) {
         TOwnChange own(*this);
         Perform(EM_REPLACESEL, 1, reinterpret_cast<LPARAM>(text.c_str()));
     }
+    // The control's OnChange may have freed it: the parser goes on by what it was given, and no further.
+    if (!TControl::Exists(Control)) {
+        Replaced(end - start, text);
+        Finished = true;
+        return;
+    }
     const auto length = static_cast<Integer>(Perform(WM_GETTEXTLENGTH)) - before + (end - start);
     ForgetLine();
     Replaced(end - start,

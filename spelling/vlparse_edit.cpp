@@ -53,6 +53,8 @@ string ReplaceSelection(TCustomEdit* Control, const string& NewText, Integer& Re
     Removed = model.SelLength();
     const Integer before = model.Length();
     Control->SetSelText(NewText);
+    // The control's OnChange may have freed it: what was given stands for what it holds.
+    if (!TControl::Exists(Control)) return NewText;
     const Integer length = model.Length() - before + Removed;
     return model.Text().substr(static_cast<size_t>(start), static_cast<size_t>(std::max(length, 0)));
 }

@@ -92,8 +92,31 @@ VL_DEFINE_CLASS(TVelmicSpell, c) {
     c.Event("OnPositionDialog", &TVelmicSpell::OnPositionDialog);
 }
 
+std::function<void(TVelmicSpell&, TVelmicSpell::TOutcall)> TVelmicSpell::OutcallWatcher;
+
+// Hears of the end of what the component watches. Its links are its own: dropping them never drops a link
+// between the component and another that someone else asked for (an application control that holds the
+// component and wants to hear of its end).
+class TVelmicSpell::TWatch : public TComponent {
+public:
+    explicit TWatch(TVelmicSpell& Spell) : TComponent(nullptr), FSpell(Spell) {}
+
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override {
+        TComponent::Notification(AComponent, Operation);
+        if (Operation == opRemove) FSpell.Removed(AComponent);
+    }
+
+private:
+    TVelmicSpell& FSpell;
+};
+
+TComponent* TVelmicSpell::WatchLink() const {
+    return FWatch.get();
+}
+
 TVelmicSpell::TVelmicSpell(TComponent* AOwner)
-    : TComponent(AOwner), FLanguages(std::make_unique<TLanguages>()) {}
+    : TComponent(AOwner), FLanguages(std::make_unique<TLanguages>()), FWatch(std::make_unique<TWatch>(*this)) {}
 
 namespace {
 
@@ -120,7 +143,9 @@ void ReportWhileGoing(const string& Message) {
 } // namespace
 
 TVelmicSpell::~TVelmicSpell() {
-    *Alive = false;
+    Life->Alive = false;
+    // Nothing watched may reach a component half destroyed.
+    FWatch.reset();
     // A configuration dialog in its modal run is freed by Setup once the run has returned, not from under it.
     if (ConfigDialog) {
         RemoveComponent(ConfigDialog);
@@ -132,7 +157,9 @@ TVelmicSpell::~TVelmicSpell() {
     if (Checking) {
         Checking = false;
         UnhookDialogOnDestroy();
-        Parser.reset();
+        // The parser's own code may be below on the stack (a write whose OnChange freed the component): it
+        // goes when the last of the component's callers has returned.
+        Life->Kept = std::move(Parser);
     }
     FLanguages.reset();
     Configuration.reset();
@@ -160,7 +187,7 @@ void TVelmicSpell::UnhookDialogOnDestroy() {
         if (DialogControl && DialogControl->WordEdit) DialogControl->WordEdit->OnChange = nullptr;
     }
     if (OnFreeDialog && Dialog != OwnDialog)
-        OnFreeDialog(this, Dialog);
+        Outcall(ocFinal, [this] { OnFreeDialog(this, Dialog); });
     else
         delete OwnDialog;
     if (HelpEnabled && HelpSeparate) Application->HelpFile = SavedHelpFile;
@@ -237,7 +264,7 @@ void TVelmicSpell::SetConfigInAppDir(bool Value) {
 
 void TVelmicSpell::SetConfigAvailable(bool Value) {
     FConfigAvailable = Value;
-    if (DialogShown && DialogControl) DialogControl->DoChangeEnabled(this, ciOptions, Value);
+    if (DialogShown && DialogControl) Enable(ciOptions, Value);
 }
 
 void TVelmicSpell::SetMaxSuggestions(Integer Value) {

@@ -699,6 +699,8 @@ void TWinControl::SetFocus() {
     if (!form || !Showing() || !EnabledInTree())
         throw EInvalidOperation("Cannot focus a disabled or invisible window");
     if (!form->Active()) form->Activate();
+    // The form deactivated may have run handlers that freed this control or its form.
+    if (!Exists(this) || !Exists(form)) return;
     if (form != this) form->SetActiveControl(this);
 }
 

@@ -251,6 +251,8 @@ void TCustomTextPane::TextModelChanged() {
     }
     FMarks = std::move(kept);
     TextEdited(start, removed, inserted);
+    // What the edit set going (live spelling and its handlers) may have freed the pane.
+    if (!Exists(this)) return;
     Invalidate();
     if (OnChange) OnChange(this);
 }
