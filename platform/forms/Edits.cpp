@@ -287,9 +287,13 @@ Integer TTextModel::VisibleRows() const {
     return std::max(1, FHost.TextClientHeight() / LineHeight());
 }
 
+Integer TTextModel::LastTopRow() const {
+    return std::max(0, RowCount() - VisibleRows());
+}
+
 bool TTextModel::LineScroll(Integer Chars, Integer Lines) {
     if (!FMultiLine) return false;
-    const Integer top = std::clamp(FFirstVisible + Lines, 0, RowCount() - 1);
+    const Integer top = std::clamp(FFirstVisible + Lines, 0, LastTopRow());
     const Integer charWidth =
         std::max(1, static_cast<Integer>(FontMetrics().Metrics(FHost.TextFont()).tmAveCharWidth));
     const Integer scrollX = std::max(0, FScrollX + Chars * charWidth);
@@ -310,6 +314,8 @@ void TTextModel::ScrollCaret() {
         top = line;
     else if (line >= top + visible)
         top = line - visible + 1;
+    // A view left below the last page (the text got shorter or the control taller) comes back up.
+    top = std::min(top, LastTopRow());
     if (top != FFirstVisible) {
         FFirstVisible = top;
         FHost.ScrollModelChanged();

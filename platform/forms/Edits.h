@@ -110,7 +110,10 @@ public:
     Integer CharFromPos(Integer Row, Integer X) const;
     // How many rows the host's client area shows (at least 1).
     Integer VisibleRows() const;
-    // Win32 rule: the top row may go from 0 to the last row. Returns false for a single-line model.
+    // The lowest first visible row: the one that shows the last page full (0 when the text fits).
+    Integer LastTopRow() const;
+    // The top row goes from 0 to LastTopRow, never showing blank rows below the text that scrolling could
+    // fill. Returns false for a single-line model.
     bool LineScroll(Integer Chars, Integer Lines);
     void ScrollCaret();
 
