@@ -882,6 +882,12 @@ void TCustomMemo::SetAlignment(TAlignment Value) {
     PeerChanged(pcStyle);
 }
 
+void TCustomMemo::Loaded() {
+    TCustomEdit::Loaded();
+    FModel->SetSelAnchored(0, 0);
+    FModel->LineScroll(0, -FModel->FirstVisibleLine());
+}
+
 TTextLayoutPeer* TCustomMemo::LayoutPeer() const {
     TControlPeer* peer = Peer();
     if (peer != FLayoutPeerOf) {

@@ -330,6 +330,8 @@ protected:
     bool WantsKey(Word Key) const override;
     void KeyAction(Word Key, TShiftState Shift) override;
     void CharAction(char Key) override;
+    // Lines read from a form show from the top with the caret at the start, as a window made with that text.
+    void Loaded() override;
 
 private:
     // The window's peer, when it lays the text out itself; found again when the peer changes.
