@@ -870,6 +870,12 @@ string QtLastDialogText() {
     return LastDialogText();
 }
 
+TControl* QtFocusedControl() {
+    QWidget* focused = QApplication::focusWidget();
+    TQtPeer* peer = focused ? TQtPeer::Of(focused) : nullptr;
+    return peer ? &peer->Control() : nullptr;
+}
+
 Integer QtWidgetCount() {
     return static_cast<Integer>(QApplication::allWidgets().size());
 }

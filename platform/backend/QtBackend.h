@@ -131,6 +131,8 @@ void QtMaximizeWindow(TCustomForm& Form);
 void QtAnswerNext(const string& Caption);
 // The text of the last message dialog shown.
 string QtLastDialogText();
+// The control whose widget has the keyboard focus in Qt (nullptr when none of the model's widgets has it).
+TControl* QtFocusedControl();
 // Widgets that exist now (freed controls' widgets are gone once messages were processed).
 Integer QtWidgetCount();
 
