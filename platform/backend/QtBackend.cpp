@@ -5,6 +5,7 @@
 #include "platform/forms/Menus.h"
 #include "platform/forms/MsgDlg.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
@@ -17,9 +18,11 @@
 #include <QPushButton>
 #include <QPixmap>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTimer>
+#include <QWheelEvent>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -723,6 +726,28 @@ bool QtRightClick(TControl& Control, Integer X, Integer Y) {
     return SendClick(Control, X, Y, Qt::RightButton);
 }
 
+void QtWheel(TControl& Control, Integer Notches) {
+    TQtPeer* peer = TQtPeer::Of(&Control);
+    if (!peer || !peer->Widget()) return;
+    QWidget* base = peer->Widget();
+    QWidget* target = base->childAt(base->width() / 2, base->height() / 2);
+    if (!target) target = base;
+    const QPointF local(target->width() / 2.0, target->height() / 2.0);
+    QWheelEvent wheel(local, target->mapToGlobal(local), QPoint(), QPoint(0, -120 * Notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &wheel);
+}
+
+void QtDragScrollBar(TControl& Control, Integer Value) {
+    TQtPeer* peer = TQtPeer::Of(&Control);
+    auto* area = peer ? qobject_cast<QAbstractScrollArea*>(peer->Widget()) : nullptr;
+    if (!area) return;
+    QScrollBar* bar = area->verticalScrollBar();
+    bar->setSliderDown(true);
+    bar->setSliderPosition(Value);
+    bar->setSliderDown(false);
+}
+
 void QtType(TControl& Control, const string& Text) {
     TQtPeer* peer = TQtPeer::Of(&Control);
     if (!peer || !peer->Widget()) return;
@@ -843,6 +868,12 @@ void QtAnswerNext(const string& Caption) {
 
 string QtLastDialogText() {
     return LastDialogText();
+}
+
+TControl* QtFocusedControl() {
+    QWidget* focused = QApplication::focusWidget();
+    TQtPeer* peer = focused ? TQtPeer::Of(focused) : nullptr;
+    return peer ? &peer->Control() : nullptr;
 }
 
 Integer QtWidgetCount() {

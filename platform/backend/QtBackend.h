@@ -93,6 +93,10 @@ Integer QtWidgetIndex(const TControl& Control);
 bool QtClick(TControl& Control, Integer X = -1, Integer Y = -1);
 // The same with the right button.
 bool QtRightClick(TControl& Control, Integer X = -1, Integer Y = -1);
+// A person turns the mouse wheel over the control by Notches (positive: towards the end of the text).
+void QtWheel(TControl& Control, Integer Notches);
+// A person drags the thumb of the control's vertical scroll bar to Value (in the widget's rows).
+void QtDragScrollBar(TControl& Control, Integer Value);
 // Key presses on the control's widget as Qt delivers typing (one key event per character; CR is Enter).
 void QtType(TControl& Control, const string& Text);
 // One key (a virtual key: VK_ESCAPE, VK_F1, 'A' ...) with modifiers pressed on the control's widget.
@@ -127,6 +131,8 @@ void QtMaximizeWindow(TCustomForm& Form);
 void QtAnswerNext(const string& Caption);
 // The text of the last message dialog shown.
 string QtLastDialogText();
+// The control whose widget has the keyboard focus in Qt (nullptr when none of the model's widgets has it).
+TControl* QtFocusedControl();
 // Widgets that exist now (freed controls' widgets are gone once messages were processed).
 Integer QtWidgetCount();
 

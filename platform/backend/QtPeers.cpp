@@ -218,6 +218,17 @@ void TQtPeer::Update(TPeerChange What) {
         if (!FControl.Enabled() && (w->hasFocus() || w->isAncestorOf(QApplication::focusWidget())))
             w->window()->setFocus(Qt::OtherFocusReason);
         w->setEnabled(FControl.Enabled());
+        // Enabled again before the model moved its focus away, the control keeps the keys: its widget takes
+        // the focus back from the window, to show the caret and the focus frame where the keys go.
+        if (FControl.Enabled()) {
+            TCustomForm* form = GetParentForm(&FControl);
+            TWinControl* active = form ? form->ActiveControl() : nullptr;
+            auto* self = dynamic_cast<TWinControl*>(&FControl);
+            TQtPeer* peer = active && self && self->ContainsControl(active) ? Of(active) : nullptr;
+            QWidget* held = w->window()->focusWidget();
+            if (peer && peer->Widget() && peer->Widget()->isEnabled() && (!held || held == w->window()))
+                peer->Widget()->setFocus(Qt::OtherFocusReason);
+        }
         break;
     case pcFont: {
         w->setFont(QtFontOf(FControl.Font()->Desc()));

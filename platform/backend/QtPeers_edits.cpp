@@ -26,6 +26,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* E) override;
+    void showEvent(QShowEvent* E) override;
 };
 
 class TLineWidget : public QLineEdit {
@@ -207,6 +208,34 @@ public:
         return true;
     }
 
+    // The model and the widget show the same first row. The widget goes where the model has scrolled; where
+    // it cannot (its last page, a text that fits), the model takes the row the widget shows. A hidden widget
+    // has no layout to scroll yet: it settles when shown.
+    void SettleScroll() {
+        if (!FText || !FText->isVisible() || !HoldsModelLength()) return;
+        QScrollBar* bar = FText->verticalScrollBar();
+        const Integer first = Edit().Model().FirstVisibleLine();
+        if (bar->value() != first) {
+            const bool was = FPushing;
+            FPushing = true;
+            bar->setValue(first);
+            FPushing = was;
+        }
+        if (bar->value() != first) ScrollModelToWidget();
+    }
+    // The widget scrolled by itself (wheel, scroll bar, a new size): the model follows, to the row the
+    // widget shows when the model hears of it.
+    void ScrollModelToWidget() {
+        QueueInput(&Control(), [](TControl& c) {
+            auto* peer = dynamic_cast<TEditPeer*>(TQtPeer::Of(&c));
+            if (!peer || !peer->FText || !peer->HoldsModelLength()) return;
+            TTextModel& m = peer->Edit().Model();
+            m.LineScroll(0, peer->FText->verticalScrollBar()->value() - m.FirstVisibleLine());
+            // A row the model does not go to (past its last full page) goes back to the widget.
+            peer->SettleScroll();
+        });
+    }
+
     void FocusGained(Qt::FocusReason Reason) {
         FocusIn();
         if (Reason != Qt::MouseFocusReason) Changed(pcSelection);
@@ -241,12 +270,8 @@ protected:
         QObject::connect(FText, &QPlainTextEdit::cursorPositionChanged, Guard(),
                          [this]() { SelectionMoved(); });
         QObject::connect(FText, &QPlainTextEdit::selectionChanged, Guard(), [this]() { SelectionMoved(); });
-        QObject::connect(FText->verticalScrollBar(), &QScrollBar::valueChanged, Guard(), [this](int Value) {
-            if (FPushing) return;
-            QueueInput(&Control(), [Value](TControl& c) {
-                TTextModel& m = static_cast<TCustomEdit&>(c).Model();
-                m.LineScroll(0, Value - m.FirstVisibleLine());
-            });
+        QObject::connect(FText->verticalScrollBar(), &QScrollBar::valueChanged, Guard(), [this](int) {
+            if (!FPushing) ScrollModelToWidget();
         });
         return FText;
     }
@@ -330,6 +355,11 @@ protected:
             TQtPeer::Update(What);
             break;
         }
+        // Qt keeps the cursor in view as it takes a text or a selection, and a new layout or size may move
+        // the view; the model hears of it here, where the push would not tell it.
+        if (What == pcText || What == pcSelection || What == pcScroll || What == pcStyle || What == pcFont ||
+            What == pcBounds || What == pcVisible)
+            SettleScroll();
     }
 
 public:
@@ -339,7 +369,15 @@ public:
 
 void TMemoWidget::resizeEvent(QResizeEvent* E) {
     QPlainTextEdit::resizeEvent(E);
-    if (auto* peer = dynamic_cast<TEditPeer*>(TQtPeer::Of(this))) peer->Edit().Model().LayoutChanged();
+    if (auto* peer = dynamic_cast<TEditPeer*>(TQtPeer::Of(this))) {
+        peer->Edit().Model().LayoutChanged();
+        peer->SettleScroll();
+    }
+}
+
+void TMemoWidget::showEvent(QShowEvent* E) {
+    QPlainTextEdit::showEvent(E);
+    if (auto* peer = dynamic_cast<TEditPeer*>(TQtPeer::Of(this))) peer->SettleScroll();
 }
 
 void TLineWidget::focusInEvent(QFocusEvent* E) {

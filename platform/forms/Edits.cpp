@@ -287,9 +287,13 @@ Integer TTextModel::VisibleRows() const {
     return std::max(1, FHost.TextClientHeight() / LineHeight());
 }
 
+Integer TTextModel::LastTopRow() const {
+    return std::max(0, RowCount() - VisibleRows());
+}
+
 bool TTextModel::LineScroll(Integer Chars, Integer Lines) {
     if (!FMultiLine) return false;
-    const Integer top = std::clamp(FFirstVisible + Lines, 0, RowCount() - 1);
+    const Integer top = std::clamp(FFirstVisible + Lines, 0, LastTopRow());
     const Integer charWidth =
         std::max(1, static_cast<Integer>(FontMetrics().Metrics(FHost.TextFont()).tmAveCharWidth));
     const Integer scrollX = std::max(0, FScrollX + Chars * charWidth);
@@ -310,6 +314,8 @@ void TTextModel::ScrollCaret() {
         top = line;
     else if (line >= top + visible)
         top = line - visible + 1;
+    // A view left below the last page (the text got shorter or the control taller) comes back up.
+    top = std::min(top, LastTopRow());
     if (top != FFirstVisible) {
         FFirstVisible = top;
         FHost.ScrollModelChanged();
@@ -592,18 +598,57 @@ TCharKind KindOf(char C) {
 
 } // namespace
 
-void EditKeyAction(TTextModel& m, Word Key, TShiftState Shift, bool ReadOnly) {
-    const string& t = m.Text();
+namespace {
+
+// The text model as the editing keys see it.
+class TModelKeys final : public TKeyedText {
+public:
+    explicit TModelKeys(TTextModel& Model) : m(Model) {}
+    bool MultiLine() const override { return m.MultiLine(); }
+    Integer Length() const override { return m.Length(); }
+    char CharAt(Integer Index) const override { return m.Text()[static_cast<size_t>(Index)]; }
+    uint64_t Revision() const override { return m.Revision(); }
+    Integer Caret() const override { return m.Caret(); }
+    Integer SelStart() const override { return m.SelStart(); }
+    Integer SelEnd() const override { return m.SelEnd(); }
+    void SetSelAnchored(Integer Anchor, Integer Caret) override { m.SetSelAnchored(Anchor, Caret); }
+    void DeleteSelection() override { m.ReplaceSel(string(), true); }
+    Integer RowCount() const override { return m.RowCount(); }
+    Integer RowIndex(Integer Row) const override { return m.RowIndex(Row); }
+    Integer RowLength(Integer Row) const override { return m.RowLength(Row); }
+    Integer RowFromChar(Integer Index) const override { return m.RowFromChar(Index); }
+    Integer XOfChar(Integer Index) const override { return m.PosFromChar(Index).X; }
+    Integer CharFromPos(Integer Row, Integer X) const override { return m.CharFromPos(Row, X); }
+    Integer VisibleRows() const override { return m.VisibleRows(); }
+    void ScrollRows(Integer Rows) override { m.LineScroll(0, Rows); }
+    void ScrollCaret() override { m.ScrollCaret(); }
+    TKeyGoal& Goal() override { return m.KeyGoal; }
+
+private:
+    TTextModel& m;
+};
+
+} // namespace
+
+void EditKeyAction(TTextModel& Model, Word Key, TShiftState Shift, bool ReadOnly) {
+    TModelKeys keys(Model);
+    EditKeyAction(keys, Key, Shift, ReadOnly);
+}
+
+void EditKeyAction(TKeyedText& m, Word Key, TShiftState Shift, bool ReadOnly) {
     const Integer caret = m.Caret();
     const bool ctrl = Shift.Contains(ssCtrl);
-    auto isBreakBefore = [&](Integer i) {
-        return i >= 2 && t[static_cast<size_t>(i - 2)] == '\r' && t[static_cast<size_t>(i - 1)] == '\n';
+    auto charAt = [&](Integer i) { return m.CharAt(i); };
+    // The length of the line break that ends just before i, or that starts at i: CR LF, or a lone CR or LF.
+    auto breakBefore = [&](Integer i) -> Integer {
+        if (i >= 2 && charAt(i - 2) == '\r' && charAt(i - 1) == '\n') return 2;
+        return i >= 1 && KindOf(charAt(i - 1)) == ckBreak ? 1 : 0;
     };
-    auto isBreakAt = [&](Integer i) {
-        return i + 1 < m.Length() && t[static_cast<size_t>(i)] == '\r' &&
-               t[static_cast<size_t>(i + 1)] == '\n';
+    auto breakAt = [&](Integer i) -> Integer {
+        if (i + 1 < m.Length() && charAt(i) == '\r' && charAt(i + 1) == '\n') return 2;
+        return i < m.Length() && KindOf(charAt(i)) == ckBreak ? 1 : 0;
     };
-    auto kindAt = [&](Integer i) { return KindOf(t[static_cast<size_t>(i)]); };
+    auto kindAt = [&](Integer i) { return KindOf(charAt(i)); };
     auto moveTo = [&](Integer pos) {
         if (Shift.Contains(ssShift)) {
             const Integer anchor = m.SelStart() == caret ? m.SelEnd() : m.SelStart();
@@ -621,37 +666,37 @@ void EditKeyAction(TTextModel& m, Word Key, TShiftState Shift, bool ReadOnly) {
         return n > 0 && m.RowIndex(row + 1) == start + n ? start + n - 1 : start + n;
     };
     // Up, Down and the page keys keep to the x where a run of them began.
+    TKeyGoal& goal = m.Goal();
     const bool vertical = Key == VK_UP || Key == VK_DOWN || Key == VK_PRIOR || Key == VK_NEXT;
-    if (vertical && !(m.FGoalCaret == caret && m.FGoalRevision == m.Revision()))
-        m.FGoalX = m.PosFromChar(caret).X;
+    if (vertical && !(goal.Caret == caret && goal.Revision == m.Revision())) goal.X = m.XOfChar(caret);
     auto moveToRow = [&](Integer row) {
         row = std::clamp(row, 0, m.RowCount() - 1);
-        moveTo(std::min(m.CharFromPos(row, m.FGoalX), rowEnd(row)));
-        m.FGoalCaret = m.Caret();
-        m.FGoalRevision = m.Revision();
+        moveTo(std::min(m.CharFromPos(row, goal.X), rowEnd(row)));
+        goal.Caret = m.Caret();
+        goal.Revision = m.Revision();
     };
     const Integer row = m.RowFromChar(caret);
     switch (Key) {
     case VK_BACK:
         if (ReadOnly) return;
-        if (m.SelLength() == 0) {
+        if (m.SelEnd() == m.SelStart()) {
             if (caret == 0) return;
-            m.SetSelAnchored(caret - (isBreakBefore(caret) ? 2 : 1), caret);
+            m.SetSelAnchored(caret - std::max<Integer>(1, breakBefore(caret)), caret);
         }
-        m.ReplaceSel(string(), true);
+        m.DeleteSelection();
         break;
     case VK_DELETE:
         if (ReadOnly) return;
-        if (m.SelLength() == 0) {
+        if (m.SelEnd() == m.SelStart()) {
             if (caret >= m.Length()) return;
-            m.SetSelAnchored(caret, caret + (isBreakAt(caret) ? 2 : 1));
+            m.SetSelAnchored(caret, caret + std::max<Integer>(1, breakAt(caret)));
         }
-        m.ReplaceSel(string(), true);
+        m.DeleteSelection();
         break;
     case VK_LEFT: {
         Integer pos = caret;
-        if (isBreakBefore(pos)) {
-            pos -= 2;
+        if (breakBefore(pos) > 0) {
+            pos -= breakBefore(pos);
         } else if (!ctrl) {
             pos = std::max(0, pos - 1);
         } else {
@@ -667,8 +712,8 @@ void EditKeyAction(TTextModel& m, Word Key, TShiftState Shift, bool ReadOnly) {
     }
     case VK_RIGHT: {
         Integer pos = caret;
-        if (isBreakAt(pos)) {
-            pos += 2;
+        if (breakAt(pos) > 0) {
+            pos += breakAt(pos);
         } else if (!ctrl) {
             pos = std::min(m.Length(), pos + 1);
         } else {
@@ -700,7 +745,7 @@ void EditKeyAction(TTextModel& m, Word Key, TShiftState Shift, bool ReadOnly) {
         if (!m.MultiLine()) return;
         // The view moves by a page and the caret with it, to the first or last row at the ends.
         const Integer page = Key == VK_PRIOR ? -m.VisibleRows() : m.VisibleRows();
-        m.LineScroll(0, page);
+        m.ScrollRows(page);
         moveToRow(row + page);
         break;
     }
@@ -835,6 +880,12 @@ void TCustomMemo::SetAlignment(TAlignment Value) {
     if (Value == FAlignment) return;
     FAlignment = Value;
     PeerChanged(pcStyle);
+}
+
+void TCustomMemo::Loaded() {
+    TCustomEdit::Loaded();
+    FModel->SetSelAnchored(0, 0);
+    FModel->LineScroll(0, -FModel->FirstVisibleLine());
 }
 
 TTextLayoutPeer* TCustomMemo::LayoutPeer() const {

@@ -53,6 +53,43 @@ public:
     }
 };
 
+// The x that a run of Up, Down, Page Up and Page Down keeps to, and the caret and text revision it holds for:
+// another key, a click or an edit starts a new run.
+struct TKeyGoal {
+    Integer X = 0;
+    Integer Caret = -1;
+    uint64_t Revision = 0;
+};
+
+// What the editing keys work on: a text with a caret and a selection, laid out in rows and scrolled by rows.
+// The text model is one; an editor that keeps its text in a form of its own (the word processor's
+// paragraphs) gives the same view of it, so that every editor moves alike. A line break reads as CR LF or as
+// a lone CR (a paragraph end), and rows leave it out.
+class TKeyedText {
+public:
+    virtual ~TKeyedText() = default;
+    virtual bool MultiLine() const = 0;
+    virtual Integer Length() const = 0;
+    virtual char CharAt(Integer Index) const = 0; // 0 <= Index < Length
+    virtual uint64_t Revision() const = 0;
+    virtual Integer Caret() const = 0;
+    virtual Integer SelStart() const = 0;
+    virtual Integer SelEnd() const = 0;
+    virtual void SetSelAnchored(Integer Anchor, Integer Caret) = 0;
+    virtual void DeleteSelection() = 0;
+    virtual Integer RowCount() const = 0;
+    virtual Integer RowIndex(Integer Row) const = 0;
+    virtual Integer RowLength(Integer Row) const = 0;
+    virtual Integer RowFromChar(Integer Index) const = 0;
+    // The client x of the caret before Index, and the index in Row nearest to the client x X.
+    virtual Integer XOfChar(Integer Index) const = 0;
+    virtual Integer CharFromPos(Integer Row, Integer X) const = 0;
+    virtual Integer VisibleRows() const = 0;
+    virtual void ScrollRows(Integer Rows) = 0; // as far as the text lets the view go
+    virtual void ScrollCaret() = 0;
+    virtual TKeyGoal& Goal() = 0;
+};
+
 class TTextModel {
 public:
     TTextModel(TTextHost& Host, bool MultiLine);
@@ -110,7 +147,10 @@ public:
     Integer CharFromPos(Integer Row, Integer X) const;
     // How many rows the host's client area shows (at least 1).
     Integer VisibleRows() const;
-    // Win32 rule: the top row may go from 0 to the last row. Returns false for a single-line model.
+    // The lowest first visible row: the one that shows the last page full (0 when the text fits).
+    Integer LastTopRow() const;
+    // The top row goes from 0 to LastTopRow, never showing blank rows below the text that scrolling could
+    // fill. Returns false for a single-line model.
     bool LineScroll(Integer Chars, Integer Lines);
     void ScrollCaret();
 
@@ -148,11 +188,10 @@ private:
     mutable Integer FRowsWidth = 0;
     uint64_t FRevision = 0;
     TTextObservers FObservers;
-    // The x that a run of Up, Down, Page Up and Page Down keeps to, and the caret and text it holds for.
-    Integer FGoalX = 0;
-    Integer FGoalCaret = -1;
-    uint64_t FGoalRevision = 0;
-    friend void EditKeyAction(TTextModel& Model, Word Key, TShiftState Shift, bool ReadOnly);
+
+public:
+    // Where a run of Up, Down, Page Up and Page Down keeps the caret (see TKeyedText).
+    TKeyGoal KeyGoal;
 };
 
 // The editing keys of an edit-like control on its model, as a desktop editor has them: Backspace, Delete;
@@ -160,6 +199,8 @@ private:
 // keeping the caret's x over a run of them; Home and End to the row's ends, with Ctrl to the text's. Shift
 // extends the selection. ReadOnly keeps the text as it is.
 void EditKeyAction(TTextModel& Model, Word Key, TShiftState Shift, bool ReadOnly);
+// The same keys on any editor's text (EditKeyAction is this on a text model).
+void EditKeyAction(TKeyedText& Text, Word Key, TShiftState Shift, bool ReadOnly);
 
 // ---- edits ----
 
@@ -289,6 +330,8 @@ protected:
     bool WantsKey(Word Key) const override;
     void KeyAction(Word Key, TShiftState Shift) override;
     void CharAction(char Key) override;
+    // Lines read from a form show from the top with the caret at the start, as a window made with that text.
+    void Loaded() override;
 
 private:
     // The window's peer, when it lays the text out itself; found again when the peer changes.

@@ -255,6 +255,20 @@ Integer TWPRTFTextPaint::PosFromPoint(Integer X, Integer Y, bool Nearest) const 
     return TextLength();
 }
 
+Integer TWPRTFTextPaint::RowCount() const {
+    const TParagraph& last = FParagraphs.back();
+    return last.FFirstLine + last.LineCount();
+}
+
+bool TWPRTFTextPaint::RowAt(Integer Row, Integer& Par, Integer& Line) const {
+    if (Row < 0 || Row >= RowCount()) return false;
+    const auto after = std::upper_bound(FParagraphs.begin(), FParagraphs.end(), Row,
+                                        [](Integer r, const TParagraph& p) { return r < p.FFirstLine; });
+    Par = static_cast<Integer>(after - FParagraphs.begin()) - 1;
+    Line = Row - FParagraphs[static_cast<size_t>(Par)].FFirstLine;
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Spelling and display
 
@@ -299,6 +313,7 @@ void TWPRTFTextPaint::RefreshDisplay() {
 }
 
 void TWPRTFTextPaint::Changed() {
+    ++FRevision;
     Layout();
     FOwner.Invalidate();
 }
@@ -491,6 +506,76 @@ bool TWPRichText::WantsKey(Word Key) const {
     return Key == VK_RETURN || (Key == VK_TAB && WantTabs);
 }
 
+// Rows are the paragraphs' lines; the caret is the cursor, which a parser may have moved away from an empty
+// selection. The view scrolls by pixels: a row shows whole from the offset of its top on, the first one below
+// the top margin.
+class TWPRichText::TKeyView final : public TKeyedText {
+public:
+    explicit TKeyView(TWPRichText& Editor) : e(Editor), t(*Editor.FText) {}
+    bool MultiLine() const override { return true; }
+    Integer Length() const override { return t.TextLength(); }
+    char CharAt(Integer Index) const override { return t.CharAt(Index); }
+    uint64_t Revision() const override { return t.Revision(); }
+    Integer Caret() const override { return t.Cursor(); }
+    Integer SelStart() const override { return t.HasSelection() ? t.SelStart() : t.Cursor(); }
+    Integer SelEnd() const override { return t.HasSelection() ? t.SelStart() + t.SelLength() : t.Cursor(); }
+    void SetSelAnchored(Integer Anchor, Integer Caret) override { t.SetSelection(Anchor, Caret); }
+    void DeleteSelection() override { e.Typed("", true); }
+    Integer RowCount() const override { return t.RowCount(); }
+    Integer RowIndex(Integer Row) const override {
+        Integer par = 0, line = 0;
+        if (!t.RowAt(Row, par, line)) return -1;
+        return t.ParagraphStart(par) + t.Paragraph(par).LineStart(line);
+    }
+    Integer RowLength(Integer Row) const override {
+        Integer par = 0, line = 0;
+        return t.RowAt(Row, par, line) ? t.Paragraph(par).LineLength(line) : 0;
+    }
+    Integer RowFromChar(Integer Index) const override {
+        Integer par = 0, offset = 0;
+        t.Locate(Index, par, offset);
+        return t.RowOf(par, t.Paragraph(par).LineOfOffset(offset, false));
+    }
+    Integer XOfChar(Integer Index) const override {
+        Integer par = 0, offset = 0;
+        t.Locate(Index, par, offset);
+        const Integer line = t.Paragraph(par).LineOfOffset(offset, false);
+        return t.XOfPos(par, line, offset - t.Paragraph(par).LineStart(line)) - t.HorzOffset();
+    }
+    Integer CharFromPos(Integer Row, Integer X) const override {
+        Integer par = 0, line = 0;
+        if (!t.RowAt(Row, par, line)) return Length();
+        const TParagraph& p = t.Paragraph(par);
+        return t.ParagraphStart(par) + p.LineStart(line) +
+               EditorCharAtX(e.Font()->Desc(), p.LineText(line), X + t.HorzOffset() - e.LeftMargin);
+    }
+    Integer VisibleRows() const override { return std::max(1, (e.ClientHeight() - e.TopMargin) / RowHeight()); }
+    void ScrollRows(Integer Rows) override { ScrollTo(t.VertOffset() + Rows * RowHeight()); }
+    void ScrollCaret() override {
+        const Integer top = RowFromChar(Caret()) * RowHeight();
+        const Integer bottom = e.TopMargin + top + RowHeight();
+        if (top < t.VertOffset())
+            ScrollTo(top);
+        else if (bottom > t.VertOffset() + e.ClientHeight())
+            ScrollTo(bottom - e.ClientHeight());
+        else
+            ScrollTo(t.VertOffset());
+    }
+    TKeyGoal& Goal() override { return e.FKeyGoal; }
+
+private:
+    Integer RowHeight() const { return t.LineHeight(0, 0); }
+    // Never above the text, nor further down than the last row's showing at the bottom.
+    void ScrollTo(Integer Offset) {
+        const Integer last = std::max(0, e.TopMargin + RowCount() * RowHeight() - e.ClientHeight());
+        const Integer v = std::clamp(Offset, 0, last);
+        if (v != t.VertOffset()) t.SetVertOffset(v);
+    }
+
+    TWPRichText& e;
+    TWPRTFTextPaint& t;
+};
+
 void TWPRichText::Typed(const string& Value, bool InWord) {
     if (ReadOnly) return;
     TWPRTFTextPaint& t = *FText;
@@ -505,70 +590,16 @@ void TWPRichText::Typed(const string& Value, bool InWord) {
     for (Integer i = from; i < to; ++i) p.Attrs[static_cast<size_t>(i)].Exclude(afsWasChecked);
     if (par > 0 && (Value == "\r")) t.SpellCheckParagraph(par - 1);
     t.SpellCheckParagraph(par, InWord ? t.Cursor() : -1);
+    if (Exists(this)) TKeyView(*this).ScrollCaret();
 }
 
 void TWPRichText::KeyAction(Word Key, TShiftState Shift) {
-    TWPRTFTextPaint& t = *FText;
-    auto moveTo = [&](Integer pos) {
-        if (Shift.Contains(ssShift)) {
-            const Integer anchor = !t.HasSelection()            ? t.Cursor()
-                                   : t.Cursor() == t.SelStart() ? t.SelStart() + t.SelLength()
-                                                                : t.SelStart();
-            t.SetSelection(anchor, pos);
-        } else {
-            t.SetSelStart(pos);
-        }
-    };
-    const TWPSelectionEnd at = t.CursorLine();
-    const Integer lineStart = t.ParagraphStart(at.Paragraph) + t.Paragraph(at.Paragraph).LineStart(at.Line);
-    switch (Key) {
-    case VK_RETURN:
-        Typed("\r", false);
-        break;
-    case VK_TAB:
-        Typed("\t", false);
-        break;
-    case VK_BACK:
-        if (ReadOnly) return;
-        if (t.SelLength() == 0) {
-            if (t.Cursor() == 0) return;
-            t.SetSelection(t.Cursor() - 1, t.Cursor());
-        }
-        Typed("", true);
-        break;
-    case VK_DELETE:
-        if (ReadOnly) return;
-        if (t.SelLength() == 0) {
-            if (t.Cursor() >= t.TextLength()) return;
-            t.SetSelection(t.Cursor(), t.Cursor() + 1);
-        }
-        Typed("", true);
-        break;
-    case VK_LEFT:
-        moveTo(t.Cursor() - 1);
-        break;
-    case VK_RIGHT:
-        moveTo(t.Cursor() + 1);
-        break;
-    case VK_HOME:
-        moveTo(lineStart);
-        break;
-    case VK_END:
-        moveTo(lineStart + t.Paragraph(at.Paragraph).LineLength(at.Line));
-        break;
-    case VK_UP:
-    case VK_DOWN: {
-        const Integer x = t.XOfPos(at.Paragraph, at.Line, at.Pos) - t.HorzOffset();
-        const Integer lh = t.LineHeight(at.Paragraph, at.Line);
-        const Integer y =
-            t.LineTop(at.Paragraph, at.Line) - t.VertOffset() + (Key == VK_UP ? -lh / 2 : lh * 3 / 2);
-        if (y + t.VertOffset() < TopMargin) return;
-        moveTo(t.PosFromPoint(x, y, true));
-        break;
+    if (Key == VK_RETURN || Key == VK_TAB) {
+        Typed(Key == VK_RETURN ? "\r" : "\t", false);
+        return;
     }
-    default:
-        break;
-    }
+    TKeyView keys(*this);
+    EditKeyAction(keys, Key, Shift, ReadOnly);
 }
 
 void TWPRichText::CharAction(char Key) {

@@ -119,6 +119,13 @@ public:
     // The position under a client point; Nearest takes the nearest gap between characters, else the
     // character under the point.
     Integer PosFromPoint(Integer X, Integer Y, bool Nearest) const;
+    // The lines of all paragraphs counted together from the top (rows): how many there are, the row of a
+    // paragraph's line, and the paragraph and line of a row (false past the last one).
+    Integer RowCount() const;
+    Integer RowOf(Integer Par, Integer Line) const { return Paragraph(Par).FFirstLine + Line; }
+    bool RowAt(Integer Row, Integer& Par, Integer& Line) const;
+    // Goes up with every change of the text.
+    uint64_t Revision() const { return FRevision; }
 
     // ---- spelling ----
     // Asks OnSpellCheckWord about every word of the paragraph with a character lacking afsWasChecked, then
@@ -146,6 +153,7 @@ private:
     Integer FCursor = 0;
     Integer FAnchor = 0, FCaret = 0;
     Integer FHorzOffset = 0, FVertOffset = 0;
+    uint64_t FRevision = 0;
 };
 
 class TWPRichText : public TCustomControl {
@@ -203,6 +211,10 @@ private:
     void Typed(const string& Value, bool InWord);
     void RightClickAt(Integer X, Integer Y, TShiftState Shift);
 
+    // The text as the editing keys shared with the other editors see it.
+    class TKeyView;
+
     std::unique_ptr<TWPRTFTextPaint> FText;
     bool FWordWrap = true;
+    TKeyGoal FKeyGoal;
 };

@@ -133,6 +133,50 @@ TEST_F(VlDemoTest, ClosingTheWindowDuringACheckCancelsTheCheckAndEndsTheProgram)
     EXPECT_TRUE(FileExists(ProgramFolder() + "VELMIC.CFG"));
 }
 
+// A fresh program shows its text from the top with the caret at the start; the thesaurus dialog for a word
+// in a row of that view goes just below the word, at its left edge, never over it.
+TEST_F(VlDemoTest, TheThesaurusDialogGoesBelowTheWordInAFreshProgram) {
+    Application->CreateForm(VelmicDemo);
+    TVelmicDemo& f = *VelmicDemo;
+    EXPECT_EQ(f.RichEdit1->SelStart(), 0);
+    EXPECT_EQ(f.RichEdit1->Model().FirstVisibleLine(), 0);
+    const string text = f.RichEdit1->Text();
+    struct Case {
+        string Word;
+        size_t Start;
+    };
+    const Case cases[] = {{"welcome", 0}, {"press", text.find("Press")}, {"thesaurus", text.find("thesaurus with")}};
+    for (const Case& c : cases) {
+        Script().SetCaret("VelmicDemo.RichEdit1", static_cast<Integer>(c.Start + 2));
+        Script().Click("VelmicDemo.ThesaurusButton");
+        Script().Do(
+            "the dialog below " + c.Word,
+            [&f, c]() {
+                SCOPED_TRACE(c.Word);
+                auto* d = dynamic_cast<TThesaurusDialog*>(Screen->FindForm("ThesaurusDialog"));
+                EXPECT_EQ(d->WordEdit->Text(), c.Word);
+                TTextModel& m = f.RichEdit1->Model();
+                const auto start = static_cast<Integer>(c.Start);
+                EXPECT_EQ(m.FirstVisibleLine(), 0) << "nothing scrolled the view";
+                const TPoint word = f.RichEdit1->ClientToScreen(m.PosFromChar(start));
+                EXPECT_EQ(word.Y, f.RichEdit1->ClientToScreen(Point(0, m.RowFromChar(start) * m.LineHeight())).Y);
+                EXPECT_EQ(d->Left(), word.X);
+                // Two pixels below the word's rectangle, whose height the parser measures with its own font
+                // metrics: just below the word's row.
+                EXPECT_GT(d->Top(), word.Y + m.LineHeight());
+                EXPECT_LE(d->Top(), word.Y + 2 * m.LineHeight());
+                d->CancelButton->UserClick();
+            },
+            []() -> string {
+                TCustomForm* d = Screen->FindForm("ThesaurusDialog");
+                return d && d->Visible() ? "" : "no thesaurus dialog";
+            });
+    }
+    Script().Do("File, Exit", [&]() { f.ExitItem->Click(); });
+    Application->Run();
+    EXPECT_TRUE(Script().Empty()) << Script().NextStep();
+}
+
 TEST_F(VlDemoTest, TheOpenedFileReplacesTheText) {
     TempFolder temp;
     temp.Write("mine.txt", "first line\nsecond line\n");

@@ -233,7 +233,33 @@ TEST(VlDemoXvfb, APersonAtADesktopUsesTheWindowManagerAndTheKeyboard) {
     auto config = []() -> TCustomForm* { return VelmicDemo->VelmicSpell1->ConfigDialog; };
     auto thesaurus = []() -> TCustomForm* { return Screen->FindForm("ThesaurusDialog"); };
     const string failure = RunWithPerson([&](TPerson& p) {
-        if (!p.WaitFor("the main window", [f]() -> string { return f->Showing() ? "" : "not shown"; }) ||
+        if (!p.WaitFor("the main window", [f]() -> string { return f->Showing() ? "" : "not shown"; }))
+            return false;
+
+        // In the fresh program the thesaurus for "Welcome", the first word of the first row, comes up just
+        // below the word, where the word's row shows on the screen.
+        p.WaitUntilPlaced([f]() -> TControl* { return f->RichEdit1; });
+        if (!p.ClickAt("Welcome", [f]() { return ScreenPoint(*f->RichEdit1, 12, 6); }) ||
+            !p.Click("Thesaurus", [f]() { return f->ThesaurusButton; }) ||
+            !p.WaitFor("the thesaurus dialog below Welcome", [f, thesaurus]() -> string {
+                TCustomForm* d = thesaurus();
+                if (!d || !d->Showing() || !QtWindowPlaced(*d)) return "not up";
+                TRichEdit& e = *f->RichEdit1;
+                if (e.SelText() != "Welcome") return "the editor shows \"" + e.SelText() + "\" selected";
+                const TPoint word = ScreenPoint(e, QtCaretPos(e, 0).X, QtCaretPos(e, 0).Y);
+                const Integer bottom = word.Y + e.Model().LineHeight();
+                const TRect box = QtWidgetGeometry(*d);
+                // The window system's title bar stands between the word and the dialog's client area.
+                if (box.Top < bottom || box.Top > bottom + 48)
+                    return "the dialog's client area starts at " + IntToStr(box.Top) + ", the word's row ends at " +
+                           IntToStr(bottom);
+                return "";
+            }) ||
+            !(p.Failure = Shot("thesaurus_below_welcome")).empty() ||
+            !p.Click("Cancel", [thesaurus]() -> TControl* {
+                return static_cast<TThesaurusDialog*>(thesaurus())->CancelButton;
+            }) ||
+            !p.WaitFor("the thesaurus dialog's end", [thesaurus]() -> string { return thesaurus() ? "still up" : ""; }) ||
             !p.Click("the text", [f]() { return f->RichEdit1; }))
             return false;
 
@@ -342,8 +368,27 @@ TEST(VlDemoXvfb, APersonAtADesktopUsesTheWindowManagerAndTheKeyboard) {
             return false;
 
         // The configuration dialog took the activation, which pauses the check: Start goes on at the word.
+        // At seperate the person types into the replacement, clears it and ignores the word, all from the
+        // keyboard; at the next word the control that takes the keys shows the caret and the focus frame.
         if (!p.WaitFor("Start", []() -> string { return SpellDialog()->Start->Enabled() ? "" : "disabled"; }) ||
-            !p.Click("Start", []() { return SpellDialog()->Start; }) || !p.AtStop("seperate", "IgnoreAll") || !p.AtStop("the", "Change") ||
+            !p.Click("Start", []() { return SpellDialog()->Start; }) ||
+            !p.WaitFor("seperate with the focus in the replacement", []() -> string {
+                TVelmicSpellDialog* d = SpellDialog();
+                if (!d || d->NotFound->Text() != "seperate") return "not at seperate";
+                return d->ActiveControl() == d->WordEdit && QtFocusedControl() == d->WordEdit ? "" : "not focused";
+            }) ||
+            !p.Keys("a b c ctrl+a BackSpace alt+g") ||
+            !p.WaitFor("the next word with the focus shown where the keys go", []() -> string {
+                TVelmicSpellDialog* d = SpellDialog();
+                if (!d || d->NotFound->Text() != "the") return "not at the";
+                TWinControl* active = d->ActiveControl();
+                TControl* shown = QtFocusedControl();
+                if (!active || shown != active)
+                    return "the keys go to " + (active ? active->Name() : string("nothing")) + ", the focus shows on " +
+                           (shown ? shown->Name() : string("nothing"));
+                return "";
+            }) ||
+            !(p.Failure = Shot("spelling_focus_after_keys")).empty() || !p.AtStop("the", "Change") ||
             !p.AtStop("Occurences", "Change", "Occurrences") || !p.AnswerBox("Information"))
             return false;
 

@@ -294,3 +294,84 @@ TEST(QtMemoEndTest, ASelectionAtTheEndOfATextEndingInABreakIsKept) {
 }
 
 } // namespace
+
+namespace {
+
+// "" when the widget's first row is the model's first visible row: that row shows whole at the top (Qt may
+// place a paragraph's second row a pixel low there) and the row before it lies above; and the widget's caret
+// is where the model has it.
+string ViewsAgree(TMemo& Memo) {
+    const TTextModel& m = Memo.Model();
+    const Integer first = m.FirstVisibleLine();
+    const Integer y = QtCaretPos(Memo, m.RowIndex(first)).Y;
+    const Integer above = first > 0 ? QtCaretPos(Memo, m.RowIndex(first - 1)).Y : -1;
+    if (y < 0 || y > 1 || above >= 0)
+        return "the model's first row " + IntToStr(first) + " is at y " + IntToStr(y) + " in the widget";
+    const Integer caretY = QtCaretPos(Memo, m.Caret()).Y - y;
+    if (caretY != m.PosFromChar(m.Caret()).Y) return "the caret is at y " + IntToStr(caretY) + " in the widget";
+    return "";
+}
+
+} // namespace
+
+// The model and the widget show the same first row from the start and after every scroll, whoever scrolls:
+// keys, the wheel, the scroll bar, a window grown by the window system. The view never goes past the page
+// that shows the last row at the bottom, and the page keys keep the caret in it.
+class QtMemoScrollTest : public QtTest {};
+
+TEST_F(QtMemoScrollTest, TheModelAndTheWidgetShowTheSameRows) {
+    auto* form = new TForm(Application);
+    form->SetBounds(10, 10, 320, 200);
+    auto* memo = PlaceOn<TMemo>(form, 0, 0, 300, 150);
+    memo->SetAlign(alClient); // the window system's new size reaches the memo
+    memo->SetScrollBars(ssVertical);
+    string text;
+    for (int i = 0; i < 12; ++i)
+        text += "Paragraph " + std::to_string(i) + " runs over more than one row of the memo, wrapping. \r\n";
+    memo->SetText(text);
+    memo->Model().SetSelAnchored(memo->Model().Length(), memo->Model().Length());
+    memo->Model().ScrollCaret(); // scrolled to the end before the window shows
+    form->Show();
+    memo->SetFocus();
+    for (int i = 0; i < 3; ++i) Application->ProcessMessages();
+    struct Step {
+        const char* What;
+        std::function<void()> Do;
+        bool CaretInView;
+    };
+    const Step steps[] = {
+        {"shown", [] {}, false}, // rows measured anew by the window: the caret may lie below
+        {"Ctrl+Home", [&] { QtKey(*memo, VK_HOME, {ssCtrl}); }, true},
+        {"Page Down", [&] { QtKey(*memo, VK_NEXT); }, true},
+        {"Page Down", [&] { QtKey(*memo, VK_NEXT); }, true},
+        {"Page Down", [&] { QtKey(*memo, VK_NEXT); }, true},
+        {"Page Down at the end", [&] { QtKey(*memo, VK_NEXT); }, true},
+        {"Page Up", [&] { QtKey(*memo, VK_PRIOR); }, true},
+        {"the wheel up", [&] { QtWheel(*memo, -2); }, false},
+        {"the wheel down past the end", [&] { QtWheel(*memo, 20); }, false},
+        {"the scroll bar", [&] { QtDragScrollBar(*memo, 4); }, false},
+        {"Ctrl+End", [&] { QtKey(*memo, VK_END, {ssCtrl}); }, true},
+        {"the window maximised: the text fits", [&] { QtMaximizeWindow(*form); }, true},
+        {"Page Down", [&] { QtKey(*memo, VK_NEXT); }, true},
+    };
+    Integer lastTop = -1;
+    bool moved = false;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.What);
+        s.Do();
+        for (int i = 0; i < 3; ++i) Application->ProcessMessages();
+        const TTextModel& m = memo->Model();
+        EXPECT_EQ(ViewsAgree(*memo), "");
+        EXPECT_LE(m.FirstVisibleLine(), m.LastTopRow()) << "no blank rows below the text";
+        if (s.CaretInView) {
+            const Integer row = m.RowFromChar(m.Caret());
+            EXPECT_GE(row, m.FirstVisibleLine());
+            EXPECT_LT(row, m.FirstVisibleLine() + m.VisibleRows());
+        }
+        moved = moved || (lastTop >= 0 && lastTop != m.FirstVisibleLine());
+        lastTop = m.FirstVisibleLine();
+    }
+    EXPECT_TRUE(moved) << "the steps scrolled";
+    EXPECT_EQ(memo->Model().FirstVisibleLine(), 0) << "a text that fits shows from its first row";
+    EXPECT_TRUE(QtSaveFormImage(*form, ScreenshotDir() + "/memo_scrolled_and_maximised.png"));
+}

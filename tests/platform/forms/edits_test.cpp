@@ -124,10 +124,11 @@ TEST_F(EditMessages, WrappedLinesAreRowsForEveryLineMessage) {
     EXPECT_EQ(Send(*Memo, EM_POSFROMCHAR, 5), MAKELRESULT(28, 0));
     EXPECT_EQ(Send(*Memo, EM_POSFROMCHAR, 12), MAKELRESULT(13, 13));
     EXPECT_EQ(Send(*Memo, EM_POSFROMCHAR, 34), MAKELRESULT(1, 65));
-    // Scrolling goes by rows, up to the last one.
+    // Scrolling goes by rows, up to the page that ends with the last one (here two rows high).
+    Memo->SetClientHeight(2 * 13);
     EXPECT_EQ(Send(*Memo, EM_LINESCROLL, 0, 99), 1);
-    EXPECT_EQ(Send(*Memo, EM_GETFIRSTVISIBLELINE), 5);
-    EXPECT_EQ(HIWORD(Send(*Memo, EM_POSFROMCHAR, 34)), 0);
+    EXPECT_EQ(Send(*Memo, EM_GETFIRSTVISIBLELINE), 4);
+    EXPECT_EQ(HIWORD(Send(*Memo, EM_POSFROMCHAR, 34)), 13);
     // The caret's row, and the selection's rows for EM_LINELENGTH -1: "bb" selected over "bb" and "cc".
     Memo->Perform(EM_SETSEL, 7, 12);
     EXPECT_EQ(Send(*Memo, EM_LINEINDEX, static_cast<WPARAM>(-1)), 10);
@@ -267,6 +268,7 @@ TEST_F(EditMessages, PosFromCharEditFormFromTheModelLayout) {
         EXPECT_EQ(HIWORD(r), c.Y) << c.Index;
     }
     // Scrolled two lines down, the first line lies above the client area (unsigned: 65536 - 26).
+    Memo->SetClientHeight(2 * 13);
     EXPECT_EQ(Send(*Memo, EM_LINESCROLL, 0, 2), 1);
     EXPECT_EQ(HIWORD(Send(*Memo, EM_POSFROMCHAR, 5017)), 13);
     EXPECT_EQ(HIWORD(Send(*Memo, EM_POSFROMCHAR, 0)), 65510);
@@ -282,26 +284,74 @@ TEST_F(EditMessages, PosFromCharRichEditFormFillsAPoint) {
     EXPECT_EQ(p, (TPoint{28, 0}));
     Send(*rich, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&p), 5020); // just after the last character
     EXPECT_EQ(p, (TPoint{1 + FontMetrics().TextWidth(TFontDesc{}, "end"), 39}));
+    rich->SetClientHeight(13);
     Send(*rich, EM_LINESCROLL, 0, 1);
     Send(*rich, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&p), 0);
     EXPECT_EQ(p, (TPoint{1, -13}));
 }
 
-TEST_F(EditMessages, LineScrollFollowsTheWin32Rule) {
+// The view goes no further down than the page that shows the last row at the bottom: a text of 41 rows in
+// a memo 5 rows high can show rows 36 to 40 at most; one that fits never scrolls.
+TEST_F(EditMessages, LineScrollStopsAtTheLastFullPage) {
+    string text;
+    for (int i = 0; i < 40; ++i) text += "row\r\n";
+    Memo->SetText(text);
+    Memo->SetClientHeight(5 * Memo->Model().LineHeight());
     struct Case {
         Integer Lines;
         LRESULT Top;
     };
-    // Scrolling stops with the last line at the top, and at line 0 upwards.
-    const Case cases[] = {{1, 1}, {1, 2}, {10, 3}, {-1, 2}, {-100, 0}};
+    const Case cases[] = {{1, 1}, {1, 2}, {10, 12}, {100, 36}, {1, 36}, {-1, 35}, {-100, 0}, {-1, 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(Send(*Memo, EM_LINESCROLL, 0, c.Lines), 1);
         EXPECT_EQ(Send(*Memo, EM_GETFIRSTVISIBLELINE), c.Top) << c.Lines;
     }
+    Memo->SetText("one\r\ntwo\r\nthree");
+    EXPECT_EQ(Send(*Memo, EM_LINESCROLL, 0, 2), 1);
+    EXPECT_EQ(Send(*Memo, EM_GETFIRSTVISIBLELINE), 0) << "a text that fits stays at the top";
     auto* edit = new TEdit(Form);
     edit->SetParent(Form);
     edit->SetText("one line");
     EXPECT_EQ(Send(*edit, EM_LINESCROLL, 0, 1), 0) << "single-line edits do not scroll by lines";
+}
+
+// Page Down and Page Up move the caret a page and the view with it, never past the last full page: the view
+// stays full and the caret in it, so that typing there leaves the view where it is. Rows 0 to 40, 5 shown.
+TEST_F(EditMessages, PageKeysKeepTheViewFullAndTheCaretInIt) {
+    string text;
+    for (int i = 0; i < 40; ++i) text += "row\r\n";
+    const string fits = "one\r\ntwo\r\nthree";
+    struct Case {
+        const string* Text;
+        Integer CaretRow, Top; // before
+        Word Key;
+        Integer ExpectedRow, ExpectedTop;
+    };
+    const Case cases[] = {
+        {&text, 0, 0, VK_NEXT, 5, 5},     // a page down from the top
+        {&text, 33, 31, VK_NEXT, 38, 36}, // the view stops at the last page; the caret goes a page
+        {&text, 35, 33, VK_NEXT, 40, 36}, //
+        {&text, 38, 36, VK_NEXT, 40, 36}, // at the last page: the caret to the last row
+        {&text, 40, 36, VK_NEXT, 40, 36}, //
+        {&text, 40, 36, VK_PRIOR, 35, 31},
+        {&text, 3, 2, VK_PRIOR, 0, 0},    // the first page: the caret to the first row
+        {&fits, 0, 0, VK_NEXT, 2, 0},     // a text that fits: the caret to its last row, the view stays
+        {&fits, 2, 0, VK_PRIOR, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << c.CaretRow << " top " << c.Top << " key " << c.Key);
+        Memo->SetText(*c.Text);
+        Memo->SetClientHeight(5 * Memo->Model().LineHeight());
+        TTextModel& m = Memo->Model();
+        m.LineScroll(0, c.Top);
+        ASSERT_EQ(m.FirstVisibleLine(), c.Top);
+        m.SetSelAnchored(m.RowIndex(c.CaretRow) + 1, m.RowIndex(c.CaretRow) + 1);
+        EditKeyAction(m, c.Key, {}, false);
+        EXPECT_EQ(m.RowFromChar(m.Caret()), c.ExpectedRow);
+        EXPECT_EQ(m.FirstVisibleLine(), c.ExpectedTop);
+        Memo->SetSelText("x");
+        EXPECT_EQ(m.FirstVisibleLine(), c.ExpectedTop) << "typing at the caret keeps the view";
+    }
 }
 
 TEST_F(EditMessages, SelectionMessages) {

@@ -75,6 +75,9 @@ TEST_F(PlusMemoTest, CaretPointAndTopLine) {
     Memo->SetSelStart(13);
     EXPECT_EQ(Memo->CaretPoint(), Point(1 + FontMetrics().TextWidth(Memo->Font()->Desc(), "th"), 2 * lh));
     Memo->SetTopLine(1);
+    EXPECT_EQ(Memo->TopLine(), 0) << "the three lines fit: the view stays at the top";
+    Memo->SetClientHeight(lh); // one line shows: the view goes down to the last
+    Memo->SetTopLine(1);
     EXPECT_EQ(Memo->TopLine(), 1);
     EXPECT_EQ(Memo->CaretPoint().Y, lh);
     Memo->SetTopLine(-5);

@@ -257,3 +257,77 @@ TEST_F(WPRichTextTest, PaintingDrawsAWavyLineUnderMarkedWordsOnly) {
 }
 
 } // namespace
+
+namespace {
+
+// The word processor's keys are the other editors' keys: the same presses on the same text, wrapped at the
+// same width and shown 5 rows high, in a memo and in the word processor, leave the same text, selection and
+// view. Rows: 0 "aaaa bbbb ", 10 "cccc", 16 "dddd", 22 "", 24 ten e, 34 eight e, then f g h i j at 44, 47,
+// 50, 53, 56 (memo positions, where a paragraph end is CR LF; the word processor's count it once).
+const string KeyText = "aaaa bbbb cccc\r\ndddd\r\n\r\n" + string(18, 'e') + "\r\nf\r\ng\r\nh\r\ni\r\nj";
+
+Integer WPPosOf(Integer MemoPos) {
+    Integer breaks = 0;
+    for (Integer i = 0; i + 1 < MemoPos; ++i)
+        if (KeyText[static_cast<size_t>(i)] == '\r') ++breaks;
+    return MemoPos - breaks;
+}
+
+} // namespace
+
+TEST_F(WPRichTextTest, KeysMoveAsInTheOtherEditors) {
+    auto* memo = new TMemo(Form);
+    memo->SetParent(Form);
+    memo->SetBounds(10, 10, 66, 69); // wraps at 60 pixels and shows 5 rows
+    Editor->SetBounds(10, 10, 68, 67); // the same, inside its margins
+    const TShiftState none{}, shift{ssShift}, ctrl{ssCtrl}, ctrlShift{ssCtrl, ssShift};
+    struct Case {
+        Integer From;
+        Word Key;
+        TShiftState Shift;
+        Integer Anchor, Caret, Top; // in the memo
+    };
+    const Case cases[] = {
+        {2, VK_END, none, 9, 9, 0},         // a wrapped row ends before the blank it wraps after
+        {12, VK_END, shift, 12, 14, 0},     // the paragraph's last row at its end
+        {12, VK_HOME, none, 10, 10, 0},     // the row's start
+        {0, VK_RIGHT, ctrl, 5, 5, 0},       // Ctrl: by word
+        {10, VK_RIGHT, ctrlShift, 10, 14, 0},
+        {14, VK_RIGHT, ctrl, 16, 16, 0},    // over the paragraph end
+        {12, VK_LEFT, ctrl, 10, 10, 0},
+        {16, VK_LEFT, ctrl, 14, 14, 0},     // back over the paragraph end
+        {14, VK_RIGHT, none, 16, 16, 0},    // plain arrows step over it as one
+        {16, VK_LEFT, none, 14, 14, 0},
+        {12, VK_HOME, ctrl, 0, 0, 0},       // Ctrl: the text's ends, the view with them
+        {12, VK_END, ctrl, 57, 57, 6},
+        {2, VK_DOWN, none, 12, 12, 0},      // by row, keeping x
+        {26, VK_UP, none, 22, 22, 0},
+        {2, VK_NEXT, none, 36, 36, 5},      // a page down: the caret 5 rows on, the view with it
+        {36, VK_NEXT, none, 57, 57, 6},     // the view stops at the last page
+        {57, VK_PRIOR, shift, 57, 34, 1}, // "j" is narrow: its end is nearer the row's start
+        {16, VK_BACK, none, 14, 14, 0},     // Backspace joins the paragraphs
+        {14, VK_DELETE, none, 14, 14, 0},
+        {5, VK_BACK, none, 4, 4, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "from " << c.From << " key " << c.Key);
+        memo->Clear(); // a new text: no run of Up and Down goes on, the view at the top
+        memo->SetText(KeyText);
+        Editor->SetText(KeyText);
+        memo->Model().SetSelAnchored(c.From, c.From);
+        Editor->SetSelStart(WPPosOf(c.From));
+        memo->UserKey(c.Key, c.Shift);
+        Editor->UserKey(c.Key, c.Shift);
+        const TTextModel& m = memo->Model();
+        const Integer anchor = m.Caret() == m.SelStart() ? m.SelEnd() : m.SelStart();
+        EXPECT_EQ(anchor, c.Anchor);
+        EXPECT_EQ(m.Caret(), c.Caret);
+        EXPECT_EQ(m.FirstVisibleLine(), c.Top);
+        const TWPRTFTextPaint& t = *Editor->RtfText();
+        EXPECT_EQ(Editor->Text(), memo->Text());
+        EXPECT_EQ(t.SelStart(), WPPosOf(m.SelStart()));
+        EXPECT_EQ(t.SelLength(), WPPosOf(m.SelEnd()) - WPPosOf(m.SelStart()));
+        EXPECT_EQ(Editor->CursorPos(), WPPosOf(m.Caret()));
+        EXPECT_EQ(t.VertOffset(), c.Top * t.LineHeight(0, 0)) << "the word processor's view";
+    }
+}
