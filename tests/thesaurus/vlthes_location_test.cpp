@@ -5,6 +5,7 @@
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/MsgDlg.h"
 #include "platform/rtl/IniFiles.h"
+#include "tests/support/FifoGuard.h"
 
 #include <fstream>
 
@@ -102,6 +103,34 @@ TEST_F(Location, ProgramFolderThenConfigurationKeyThenThePerson) {
     EXPECT_EQ(requests[2].Text, "Unable to load thesaurus file.");
     EXPECT_FALSE(Thes->Loaded());
     EXPECT_EQ(Memo->Text(), "happy");
+}
+
+// A FIFO where the thesaurus file or the configuration file is expected fails the lookup at once with the
+// reason; no dialog stays open and the next lookup with the file in place works.
+TEST_F(Location, AFifoInPlaceOfAFileIsRefusedAtOnce) {
+    for (const char* name : {"VELMIC.THR", "velmic.cfg"}) {
+        SCOPED_TRACE(name);
+        string message;
+        {
+            FifoGuard guard(Dir + name);
+            try {
+                Thes->LookupControl(Memo);
+            } catch (const EFOpenError& e) {
+                message = e.Message();
+            }
+            EXPECT_FALSE(guard.Waited()) << "the lookup waited on the FIFO";
+        }
+        EXPECT_EQ(message, "Cannot open file " + Dir + name + ": Not a regular file");
+        EXPECT_FALSE(Thes->DialogOpen());
+        EXPECT_FALSE(Thes->Loaded());
+        EXPECT_TRUE(Script().Requests.empty());
+        Application->ProcessMessages(); // the closed dialog goes
+        Clean();
+    }
+    const std::string bytes = SmallThesaurus();
+    std::ofstream(Dir + "velmic.thr", std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    EXPECT_TRUE(LookupOnce([] {}).empty());
 }
 
 } // namespace
