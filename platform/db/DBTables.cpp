@@ -14,12 +14,13 @@ string Under(const string& Folder, const string& Path) {
     return ExpandFileName(IsAbsolute(Path) ? Path : IncludeTrailingPathDelimiter(Folder) + Path);
 }
 
-// The program's text of a stored value; Kept receives the characters Windows-1252 cannot hold.
+// The program's text of a stored value; Kept receives the characters Windows-1252 cannot hold, and NUL bytes:
+// a control's text ends at a NUL, so a value holding one would lose what follows it at the first change.
 string FromStored(const std::string& Utf8, std::vector<TKeptPart>& Kept) {
     Kept.clear();
     bool lossless = true;
     string text = Utf8ToAnsi(Utf8, &lossless);
-    if (lossless) return text;
+    if (lossless && Utf8.find('\0') == std::string::npos) return text;
     // Once more a character at a time, to learn what each '?' stands for: a character is the shortest
     // well-formed sequence at its place, or else a single byte.
     text.clear();
@@ -31,8 +32,8 @@ string FromStored(const std::string& Utf8, std::vector<TKeptPart>& Kept) {
                 break;
             }
         const std::string one = Utf8.substr(i, n);
-        bool exact = true;
-        const string c = Utf8ToAnsi(one, &exact);
+        bool exact = one[0] != '\0';
+        const string c = exact ? Utf8ToAnsi(one, &exact) : string("?");
         if (!exact) Kept.push_back({text.size(), one});
         text += c;
         i += n;

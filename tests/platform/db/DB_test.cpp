@@ -16,6 +16,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 // Runs SQL on a database file directly, as another program would; returns the first column of each row.
 std::vector<std::string> Sql(const std::string& File, const std::string& Statement) {
     sqlite3* db = nullptr;
@@ -65,6 +67,14 @@ protected:
     }
     string Notes() const { return Table->FieldByName("Notes")->AsString(); }
     std::vector<std::string> Stored() const { return Sql(File, "SELECT Notes FROM biolife ORDER BY RecNo"); }
+    // The first note's bytes, NUL bytes among them.
+    std::string StoredBytes() const {
+        const std::string hex = Sql(File, "SELECT hex(Notes) FROM biolife ORDER BY RecNo")[0];
+        std::string bytes;
+        for (size_t i = 0; i + 1 < hex.size(); i += 2)
+            bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+        return bytes;
+    }
 
     TempFolder Temp;
     std::string Dir, File;
@@ -243,6 +253,10 @@ TEST_F(DbTest, CharactersOutsideWindows1252SurviveACorrectionOfTheirNote) {
         {"a typed '?' beside one", "\xCE\xB1 why", "? why", "?? why?", "\xCE\xB1? why?"},
         {"one deleted", "a\xCE\xB1\xCE\xB2", "a??", "a?", "a\xCE\xB1"},
         {"a whole new text", "\xCE\xB1", "?", "new", "new"},
+        // A control's text would end at a NUL.
+        {"a NUL byte", "recieve \0 end"s, "recieve ? end", "receive ? end", "receive \0 end"s},
+        {"NUL bytes at both ends", "\0\0recieve\0"s, "??recieve?", "??receive?", "\0\0receive\0"s},
+        {"a NUL deleted", "a\0b\0"s, "a?b?", "ab?", "ab\0"s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -255,7 +269,7 @@ TEST_F(DbTest, CharactersOutsideWindows1252SurviveACorrectionOfTheirNote) {
         t.Edit();
         t.FieldByName("Notes")->SetAsString(c.Edited);
         t.Post();
-        EXPECT_EQ(Stored()[0], c.Written);
+        EXPECT_EQ(StoredBytes(), c.Written);
         EXPECT_EQ(Notes(), c.Edited);
         EXPECT_EQ(Sql(File, "SELECT typeof(Other) || hex(Other) FROM biolife WHERE RecNo = 1")[0],
                   "blob00FF");
@@ -395,6 +409,32 @@ TEST_F(DbControlsTest, ACorrectionInTheEditChangesNothingElseOfTheNote) {
     EXPECT_EQ(Edit->Text(), "one\r\nreceive! ??\r\nthree\r\nfour\r\n");
     Nav->Buttons(nbPost)->UserClick();
     EXPECT_EQ(Stored()[0], "one\nreceive! \xCE\xB1\xCE\xB2\nthree\r\nfour\n");
+}
+
+// A note holding NUL bytes, which would end the edit's text: each shows as '?', and a correction before or
+// after one keeps every byte the person did not change.
+TEST_F(DbControlsTest, ACorrectionInANoteWithNulBytesKeepsThem) {
+    const struct {
+        const char* Name;
+        std::string Stored, Shown, Written;
+    } cases[] = {
+        {"before it", "recieve \0 end"s, "recieve ? end", "receive \0 end"s},
+        {"after it", "one\0\0 recieve"s, "one?? recieve", "one\0\0 receive"s},
+        {"between two", "\0recieve\0"s, "?recieve?", "\0receive\0"s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::string hex;
+        for (const unsigned char b : c.Stored) hex += IntToHex(b, 2);
+        Sql(File, "UPDATE biolife SET Notes = CAST(X'" + hex + "' AS TEXT) WHERE RecNo = 1");
+        Table->Refresh();
+        ASSERT_EQ(Edit->Text(), c.Shown);
+        const auto at = static_cast<WPARAM>(c.Shown.find("recieve"));
+        SendMessage(Edit->Handle(), EM_SETSEL, at, static_cast<LPARAM>(at + 7));
+        SendMessage(Edit->Handle(), EM_REPLACESEL, 1, reinterpret_cast<LPARAM>("receive"));
+        Nav->Buttons(nbPost)->UserClick();
+        EXPECT_EQ(StoredBytes(), c.Written);
+    }
 }
 
 TEST_F(DbControlsTest, TheFirstKeyOverAnEmptyTableIsKept) {
