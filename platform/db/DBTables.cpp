@@ -98,6 +98,25 @@ TRecordBuffer ReadRow(sqlite3_stmt* Stmt) {
     return r;
 }
 
+// Whether the database takes a change: one is made and taken back at once. A file the program may write
+// opens read-write even where its folder takes no journal beside it (another user's folder), and then
+// refuses every change; only a change that needs the journal tells. A database another program is writing
+// (busy past the wait) counts as taking changes: that is the other program's lock, not the file's.
+bool TakesChanges(sqlite3* Db) {
+    if (sqlite3_exec(Db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return true;
+    int version = 0;
+    {
+        TStatement read(Db, "PRAGMA user_version");
+        if (read && sqlite3_step(*read) == SQLITE_ROW) version = sqlite3_column_int(*read, 0);
+    }
+    // Setting the same value writes the file's first page all the same, through the journal.
+    const int rc = sqlite3_exec(Db, ("PRAGMA user_version = " + std::to_string(version)).c_str(), nullptr,
+                                nullptr, nullptr);
+    sqlite3_exec(Db, "ROLLBACK", nullptr, nullptr, nullptr);
+    const int refusal = rc & 0xFF; // the primary code of an extended one (SQLITE_READONLY_DIRECTORY ...)
+    return refusal != SQLITE_READONLY && refusal != SQLITE_CANTOPEN && refusal != SQLITE_PERM;
+}
+
 } // namespace
 
 string ResolveDatabaseFolder(const string& DatabaseName, const string& ProgramFolder) {
@@ -174,7 +193,7 @@ void TTable::InternalOpen(std::vector<string>& FieldNames, std::vector<TRecordBu
         }
         sqlite3_busy_timeout(FDb, 2000);
         // A file the program may not write opens read-only without a word; the controls must know it.
-        FReadOnly = sqlite3_db_readonly(FDb, "main") == 1;
+        FReadOnly = sqlite3_db_readonly(FDb, "main") == 1 || !TakesChanges(FDb);
     }
     try {
         TStatement select(FDb, "SELECT rowid, * FROM \"" + FSqlTable + "\" ORDER BY rowid");

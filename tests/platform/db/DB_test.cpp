@@ -450,31 +450,46 @@ TEST_F(DbControlsTest, TheFirstKeyOverAnEmptyTableIsKept) {
     EXPECT_EQ(Stored(), std::vector<std::string>{"Hello"});
 }
 
-// What a person who may not write the database sees. Root may write any file, so the child process that
-// looks gives root up first.
+// What a person who may not write the database sees: a file they may not write, and a file they may write in
+// a folder that takes no journal beside it (another user's folder), which refuses every change all the same.
+// Root may write any file and folder, so the child process that looks gives root up first.
 TEST_F(DbControlsTest, AWriteProtectedDatabaseCannotBeModifiedAndTheControlsShowIt) {
     GTEST_FLAG_SET(death_test_style, "fast");
-    EXPECT_EXIT(
-        {
-            Table->Close();
-            chmod(File.c_str(), 0444);
-            chmod(Dir.c_str(), 0755);
-            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) std::_Exit(2);
-            Table->Open();
-            const std::string buttons = Enabled();
-            Script().Type(Edit, "X");
-            Application->ProcessMessages();
-            const std::string look = "CanModify " + std::to_string(Table->CanModify()) + ", buttons " +
-                                     buttons + ", read-only edit " + std::to_string(Edit->ReadOnly()) +
-                                     " on " + std::to_string(Edit->Color() == clBtnFace) + ", after a key " +
-                                     Edit->Text() + ", " + ErrorOf([&] { Table->Edit(); });
-            std::fputs(look.c_str(), stderr);
-            std::_Exit(0);
-        },
-        ::testing::ExitedWithCode(0),
-        "^CanModify 0, buttons 0011000001, read-only edit 1 on 1, after a key first, "
-        "Cannot modify a read-only dataset$");
+    const struct {
+        const char* Name;
+        mode_t FileMode, FolderMode;
+    } cases[] = {{"a read-only file", 0444, 0755}, {"a folder that takes no journal", 0666, 0555}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EXIT(
+            {
+                Table->Close();
+                chmod(File.c_str(), c.FileMode);
+                chmod(Dir.c_str(), c.FolderMode);
+                if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) std::_Exit(2);
+                Table->Open();
+                const std::string buttons = Enabled();
+                Script().Type(Edit, "X");
+                Application->ProcessMessages();
+                const std::string look = "CanModify " + std::to_string(Table->CanModify()) + ", buttons " +
+                                         buttons + ", read-only edit " + std::to_string(Edit->ReadOnly()) +
+                                         " on " + std::to_string(Edit->Color() == clBtnFace) +
+                                         ", after a key " + Edit->Text() + ", " +
+                                         ErrorOf([&] { Table->Edit(); });
+                std::fputs(look.c_str(), stderr);
+                std::_Exit(0);
+            },
+            ::testing::ExitedWithCode(0),
+            "^CanModify 0, buttons 0011000001, read-only edit 1 on 1, after a key first, "
+            "Cannot modify a read-only dataset$");
+        EXPECT_EQ(Stored()[0], "first");
+        EXPECT_EQ(Temp.Count(), 1u) << "no journal left behind";
+    }
+    chmod(Dir.c_str(), 0755);
+    Table->Open();
+    EXPECT_TRUE(Table->CanModify());
     EXPECT_EQ(Edit->Color(), clWindow) << "on a file it may write";
+    EXPECT_EQ(Temp.Count(), 1u) << "finding out left nothing behind";
 }
 
 TEST_F(DbControlsTest, WithoutAutoEditAChangeIsTakenBack) {
