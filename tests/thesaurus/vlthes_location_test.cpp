@@ -1,6 +1,6 @@
 // Where the thesaurus file is looked for: the program's folder, the key of the configuration file
-// ("velmic.cfg" when it exists, else "thesaur.cfg"), or the person. The only test that writes into the
-// program's folder, so the steps run in order in one case.
+// ("velmic.cfg" when it exists, else "thesaur.cfg"), or the person; a FIFO in a file's place is refused at
+// once. The only test that writes into the program's folder, so the steps run in order in one case.
 #include "LookupKit.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/MsgDlg.h"
@@ -103,11 +103,11 @@ TEST_F(Location, ProgramFolderThenConfigurationKeyThenThePerson) {
     EXPECT_EQ(requests[2].Text, "Unable to load thesaurus file.");
     EXPECT_FALSE(Thes->Loaded());
     EXPECT_EQ(Memo->Text(), "happy");
-}
 
-// A FIFO where the thesaurus file or the configuration file is expected fails the lookup at once with the
-// reason; no dialog stays open and the next lookup with the file in place works.
-TEST_F(Location, AFifoInPlaceOfAFileIsRefusedAtOnce) {
+    // 7. A FIFO where the thesaurus file or the configuration file is expected fails the lookup at once with
+    // the reason; no dialog stays open, and the next lookup with the file in place works.
+    Clean();
+    Script().Requests.clear();
     for (const char* name : {"VELMIC.THR", "velmic.cfg"}) {
         SCOPED_TRACE(name);
         string message;
@@ -123,7 +123,7 @@ TEST_F(Location, AFifoInPlaceOfAFileIsRefusedAtOnce) {
         EXPECT_EQ(message, "Cannot open file " + Dir + name + ": Not a regular file");
         EXPECT_FALSE(Thes->DialogOpen());
         EXPECT_FALSE(Thes->Loaded());
-        EXPECT_TRUE(Script().Requests.empty());
+        EXPECT_TRUE(Script().Requests.empty()) << "nobody was asked";
         Application->ProcessMessages(); // the closed dialog goes
         Clean();
     }
