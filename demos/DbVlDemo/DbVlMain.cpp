@@ -54,7 +54,7 @@ bool TForm1::CloseQuery() {
     } catch (const Exception& e) {
         if (MessageDlg("The change to this record could not be saved:\r\n" + string(e.what()) +
                            "\r\n\r\nClose anyway and lose the change?",
-                       mtWarning, {mbYes, mbNo}, 0) != mrYes)
+                       mtWarning, {mbYes, mbNo}, 0, mbNo) != mrYes)
             return false;
         Table1->Cancel();
     }

@@ -281,6 +281,19 @@ THeadlessScript& THeadlessScript::Answer(TModalResult Result) {
     return Add(std::move(step));
 }
 
+THeadlessScript& THeadlessScript::PressEnter() {
+    TStep step;
+    step.Description = "Answer MessageDlg: Enter";
+    step.IsAnswer = true;
+    step.Kind = mkMessageDlg;
+    step.Answer = [](const TModalRequest& Request) {
+        const TMsgDlgBtn pressed =
+            MsgDlgDefaultButton(TMsgDlgButtons::FromBits(Request.Buttons), Request.DefaultButton);
+        return TModalAnswer{ModalResultOfButton(pressed), string()};
+    };
+    return Add(std::move(step));
+}
+
 THeadlessScript& THeadlessScript::ChoosePopup(const string& Caption) {
     TStep step;
     step.Description = "Choose popup item " + Quote(Caption);

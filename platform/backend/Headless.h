@@ -69,6 +69,8 @@ public:
     // ---- answers to modal requests ----
     // The next message dialog: the modal result of a button it shows (mrOk, mrYes ...).
     THeadlessScript& Answer(TModalResult Result);
+    // The next message dialog: the Enter key, which presses its default button.
+    THeadlessScript& PressEnter();
     // The next popup menu: the item whose caption (without "&") is Caption; "" closes it without a choice.
     THeadlessScript& ChoosePopup(const string& Caption);
     // The next open or save dialog: the file name chosen (made absolute); "" cancels it.

@@ -260,8 +260,12 @@ public:
             QObject::connect(widget, &QPushButton::clicked, [this, b]() { Pressed(b); });
             if (b == mbCancel || b == mbNo || b == mbAbort) FEscape = ModalResultOfButton(b);
         }
-        made.front().second->setDefault(true);
-        made.front().second->setFocus();
+        const TMsgDlgBtn enter = MsgDlgDefaultButton(buttons, Request.DefaultButton);
+        for (auto& [button, widget] : made)
+            if (button == enter) {
+                widget->setDefault(true);
+                widget->setFocus();
+            }
         if (made.size() == 1 && made.front().first != mbHelp)
             FEscape = ModalResultOfButton(made.front().first);
         setFixedSize(width, top + bh + 12);
@@ -862,6 +866,22 @@ void QtAnswerNext(const string& Caption) {
                     return;
                 }
         }
+    });
+    timer->start(20);
+}
+
+void QtPressEnterInNext(string* Pressed) {
+    auto* timer = new QTimer(QCoreApplication::instance());
+    QObject::connect(timer, &QTimer::timeout, [timer, Pressed]() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return;
+        timer->stop();
+        timer->deleteLater();
+        QWidget* focus = modal->focusWidget() ? modal->focusWidget() : modal;
+        if (auto* button = qobject_cast<QPushButton*>(focus); button && Pressed)
+            *Pressed = QStringToAnsi(button->text().remove(QLatin1Char('&')));
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(focus, &enter);
     });
     timer->start(20);
 }

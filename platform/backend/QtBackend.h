@@ -129,6 +129,9 @@ void QtMaximizeWindow(TCustomForm& Form);
 // Answers the next modal dialog (message dialog) or popup menu that comes up: presses the button or chooses
 // the entry whose caption, without "&", is Caption. For tests of code that blocks in a modal request.
 void QtAnswerNext(const string& Caption);
+// Answers the next modal dialog with the Enter key, given to the widget that has the focus in it; the caption
+// of the button that had it goes into Pressed.
+void QtPressEnterInNext(string* Pressed = nullptr);
 // The text of the last message dialog shown.
 string QtLastDialogText();
 // The control whose widget has the keyboard focus in Qt (nullptr when none of the model's widgets has it).

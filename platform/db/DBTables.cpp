@@ -14,12 +14,13 @@ string Under(const string& Folder, const string& Path) {
     return ExpandFileName(IsAbsolute(Path) ? Path : IncludeTrailingPathDelimiter(Folder) + Path);
 }
 
-// The program's text of a stored value; Kept receives the characters Windows-1252 cannot hold.
+// The program's text of a stored value; Kept receives the characters Windows-1252 cannot hold, and NUL bytes:
+// a control's text ends at a NUL, so a value holding one would lose what follows it at the first change.
 string FromStored(const std::string& Utf8, std::vector<TKeptPart>& Kept) {
     Kept.clear();
     bool lossless = true;
     string text = Utf8ToAnsi(Utf8, &lossless);
-    if (lossless) return text;
+    if (lossless && Utf8.find('\0') == std::string::npos) return text;
     // Once more a character at a time, to learn what each '?' stands for: a character is the shortest
     // well-formed sequence at its place, or else a single byte.
     text.clear();
@@ -31,8 +32,8 @@ string FromStored(const std::string& Utf8, std::vector<TKeptPart>& Kept) {
                 break;
             }
         const std::string one = Utf8.substr(i, n);
-        bool exact = true;
-        const string c = Utf8ToAnsi(one, &exact);
+        bool exact = one[0] != '\0';
+        const string c = exact ? Utf8ToAnsi(one, &exact) : string("?");
         if (!exact) Kept.push_back({text.size(), one});
         text += c;
         i += n;
@@ -95,6 +96,25 @@ TRecordBuffer ReadRow(sqlite3_stmt* Stmt) {
         r.Nulls.push_back(null);
     }
     return r;
+}
+
+// Whether the database takes a change: one is made and taken back at once. A file the program may write
+// opens read-write even where its folder takes no journal beside it (another user's folder), and then
+// refuses every change; only a change that needs the journal tells. A database another program is writing
+// (busy past the wait) counts as taking changes: that is the other program's lock, not the file's.
+bool TakesChanges(sqlite3* Db) {
+    if (sqlite3_exec(Db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return true;
+    int version = 0;
+    {
+        TStatement read(Db, "PRAGMA user_version");
+        if (read && sqlite3_step(*read) == SQLITE_ROW) version = sqlite3_column_int(*read, 0);
+    }
+    // Setting the same value writes the file's first page all the same, through the journal.
+    const int rc = sqlite3_exec(Db, ("PRAGMA user_version = " + std::to_string(version)).c_str(), nullptr,
+                                nullptr, nullptr);
+    sqlite3_exec(Db, "ROLLBACK", nullptr, nullptr, nullptr);
+    const int refusal = rc & 0xFF; // the primary code of an extended one (SQLITE_READONLY_DIRECTORY ...)
+    return refusal != SQLITE_READONLY && refusal != SQLITE_CANTOPEN && refusal != SQLITE_PERM;
 }
 
 } // namespace
@@ -173,7 +193,7 @@ void TTable::InternalOpen(std::vector<string>& FieldNames, std::vector<TRecordBu
         }
         sqlite3_busy_timeout(FDb, 2000);
         // A file the program may not write opens read-only without a word; the controls must know it.
-        FReadOnly = sqlite3_db_readonly(FDb, "main") == 1;
+        FReadOnly = sqlite3_db_readonly(FDb, "main") == 1 || !TakesChanges(FDb);
     }
     try {
         TStatement select(FDb, "SELECT rowid, * FROM \"" + FSqlTable + "\" ORDER BY rowid");

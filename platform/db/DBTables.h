@@ -3,9 +3,9 @@
 // (biolife). The file is opened read-write and never created: a missing alias, folder, file or table is an
 // EDatabaseError when the table opens. A file the program may not write opens read-only (CanModify is
 // False). Values are bound as parameters; the table and column names, which do go into the SQL text, must be
-// plain identifiers. Text is UTF-8 in the database and Windows-1252 here; characters Windows-1252 cannot hold
-// show as '?' and are written back as they were stored (TKeptPart). A post writes only the values that were
-// set, and fails unless the database took the change.
+// plain identifiers. Text is UTF-8 in the database and Windows-1252 here; characters Windows-1252 cannot
+// hold, and NUL bytes, show as '?' and are written back as they were stored (TKeptPart). A post writes only
+// the values that were set, and fails unless the database took the change.
 #pragma once
 
 #include "platform/db/DB.h"

@@ -19,6 +19,7 @@ struct TModalRequest {
     string Text;                  // message dialog text
     Integer DlgType = 0;          // message dialogs: TMsgDlgType
     uint64_t Buttons = 0;         // message dialogs: TMsgDlgButtons bits
+    Integer DefaultButton = -1;   // message dialogs: the TMsgDlgBtn that Enter presses; -1: the first shown
     Integer HelpContext = 0;
     std::vector<string> Items; // popup menus: the item captions ("-" for a separator)
     TPoint Pos;                // popup menus: screen point

@@ -47,7 +47,21 @@ string MsgDlgCaption(TMsgDlgType DlgType) {
     return title.empty() ? ExtractFileName(Application->ExeName()) : title;
 }
 
+TMsgDlgBtn MsgDlgDefaultButton(TMsgDlgButtons Buttons, Integer DefaultButton) {
+    if (DefaultButton >= mbYes && DefaultButton <= mbHelp &&
+        Buttons.Contains(static_cast<TMsgDlgBtn>(DefaultButton)))
+        return static_cast<TMsgDlgBtn>(DefaultButton);
+    for (Integer b = mbYes; b <= mbHelp; ++b)
+        if (Buttons.Contains(static_cast<TMsgDlgBtn>(b))) return static_cast<TMsgDlgBtn>(b);
+    return mbOK;
+}
+
 Integer MessageDlg(const string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, Integer HelpCtx) {
+    return MessageDlg(Msg, DlgType, Buttons, HelpCtx, MsgDlgDefaultButton(Buttons));
+}
+
+Integer MessageDlg(const string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, Integer HelpCtx,
+                   TMsgDlgBtn DefaultButton) {
     TModalRequest request;
     request.Kind = mkMessageDlg;
     request.Caption = MsgDlgCaption(DlgType);
@@ -55,6 +69,7 @@ Integer MessageDlg(const string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Button
     request.DlgType = DlgType;
     request.Buttons = Buttons.Bits();
     request.HelpContext = HelpCtx;
+    request.DefaultButton = DefaultButton;
     return Application->RunModalRequest(request).Result;
 }
 

@@ -688,12 +688,14 @@ const Byte* CopyToSealedMemory(int Handle, const string& Name, size_t& Size) {
 
 TFileCopy::TFileCopy(const string& fileName) {
     const string path = ResolveFileName(fileName);
-    const int handle = path.empty() ? -1 : open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (handle < 0) throw EFOpenError(fileName);
+    string reason;
+    const int handle = OpenRegularFile(path, O_RDONLY, reason);
+    if (handle < 0) throw EFOpenError(fileName, reason);
     struct stat st;
-    if (fstat(handle, &st) != 0 || S_ISDIR(st.st_mode) || st.st_size < 0) {
+    if (fstat(handle, &st) != 0 || st.st_size < 0) {
+        reason = std::strerror(errno);
         close(handle);
-        throw EFOpenError(fileName);
+        throw EFOpenError(fileName, reason);
     }
     size_t size = static_cast<size_t>(st.st_size);
     if (size > 0) FMemory = CopyToSealedMemory(handle, ExtractFileName(path), size);
@@ -737,13 +739,9 @@ TFileStream::TFileStream(const string& fileName, Word mode) : FFileName(fileName
     const int access = (mode & 3) == fmOpenWrite       ? O_WRONLY
                        : (mode & 3) == fmOpenReadWrite ? O_RDWR
                                                        : O_RDONLY;
-    FHandle = path.empty() ? -1 : open(path.c_str(), access | O_CLOEXEC);
-    struct stat st;
-    if (FHandle >= 0 && (fstat(FHandle, &st) != 0 || S_ISDIR(st.st_mode))) {
-        close(FHandle);
-        FHandle = -1;
-    }
-    if (FHandle < 0) throw EFOpenError(fileName);
+    string reason;
+    FHandle = OpenRegularFile(path, access, reason);
+    if (FHandle < 0) throw EFOpenError(fileName, reason);
 }
 
 TFileStream::~TFileStream() {

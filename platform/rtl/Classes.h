@@ -207,8 +207,9 @@ const Word fmShareDenyWrite = 0x0020;
 const Word fmShareDenyRead = 0x0030;
 const Word fmShareDenyNone = 0x0040;
 
-// fmCreate makes or empties the file (EFCreateError); other modes open an existing file, its name matched
-// without regard to case (EFOpenError). The file is closed when the stream is freed.
+// fmCreate makes or empties the file (EFCreateError); other modes open an existing regular file, its name
+// matched without regard to case (EFOpenError with the reason; a FIFO or device is refused at once). The file
+// is closed when the stream is freed.
 class TFileStream : public TStream {
 public:
     TFileStream(const string& fileName, Word mode);
@@ -227,7 +228,8 @@ private:
     int FHandle = -1;
 };
 
-// A file's bytes copied whole into memory of our own, its name matched without regard to case (EFOpenError).
+// A regular file's bytes copied whole into memory of our own, its name matched without regard to case
+// (EFOpenError with the reason; a FIFO or device is refused at once, never waited on).
 // The file is read once and closed: whatever happens to it afterwards (cut short, rewritten, removed) changes
 // nothing here. An empty file gives an empty copy; a file that shrinks while it is read gives what was there.
 class TFileCopy : public TObject {

@@ -293,6 +293,7 @@ struct TIniFile::TContent {
     string Text;             // the bytes parsed, or last written
     bool Racy = false;       // the identity may miss a change; compare Text
     bool Unreadable = false; // the file is there but could not be read: writing would lose it
+    string Reason;           // why it could not be read
     string LineBreak = "\r\n";
     bool ByteOrderMark = false;
     std::vector<string> Preamble; // lines before the first section
@@ -395,10 +396,10 @@ TIniFile::~TIniFile() {
 
 namespace {
 
-// The whole file and its identity once read; false when it cannot be opened or read to its end (a part of
-// the file must never count as the whole of it, or the next write would drop the rest).
-bool ReadWholeFile(const string& path, string& text, TFileIdentity& identity) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+// The whole file and its identity once read; false, with the reason, when it cannot be opened or read to its
+// end (a part of the file must never count as the whole of it, or the next write would drop the rest).
+bool ReadWholeFile(const string& path, string& text, TFileIdentity& identity, string& reason) {
+    const int fd = OpenRegularFile(path, O_RDONLY, reason);
     if (fd < 0) return false;
     text.clear();
     char buffer[65536];
@@ -406,6 +407,7 @@ bool ReadWholeFile(const string& path, string& text, TFileIdentity& identity) {
     while ((n = read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
         if (n > 0) text.append(buffer, static_cast<size_t>(n));
     if (n < 0) {
+        reason = std::strerror(errno);
         close(fd);
         return false;
     }
@@ -437,18 +439,21 @@ TIniFile::TContent& TIniFile::Content() const {
     struct stat st;
     TFileIdentity now;
     string path = FContent ? FContent->Path : string();
-    if (path.empty() || stat(path.c_str(), &st) != 0) {
+    bool there = !path.empty() && stat(path.c_str(), &st) == 0;
+    if (!there) {
         // A bare name is in the current folder; an existing file of another case is the one meant.
         path = ResolveFileName(FFileName);
-        if (!path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) now = IdentityOf(st);
-    } else if (S_ISREG(st.st_mode)) {
-        now = IdentityOf(st);
+        there = !path.empty() && stat(path.c_str(), &st) == 0;
     }
-    const bool same = FContent && FContent->Path == path && FContent->Identity == now;
+    if (there && S_ISREG(st.st_mode)) now = IdentityOf(st);
+    // What could not be read is tried again: it may have become readable, or gone.
+    const bool same =
+        FContent && !FContent->Unreadable && FContent->Path == path && FContent->Identity == now;
     if (same && !FContent->Racy) return *FContent;
 
-    string text;
-    const bool unreadable = now.Exists && !ReadWholeFile(path, text, now);
+    string text, reason;
+    // Something that is no regular file (a FIFO, a folder) is refused without waiting on it.
+    const bool unreadable = there && !ReadWholeFile(path, text, now, reason);
     if (!unreadable) text = WithoutRewriteCopy(text);
     if (same && now == FContent->Identity && text == FContent->Text) {
         FContent->Racy = ChangedRecently(now);
@@ -460,9 +465,16 @@ TIniFile::TContent& TIniFile::Content() const {
     content->Text = std::move(text);
     content->Identity = now;
     content->Unreadable = unreadable;
+    content->Reason = reason;
     content->Racy = !unreadable && ChangedRecently(now);
     FContent = std::move(content);
     return *FContent;
+}
+
+const TIniFile::TContent& TIniFile::Readable() const {
+    const TContent& content = Content();
+    if (content.Unreadable) throw EFOpenError(FFileName, content.Reason);
+    return content;
 }
 
 // An exclusive lock on the file, or on its folder while there is no file, which every save takes first. A
@@ -551,7 +563,7 @@ template <class F> void TIniFile::Change(F Change) {
 }
 
 string TIniFile::ReadString(const string& section, const string& key, const string& def) const {
-    const TLine* line = Content().FindKey(section, key);
+    const TLine* line = Readable().FindKey(section, key);
     return line ? line->Value.substr(0, MaxValueLength) : def;
 }
 
@@ -625,13 +637,13 @@ template <class F> void ListKeys(const TSection* s, TStrings& list, F text) {
 } // namespace
 
 void TIniFile::ReadSection(const string& section, TStrings& keys) const {
-    ListKeys(Content().Find(section), keys, [](const TLine& line) { return line.Key; });
+    ListKeys(Readable().Find(section), keys, [](const TLine& line) { return line.Key; });
 }
 
 void TIniFile::ReadSections(TStrings& sections) const {
     sections.BeginUpdate();
     sections.Clear();
-    const TContent& content = Content();
+    const TContent& content = Readable();
     for (size_t i = 0; i < content.Sections.size(); ++i)
         if (content.SectionIndex.at(FoldName(content.Sections[i].Name)) == i)
             sections.Add(content.Sections[i].Name);
@@ -639,7 +651,7 @@ void TIniFile::ReadSections(TStrings& sections) const {
 }
 
 void TIniFile::ReadSectionValues(const string& section, TStrings& values) const {
-    ListKeys(Content().Find(section), values,
+    ListKeys(Readable().Find(section), values,
              [](const TLine& line) { return line.Key + "=" + line.Value.substr(0, MaxValueLength); });
 }
 
@@ -648,11 +660,11 @@ string TIniFile::Fingerprint() const {
 }
 
 bool TIniFile::SectionExists(const string& section) const {
-    return Content().Find(section) != nullptr;
+    return Readable().Find(section) != nullptr;
 }
 
 bool TIniFile::ValueExists(const string& section, const string& key) const {
-    return Content().FindKey(section, key) != nullptr;
+    return Readable().FindKey(section, key) != nullptr;
 }
 
 void TIniFile::EraseSection(const string& section) {
@@ -866,9 +878,10 @@ void TIniFile::Flush() {
     string text = content.Serialize();
     const int reason = target.empty() || content.Unreadable ? 0 : SaveFile(target, text);
     if (target.empty() || content.Unreadable || reason != 0) {
+        const string why = reason != 0 ? std::strerror(reason) : content.Reason;
         // What was not written is dropped: the next read shows the file as it is.
         FContent.reset();
-        throw EIniFileException(FFileName, reason != 0 ? std::strerror(reason) : "");
+        throw EIniFileException(FFileName, why);
     }
     content.Identity = stat(target.c_str(), &st) == 0 ? IdentityOf(st) : TFileIdentity();
     content.Text = std::move(text);

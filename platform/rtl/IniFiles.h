@@ -31,6 +31,8 @@ public:
 
     const string& FileName() const { return FFileName; }
 
+    // Reads raise EFOpenError, with the reason, when the file is there but cannot be read (no permission, a
+    // FIFO, a folder); a missing file reads as empty.
     // The text after the first '=', blanks around it trimmed, at most 2047 characters; def when missing.
     string ReadString(const string& section, const string& key, const string& def) const;
     // Decimal; "0x"/"0X" followed by digits is hexadecimal, as is "$"; leading blanks and a sign accepted;
@@ -71,6 +73,8 @@ public:
 private:
     struct TContent;
     TContent& Content() const; // the parsed file, re-read when it changed on disk
+    // Content for a read: EFOpenError, with the reason, when the file is there but cannot be read.
+    const TContent& Readable() const;
     void Modified();           // marks the batch
     void Flush();
     // Runs Change as a batch of its own, so that the file is read and written under one lock.

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +18,8 @@ Exception::Exception(string msg) : FMessage(std::move(msg)) {}
 EReadError::EReadError() : EStreamError("Stream read error") {}
 EWriteError::EWriteError() : EStreamError("Stream write error") {}
 EFOpenError::EFOpenError(const string& fileName) : EStreamError("Cannot open file " + fileName) {}
+EFOpenError::EFOpenError(const string& fileName, const string& reason)
+    : EStreamError("Cannot open file " + fileName + (reason.empty() ? "" : ": " + reason)) {}
 EFCreateError::EFCreateError(const string& fileName) : EStreamError("Cannot create file " + fileName) {}
 EIniFileException::EIniFileException(const string& fileName) : Exception("Unable to write to " + fileName) {}
 EIniFileException::EIniFileException(const string& fileName, const string& reason)
@@ -456,12 +459,33 @@ string ResolveFileName(const string& name) {
 
 bool FileExists(const string& name) {
     struct stat st;
-    return !name.empty() && stat(ResolveFileName(name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return !name.empty() && stat(ResolveFileName(name).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 bool DirectoryExists(const string& name) {
     struct stat st;
     return !name.empty() && stat(ResolveFileName(name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int OpenRegularFile(const string& path, int Access, string& Reason) {
+    // Without O_NONBLOCK, opening a FIFO waits for a writer, for ever if none comes. The type is taken from
+    // the descriptor, so a name replaced between a check and the open cannot slip through.
+    const int fd = path.empty() ? -1 : open(path.c_str(), Access | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        Reason = std::strerror(path.empty() ? ENOENT : errno);
+        return -1;
+    }
+    struct stat st;
+    const int failed = fstat(fd, &st) == 0 ? 0 : errno;
+    if (failed != 0 || !S_ISREG(st.st_mode)) {
+        Reason = failed != 0           ? std::strerror(failed)
+                 : S_ISDIR(st.st_mode) ? std::strerror(EISDIR)
+                                       : "Not a regular file";
+        close(fd);
+        return -1;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
 }
 
 string ExtractFilePath(const string& name) {

@@ -39,6 +39,7 @@ public:
 class EFOpenError : public EStreamError {
 public:
     explicit EFOpenError(const string& fileName);
+    EFOpenError(const string& fileName, const string& reason); // "Cannot open file %s: reason"
 };
 
 class EFCreateError : public EStreamError {
@@ -138,8 +139,14 @@ const char PathDelim = '/';
 // The existing file or folder whose path matches name without regard to case (each part of the path is
 // matched, an exact match preferred); name unchanged when there is none.
 string ResolveFileName(const string& name);
-bool FileExists(const string& name);      // regular file, name matched without regard to case
+// Anything but a folder, name matched without regard to case: a FIFO or a device is a file that is there, and
+// opening it for its bytes fails (OpenRegularFile).
+bool FileExists(const string& name);
 bool DirectoryExists(const string& name); // folder, name matched without regard to case
+// Opens the file at path (resolved already) with Access (O_RDONLY, O_WRONLY or O_RDWR) without waiting: what
+// is not a regular file (a FIFO, a device, a folder) is refused at once. The descriptor, or -1 with Reason
+// saying why ("Permission denied", "Not a regular file" ...).
+int OpenRegularFile(const string& path, int Access, string& Reason);
 
 string ExtractFilePath(const string& name); // up to and including the last '/'
 string ExtractFileName(const string& name); // after the last '/'

@@ -2,6 +2,7 @@
 // corrections are in the table after a restart, and the program stopping at start without its database.
 #include "DemoTestKit.h"
 #include "demos/DbVlDemo/DbVlMain.h"
+#include "platform/forms/MsgDlg.h"
 #include "platform/rtl/IniFiles.h"
 #include "tests/support/SqliteReader.h"
 #include "tests/support/TempFolder.h"
@@ -122,8 +123,9 @@ TEST_F(DbVlDemoTest, ASessionsCorrectionsAreInTheTableAfterARestart) {
 }
 
 // Another program reads the database while the person corrects a note, so that no change can be stored.
-// Moving on says why and keeps the correction in edit state; closing says why and asks: No keeps the window
-// open, and once the other program is done, closing again stores the correction. Yes drops the change.
+// Moving on says why and keeps the correction in edit state; closing says why and asks: Enter, as a habit,
+// and No keep the window open, and once the other program is done, closing again stores the correction. Only
+// Yes drops the change.
 TEST_F(DbVlDemoTest, ACorrectionTheDatabaseRefusesIsShownAndNotLostWhenTheWindowCloses) {
     const string database = ProgramFolder() + "DBDEMOS/biolife.db";
     std::unique_ptr<SqliteReader> reader;
@@ -146,23 +148,31 @@ TEST_F(DbVlDemoTest, ACorrectionTheDatabaseRefusesIsShownAndNotLostWhenTheWindow
         EXPECT_EQ(f.Table1->RecNo(), 1);
         EXPECT_NE(f.DBRichEdit1->Text().find("may even receive scraps"), string::npos);
     });
-    Script().CloseForm("Form1");
-    Script().Answer(mrNo);
-    Script().Do("the window stays open", [&]() {
-        EXPECT_TRUE(f.Visible());
-        EXPECT_FALSE(Application->Terminated());
-    });
+    for (const bool enter : {true, false}) {
+        Script().CloseForm("Form1");
+        if (enter)
+            Script().PressEnter();
+        else
+            Script().Answer(mrNo);
+        Script().Do("the window stays open", [&]() {
+            EXPECT_TRUE(f.Visible());
+            EXPECT_FALSE(Application->Terminated());
+            EXPECT_EQ(f.Table1->State(), dsEdit);
+        });
+    }
     otherProgram(false);
     Script().CloseForm("Form1");
     Application->Run();
     EXPECT_TRUE(Script().Empty()) << Script().NextStep();
     const auto& asked = Script().Requests;
-    ASSERT_EQ(asked.size(), 3u);
+    ASSERT_EQ(asked.size(), 4u);
     EXPECT_NE(asked[1].Text.find("cannot store the record: database is locked"), string::npos)
         << asked[1].Text;
     EXPECT_EQ(asked[2].Text.find("The change to this record could not be saved:\r\n"), 0u) << asked[2].Text;
     EXPECT_NE(asked[2].Text.find("database is locked\r\n\r\nClose anyway and lose the change?"),
               string::npos);
+    EXPECT_EQ(asked[2].DefaultButton, mbNo);
+    EXPECT_EQ(asked[3].Text, asked[2].Text);
     HeadlessReset();
 
     // Stored by the second close; then a change the person drops when the database refuses it.

@@ -125,7 +125,8 @@ TEST_F(ThesaurusFileTest, TheExtensionIsReadAsThrWhateverTheCase) {
         t.LoadFromFile(Folder.Path("missing.thr"));
         FAIL() << "no error";
     } catch (const EFOpenError& e) {
-        EXPECT_EQ(string(e.what()), "Cannot open file " + Folder.Path("missing.THR"));
+        EXPECT_EQ(string(e.what()),
+                  "Cannot open file " + Folder.Path("missing.THR") + ": No such file or directory");
     }
     EXPECT_FALSE(t.Loaded());
 }

@@ -1,10 +1,11 @@
 // Where the thesaurus file is looked for: the program's folder, the key of the configuration file
-// ("velmic.cfg" when it exists, else "thesaur.cfg"), or the person. The only test that writes into the
-// program's folder, so the steps run in order in one case.
+// ("velmic.cfg" when it exists, else "thesaur.cfg"), or the person; a FIFO in a file's place is refused at
+// once. The only test that writes into the program's folder, so the steps run in order in one case.
 #include "LookupKit.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/MsgDlg.h"
 #include "platform/rtl/IniFiles.h"
+#include "tests/support/FifoGuard.h"
 
 #include <fstream>
 
@@ -102,6 +103,34 @@ TEST_F(Location, ProgramFolderThenConfigurationKeyThenThePerson) {
     EXPECT_EQ(requests[2].Text, "Unable to load thesaurus file.");
     EXPECT_FALSE(Thes->Loaded());
     EXPECT_EQ(Memo->Text(), "happy");
+
+    // 7. A FIFO where the thesaurus file or the configuration file is expected fails the lookup at once with
+    // the reason; no dialog stays open, and the next lookup with the file in place works.
+    Clean();
+    Script().Requests.clear();
+    for (const char* name : {"VELMIC.THR", "velmic.cfg"}) {
+        SCOPED_TRACE(name);
+        string message;
+        {
+            FifoGuard guard(Dir + name);
+            try {
+                Thes->LookupControl(Memo);
+            } catch (const EFOpenError& e) {
+                message = e.Message();
+            }
+            EXPECT_FALSE(guard.Waited()) << "the lookup waited on the FIFO";
+        }
+        EXPECT_EQ(message, "Cannot open file " + Dir + name + ": Not a regular file");
+        EXPECT_FALSE(Thes->DialogOpen());
+        EXPECT_FALSE(Thes->Loaded());
+        EXPECT_TRUE(Script().Requests.empty()) << "nobody was asked";
+        Application->ProcessMessages(); // the closed dialog goes
+        Clean();
+    }
+    const std::string bytes = SmallThesaurus();
+    std::ofstream(Dir + "velmic.thr", std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    EXPECT_TRUE(LookupOnce([] {}).empty());
 }
 
 } // namespace

@@ -124,6 +124,32 @@ TEST_F(QtFormsTest, MessageDialogsAndPopupMenusAnswerFromTheirWindows) {
     EXPECT_EQ(chosen, "&Second");
 }
 
+// Enter, pressed as a habit, answers the button the box names as its default, or else its first.
+TEST_F(QtFormsTest, EnterInAMessageDialogPressesItsDefaultButton) {
+    const struct {
+        TMsgDlgButtons Buttons;
+        Integer Default; // -1: none named
+        const char* Pressed;
+        TModalResult Result;
+    } cases[] = {
+        {{mbYes, mbNo}, -1, "Yes", mrYes},
+        {{mbYes, mbNo}, mbNo, "No", mrNo},
+        {{mbOK, mbCancel}, mbCancel, "Cancel", mrCancel},
+        {{mbYes, mbNo, mbCancel}, mbCancel, "Cancel", mrCancel},
+        {{mbYes, mbNo}, mbCancel, "Yes", mrYes}, // a default the box does not show counts as none
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Pressed);
+        string pressed;
+        QtPressEnterInNext(&pressed);
+        const Integer result = c.Default < 0 ? MessageDlg("Lose it?", mtWarning, c.Buttons, 0)
+                                             : MessageDlg("Lose it?", mtWarning, c.Buttons, 0,
+                                                          static_cast<TMsgDlgBtn>(c.Default));
+        EXPECT_EQ(result, c.Result);
+        EXPECT_EQ(pressed, c.Pressed);
+    }
+}
+
 TEST_F(QtFormsTest, FileDialogsAnswerFromTheirWindows) {
     const string folder = GetCurrentDir() + "/filedialog";
     ForceDirectories(folder);

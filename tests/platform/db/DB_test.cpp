@@ -16,6 +16,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 // Runs SQL on a database file directly, as another program would; returns the first column of each row.
 std::vector<std::string> Sql(const std::string& File, const std::string& Statement) {
     sqlite3* db = nullptr;
@@ -65,6 +67,14 @@ protected:
     }
     string Notes() const { return Table->FieldByName("Notes")->AsString(); }
     std::vector<std::string> Stored() const { return Sql(File, "SELECT Notes FROM biolife ORDER BY RecNo"); }
+    // The first note's bytes, NUL bytes among them.
+    std::string StoredBytes() const {
+        const std::string hex = Sql(File, "SELECT hex(Notes) FROM biolife ORDER BY RecNo")[0];
+        std::string bytes;
+        for (size_t i = 0; i + 1 < hex.size(); i += 2)
+            bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+        return bytes;
+    }
 
     TempFolder Temp;
     std::string Dir, File;
@@ -243,6 +253,10 @@ TEST_F(DbTest, CharactersOutsideWindows1252SurviveACorrectionOfTheirNote) {
         {"a typed '?' beside one", "\xCE\xB1 why", "? why", "?? why?", "\xCE\xB1? why?"},
         {"one deleted", "a\xCE\xB1\xCE\xB2", "a??", "a?", "a\xCE\xB1"},
         {"a whole new text", "\xCE\xB1", "?", "new", "new"},
+        // A control's text would end at a NUL.
+        {"a NUL byte", "recieve \0 end"s, "recieve ? end", "receive ? end", "receive \0 end"s},
+        {"NUL bytes at both ends", "\0\0recieve\0"s, "??recieve?", "??receive?", "\0\0receive\0"s},
+        {"a NUL deleted", "a\0b\0"s, "a?b?", "ab?", "ab\0"s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -255,7 +269,7 @@ TEST_F(DbTest, CharactersOutsideWindows1252SurviveACorrectionOfTheirNote) {
         t.Edit();
         t.FieldByName("Notes")->SetAsString(c.Edited);
         t.Post();
-        EXPECT_EQ(Stored()[0], c.Written);
+        EXPECT_EQ(StoredBytes(), c.Written);
         EXPECT_EQ(Notes(), c.Edited);
         EXPECT_EQ(Sql(File, "SELECT typeof(Other) || hex(Other) FROM biolife WHERE RecNo = 1")[0],
                   "blob00FF");
@@ -397,6 +411,32 @@ TEST_F(DbControlsTest, ACorrectionInTheEditChangesNothingElseOfTheNote) {
     EXPECT_EQ(Stored()[0], "one\nreceive! \xCE\xB1\xCE\xB2\nthree\r\nfour\n");
 }
 
+// A note holding NUL bytes, which would end the edit's text: each shows as '?', and a correction before or
+// after one keeps every byte the person did not change.
+TEST_F(DbControlsTest, ACorrectionInANoteWithNulBytesKeepsThem) {
+    const struct {
+        const char* Name;
+        std::string Stored, Shown, Written;
+    } cases[] = {
+        {"before it", "recieve \0 end"s, "recieve ? end", "receive \0 end"s},
+        {"after it", "one\0\0 recieve"s, "one?? recieve", "one\0\0 receive"s},
+        {"between two", "\0recieve\0"s, "?recieve?", "\0receive\0"s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::string hex;
+        for (const unsigned char b : c.Stored) hex += IntToHex(b, 2);
+        Sql(File, "UPDATE biolife SET Notes = CAST(X'" + hex + "' AS TEXT) WHERE RecNo = 1");
+        Table->Refresh();
+        ASSERT_EQ(Edit->Text(), c.Shown);
+        const auto at = static_cast<WPARAM>(c.Shown.find("recieve"));
+        SendMessage(Edit->Handle(), EM_SETSEL, at, static_cast<LPARAM>(at + 7));
+        SendMessage(Edit->Handle(), EM_REPLACESEL, 1, reinterpret_cast<LPARAM>("receive"));
+        Nav->Buttons(nbPost)->UserClick();
+        EXPECT_EQ(StoredBytes(), c.Written);
+    }
+}
+
 TEST_F(DbControlsTest, TheFirstKeyOverAnEmptyTableIsKept) {
     Sql(File, "DELETE FROM biolife");
     Table->Refresh();
@@ -410,31 +450,46 @@ TEST_F(DbControlsTest, TheFirstKeyOverAnEmptyTableIsKept) {
     EXPECT_EQ(Stored(), std::vector<std::string>{"Hello"});
 }
 
-// What a person who may not write the database sees. Root may write any file, so the child process that
-// looks gives root up first.
+// What a person who may not write the database sees: a file they may not write, and a file they may write in
+// a folder that takes no journal beside it (another user's folder), which refuses every change all the same.
+// Root may write any file and folder, so the child process that looks gives root up first.
 TEST_F(DbControlsTest, AWriteProtectedDatabaseCannotBeModifiedAndTheControlsShowIt) {
     GTEST_FLAG_SET(death_test_style, "fast");
-    EXPECT_EXIT(
-        {
-            Table->Close();
-            chmod(File.c_str(), 0444);
-            chmod(Dir.c_str(), 0755);
-            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) std::_Exit(2);
-            Table->Open();
-            const std::string buttons = Enabled();
-            Script().Type(Edit, "X");
-            Application->ProcessMessages();
-            const std::string look = "CanModify " + std::to_string(Table->CanModify()) + ", buttons " +
-                                     buttons + ", read-only edit " + std::to_string(Edit->ReadOnly()) +
-                                     " on " + std::to_string(Edit->Color() == clBtnFace) + ", after a key " +
-                                     Edit->Text() + ", " + ErrorOf([&] { Table->Edit(); });
-            std::fputs(look.c_str(), stderr);
-            std::_Exit(0);
-        },
-        ::testing::ExitedWithCode(0),
-        "^CanModify 0, buttons 0011000001, read-only edit 1 on 1, after a key first, "
-        "Cannot modify a read-only dataset$");
+    const struct {
+        const char* Name;
+        mode_t FileMode, FolderMode;
+    } cases[] = {{"a read-only file", 0444, 0755}, {"a folder that takes no journal", 0666, 0555}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EXIT(
+            {
+                Table->Close();
+                chmod(File.c_str(), c.FileMode);
+                chmod(Dir.c_str(), c.FolderMode);
+                if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) std::_Exit(2);
+                Table->Open();
+                const std::string buttons = Enabled();
+                Script().Type(Edit, "X");
+                Application->ProcessMessages();
+                const std::string look = "CanModify " + std::to_string(Table->CanModify()) + ", buttons " +
+                                         buttons + ", read-only edit " + std::to_string(Edit->ReadOnly()) +
+                                         " on " + std::to_string(Edit->Color() == clBtnFace) +
+                                         ", after a key " + Edit->Text() + ", " +
+                                         ErrorOf([&] { Table->Edit(); });
+                std::fputs(look.c_str(), stderr);
+                std::_Exit(0);
+            },
+            ::testing::ExitedWithCode(0),
+            "^CanModify 0, buttons 0011000001, read-only edit 1 on 1, after a key first, "
+            "Cannot modify a read-only dataset$");
+        EXPECT_EQ(Stored()[0], "first");
+        EXPECT_EQ(Temp.Count(), 1u) << "no journal left behind";
+    }
+    chmod(Dir.c_str(), 0755);
+    Table->Open();
+    EXPECT_TRUE(Table->CanModify());
     EXPECT_EQ(Edit->Color(), clWindow) << "on a file it may write";
+    EXPECT_EQ(Temp.Count(), 1u) << "finding out left nothing behind";
 }
 
 TEST_F(DbControlsTest, WithoutAutoEditAChangeIsTakenBack) {

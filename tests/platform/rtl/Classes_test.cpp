@@ -249,7 +249,7 @@ TEST(RtlStringList, LoadFromAMissingFileRaisesOpenError) {
         list.LoadFromFile(dir.Dir() + "x");
         FAIL() << "no exception";
     } catch (const EFOpenError& e) {
-        EXPECT_EQ(e.Message(), "Cannot open file " + dir.Dir() + "x");
+        EXPECT_EQ(e.Message(), "Cannot open file " + dir.Dir() + "x: No such file or directory");
     }
     EXPECT_THAT(Items(list), ElementsAre("kept"));
     EXPECT_THROW(list.LoadFromFile(dir.Dir()), EFOpenError); // a folder is no file
@@ -356,7 +356,7 @@ TEST(RtlStreams, FileStreamOpensCaseInsensitivelyAndReportsFailures) {
         TFileStream missing("x", fmOpenRead);
         FAIL() << "no exception";
     } catch (const EFOpenError& e) {
-        EXPECT_EQ(e.Message(), "Cannot open file x");
+        EXPECT_EQ(e.Message(), "Cannot open file x: No such file or directory");
     }
     EXPECT_THROW(TFileStream(dir.Dir() + "no/such/folder/f", fmCreate), EFCreateError);
 
@@ -401,7 +401,7 @@ TEST(RtlStreams, FileCopyKeepsTheBytesWhateverHappensToTheFile) {
         TFileCopy missing(dir.Dir() + "missing");
         FAIL() << "no exception";
     } catch (const EFOpenError& e) {
-        EXPECT_EQ(e.Message(), "Cannot open file " + dir.Dir() + "missing");
+        EXPECT_EQ(e.Message(), "Cannot open file " + dir.Dir() + "missing: No such file or directory");
     }
     EXPECT_THROW(TFileCopy{dir.Dir()}, EFOpenError); // a folder
 }

@@ -1,9 +1,12 @@
 #include "platform/rtl/SysUtils.h"
 #include "tests/support/TempFolder.h"
 
+#include <fcntl.h>
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using ::testing::ElementsAre;
 
@@ -255,6 +258,33 @@ TEST(RtlFiles, NamesMatchWithoutRegardToCase) {
     EXPECT_TRUE(DirectoryExists(dir.Dir() + "dAtA"));
     EXPECT_FALSE(DirectoryExists(dir.Dir() + "data/velmic.cfg"));
     EXPECT_EQ(FileSize(dir.Dir() + "DATA/Velmic.Cfg"), 1);
+}
+
+// A FIFO is a file that is there, so that a loader opening it says why it cannot (and never waits on it); a
+// folder is no file.
+TEST(RtlFiles, WhatIsThereAndWhatOpensForItsBytes) {
+    TempFolder dir;
+    dir.Write("plain", "x");
+    ASSERT_EQ(mkfifo(dir.Path("pipe").c_str(), 0666), 0);
+    std::filesystem::create_directory(dir.Path("folder"));
+    const struct {
+        const char* Name;
+        bool Exists;
+        const char* Reason; // of OpenRegularFile; "" when it opens
+    } cases[] = {
+        {"plain", true, ""},
+        {"PIPE", true, "Not a regular file"},
+        {"folder", false, "Is a directory"},
+        {"missing", false, "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(FileExists(dir.Path(c.Name)), c.Exists);
+        string reason;
+        const int fd = OpenRegularFile(ResolveFileName(dir.Path(c.Name)), O_RDONLY, reason);
+        EXPECT_EQ(fd >= 0 ? "" : reason, c.Reason);
+        if (fd >= 0) close(fd);
+    }
 }
 
 TEST(RtlFiles, AnExactMatchWinsOverACaseVariant) {
