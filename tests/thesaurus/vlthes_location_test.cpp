@@ -100,7 +100,7 @@ TEST_F(Location, ProgramFolderThenConfigurationKeyThenThePerson) {
     requests = LookupOnce([] { Script().Answer(mrYes).ChooseFile("").Answer(mrOk); });
     ASSERT_EQ(requests.size(), 3u);
     EXPECT_EQ(requests[2].Text, "Unable to load thesaurus file.");
-    EXPECT_FALSE(Thes->Loaded());
+    EXPECT_FALSE(Thes->IsLoaded());
     EXPECT_EQ(Memo->Text(), "happy");
 }
 
