@@ -7,6 +7,7 @@ TPlusMemoParser::TPlusMemoParser(TControl* Memo)
     : TParser(Memo), Memo(dynamic_cast<TPlusMemo*>(Memo)), Navigator(std::make_unique<TPlusNavigator>(Memo)) {
     RangeEnd = this->Memo->CharCount();
     Line = 0;
+    FollowChanges(this->Memo->Model().Observers(), 0);
 }
 
 TPlusMemoParser::~TPlusMemoParser() = default;
@@ -88,7 +89,10 @@ void TPlusMemoParser::SelectWord() {
 
 void TPlusMemoParser::ReplaceWord(const string& NewText) {
     TParser::ReplaceWord(NewText);
-    Memo->SetSelText(NewText);
+    {
+        TOwnChange own(*this);
+        Memo->SetSelText(NewText);
+    }
     WordLength = static_cast<Integer>(NewText.size());
 }
 

@@ -89,6 +89,11 @@ void TVelmicMemoSpelling::CheckLines(TSyntaxMemo& Memo, Integer First, Integer L
         if (SkipCaretWord && m.Caret() >= index && m.Caret() <= index + length) continue;
         bool ok = false;
         spell.CheckWord(word, ok);
+        // The component's handlers may have freed it, or the memo.
+        if (!TControl::Exists(&Memo) || SpellOf(Memo) != &spell) {
+            FBusy = nullptr;
+            return;
+        }
         if (ok) continue;
         string replacement;
         if (Correct && !CheckRunsOn(Memo, spell) && spell.FindAutoCorrect(word, replacement) &&

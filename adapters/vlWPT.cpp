@@ -6,6 +6,7 @@
 TWPCustomRtfEditParser::TWPCustomRtfEditParser(TWPRichText* Editor) : TParser(Editor), Editor(Editor) {
     RangeEnd = Editor->TextLength();
     Position = 0;
+    FollowChanges(Editor->RtfText()->Observers(), 0);
 }
 
 void TWPCustomRtfEditParser::Forward() {
@@ -84,7 +85,10 @@ void TWPCustomRtfEditParser::SelectWord() {
 
 void TWPCustomRtfEditParser::ReplaceWord(const string& NewText) {
     TParser::ReplaceWord(NewText);
-    Editor->ReplaceSelection(NewText);
+    {
+        TOwnChange own(*this);
+        Editor->ReplaceSelection(NewText);
+    }
     WordLength = static_cast<Integer>(NewText.size());
     Editor->SetCursorPos(Position);
 }

@@ -3,6 +3,7 @@
 #include "spelling/vlWinAPI.h"
 
 #include "platform/forms/Controls.h"
+#include "platform/forms/TextPane.h"
 
 #include <algorithm>
 #include <climits>
@@ -40,6 +41,20 @@ public:
         FReadLine = -1;
         FParser.Perform(SPM_WORDFOUND, static_cast<WPARAM>(Column), Line);
     }
+    // The messages show a soft break themselves: the next line starts where this one's characters end. A
+    // kept line whose length is no longer its line's is read again by the next LineText.
+    bool SoftBreakAfter(Integer Line) override {
+        if (Line < 0) return false;
+        const Integer start = LineStart(Line);
+        if (start < 0) return false;
+        const auto length = static_cast<Integer>(FParser.Send(EM_LINELENGTH, static_cast<WPARAM>(start)));
+        if (Line == FParser.FKeptLine && length != FParser.FKeptLength) {
+            FParser.ForgetLine();
+            FReadLine = -1;
+        }
+        if (length <= 0) return false;
+        return FParser.Send(EM_LINEINDEX, static_cast<WPARAM>(Line + 1)) == start + length;
+    }
 
 private:
     TWinAPIEditorSpellParser& FParser;
@@ -59,6 +74,8 @@ TWinAPIEditorSpellParser::TWinAPIEditorSpellParser(TWinControl* Control)
     ReleaseDC(Control->Handle(), dc);
     LineHeight = std::max<Integer>(metric.tmHeight + metric.tmExternalLeading, 1);
     HalfPage = Control->ClientHeight() / LineHeight / 2;
+    // A control of our own tells every change of its text; any other is known by its messages alone.
+    if (TTextModel* model = TextModelOf(Control)) FollowChanges(model->Observers(), 1);
 }
 
 LRESULT TWinAPIEditorSpellParser::Send(UINT Msg, WPARAM WParam, LPARAM LParam) {
@@ -85,12 +102,18 @@ const string& TWinAPIEditorSpellParser::ReadLine(Integer Index) {
         return FKeptText;
     }
     const auto start = static_cast<Integer>(Send(EM_LINEINDEX, static_cast<WPARAM>(Index)));
+    if (Index == FKeptLine && start == FKeptStart && FollowsChanges() && TextChanges() == FKeptChanges)
+        return FKeptText;
     const auto length = start < 0 ? 0 : static_cast<Integer>(Send(EM_LINELENGTH, static_cast<WPARAM>(start)));
     // A change elsewhere leaves this line's text as it was; one here moves its start or changes its length.
-    if (Index == FKeptLine && start == FKeptStart && length == FKeptLength) return FKeptText;
+    if (Index == FKeptLine && start == FKeptStart && length == FKeptLength) {
+        FKeptChanges = TextChanges();
+        return FKeptText;
+    }
     FKeptLine = Index;
     FKeptStart = start;
     FKeptLength = length;
+    FKeptChanges = TextChanges();
     FKeptText.clear();
     if (start < 0 || length <= 0) return FKeptText;
     if (length <= 0xFFFF) {
@@ -168,7 +191,16 @@ void TWinAPIEditorSpellParser::ReplaceWord(const string& NewText) {
     Selection(start, end);
     const auto before = static_cast<Integer>(Perform(WM_GETTEXTLENGTH));
     const string text = NewText.substr(0, NewText.find('\0'));
-    Perform(EM_REPLACESEL, 1, reinterpret_cast<LPARAM>(text.c_str()));
+    {
+        TOwnChange own(*this);
+        Perform(EM_REPLACESEL, 1, reinterpret_cast<LPARAM>(text.c_str()));
+    }
+    // The control's OnChange may have freed it: the parser goes on by what it was given, and no further.
+    if (!TControl::Exists(Control)) {
+        Replaced(end - start, text);
+        Finished = true;
+        return;
+    }
     const auto length = static_cast<Integer>(Perform(WM_GETTEXTLENGTH)) - before + (end - start);
     ForgetLine();
     Replaced(end - start,

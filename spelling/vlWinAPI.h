@@ -55,7 +55,10 @@ private:
     // The text of a line without its break. The last line read is kept, also from one call to the next, and
     // read again when the line's start or its length has changed since, and after the parser itself has
     // changed the text or been given a new range: a walk reads each line once, not once per word. (An edit by
-    // someone else that keeps both, such as one letter typed over another, is not seen until then.)
+    // someone else that keeps both, such as one letter typed over another, is not seen until then.) A control
+    // that tells every change of its text is asked only for the line's start while it tells none: the text
+    // is as it was, and a line laid out anew meanwhile is seen where the walk reaches its end
+    // (SoftBreakAfter).
     const string& ReadLine(Integer Index);
     void ForgetLine() { FKeptLine = -1; }
     void Selection(Integer& Start, Integer& End);
@@ -67,5 +70,6 @@ private:
     Integer FKeptLine = -1;
     Integer FKeptStart = 0;  // the kept line's start index
     Integer FKeptLength = 0; // and its length when it was read
+    uint64_t FKeptChanges = 0; // TextChanges when it was read
     string FKeptText;
 };

@@ -7,9 +7,52 @@
 TUndo::TUndo(Integer Column, Integer Line, Integer Position, Integer WordLength)
     : Column(Column), Line(Line), Position(Position), WordLength(WordLength) {}
 
+class TParser::TRecordAnchors : public TTextObserver {
+public:
+    explicit TRecordAnchors(TParser& Parser) : FParser(Parser) {}
+    void TextReplaced(Integer Index, Integer Removed, Integer Inserted) override {
+        ++FParser.FTextChanges;
+        FParser.OthersChanged(Index, Removed, Inserted);
+    }
+    void TextGone() override { FParser.FFollowed = nullptr; }
+
+private:
+    TParser& FParser;
+};
+
 TParser::TParser(void* Source) : Source(Source) {}
 
-TParser::~TParser() = default;
+TParser::~TParser() {
+    if (FFollowed) FFollowed->Remove(FAnchors.get());
+}
+
+void TParser::FollowChanges(TTextObservers& Observers, Integer First) {
+    if (FFollowed) FFollowed->Remove(FAnchors.get());
+    if (!FAnchors) FAnchors = std::make_unique<TRecordAnchors>(*this);
+    FFollowed = &Observers;
+    FFollowedFirst = First;
+    Observers.Add(FAnchors.get());
+}
+
+void TParser::OthersChanged(Integer Index, Integer Removed, Integer Inserted) {
+    if (FOwnChangePending) {
+        // The parser's own replacement: ReplaceWord has moved the records already.
+        FOwnChangePending = false;
+        return;
+    }
+    const Int64 end = Int64(Index) + Removed;
+    const Int64 change = Int64(Inserted) - Removed;
+    for (const auto& record : UndoList) {
+        const Int64 start = Int64(record->Position) - FFollowedFirst;
+        const Int64 stop = start + static_cast<Int64>(LeftBy(*record).size());
+        // Before the record's text, or typed right at its start; where a deleted word left nothing, what is
+        // typed there comes after the gap, as a word that the undo puts back stood before it.
+        if (end < start || (end == start && (Removed > 0 || stop > start)))
+            record->Position = static_cast<Integer>(std::clamp<Int64>(record->Position + change, INT32_MIN, INT32_MAX));
+        else if (Index < stop) // inside it
+            record->Broken = true;
+    }
+}
 
 void TParser::SetIgnoreHTML(bool Value) {
     IgnoreHTML = Value;
@@ -228,13 +271,27 @@ std::unique_ptr<TUndo> TParser::PopUndo() {
     return undo;
 }
 
-bool TParser::Restorable(const TUndo& Undo) {
+const string& TParser::LeftBy(const TUndo& Undo) {
+    static const string gap;
     const bool deleted = Undo.Action == acChange || Undo.Action == acDeleteWithSpace;
-    // What the action left at the record's place: a gap, the replacement (perhaps empty), or the word.
-    const string& left = deleted ? string() : Undo.HasReplacement ? Undo.Replacement : Undo.Word;
+    return deleted ? gap : Undo.HasReplacement ? Undo.Replacement : Undo.Word;
+}
+
+bool TParser::SideHolds(Integer Now, Integer Was) const {
+    auto bounds = [&](Integer c) { return c < 0 || !IsWordChar(static_cast<char>(c)); };
+    return Now == Was || (bounds(Now) && bounds(Was));
+}
+
+bool TParser::Restorable(const TUndo& Undo) {
+    const string& left = LeftBy(Undo);
     const Integer end = Moved(Undo.Position, Int64(left.size()));
-    return CharAt(Undo.Position - 1) == Undo.CharBefore && CharAt(end) == Undo.CharAfter &&
-           TextBetween(Undo.Position, end) == left;
+    if (TextBetween(Undo.Position, end) != left) return false;
+    const Integer before = CharAt(Undo.Position - 1), after = CharAt(end);
+    // Where the record has followed every change, what stands beside its text may have changed without
+    // touching it (the person typed a word and a blank before it): it only must not join the text to a word.
+    if (FollowsChanges()) return !Undo.Broken && SideHolds(before, Undo.CharBefore) && SideHolds(after, Undo.CharAfter);
+    // Otherwise the characters on either side tell whether the text there is still what the action left.
+    return before == Undo.CharBefore && after == Undo.CharAfter;
 }
 
 bool TParser::CanUndo() {
@@ -414,15 +471,21 @@ void TParser::WalkLines(TLineSource& Lines, Integer Count, string& Word) {
     const string* text = &Lines.LineText(Line);
     auto at = [&] { return (*text)[static_cast<size_t>(Column - 1)]; };
     auto pastLine = [&] { return Column > static_cast<Integer>(text->size()); };
-    // Leaves the current line; false when the text has ended.
+    // Leaves the current line; false when the text has ended. Past a soft break the column goes on counting
+    // in the next line (a word that ran over the break ends there). A line the source finds longer than it
+    // was read (laid out anew, the text the same) is not left: the walk goes on in it.
     auto nextLine = [&] {
+        const bool soft = Lines.SoftBreakAfter(Line);
+        text = &Lines.LineText(Line);
+        if (!pastLine()) return true;
+        const Integer over = Column - static_cast<Integer>(text->size());
         Lines.LineLeft(Line);
         ++Line;
         if (Line >= Count) {
             end();
             return false;
         }
-        Column = 1;
+        Column = soft ? std::max(over, 1) : 1;
         text = &Lines.LineText(Line);
         return true;
     };
@@ -463,17 +526,70 @@ void TParser::WalkLines(TLineSource& Lines, Integer Count, string& Word) {
         return;
     }
     MeasureWord(text->data(), static_cast<Integer>(text->size()), Column - 1, true);
-    CurrentWord = text->substr(static_cast<size_t>(Column - 1), static_cast<size_t>(WordLength));
+    bool soft = false;
+    while (Column - 1 + WordLength == static_cast<Integer>(text->size())) {
+        const size_t had = text->size();
+        soft = Lines.SoftBreakAfter(Line);
+        text = &Lines.LineText(Line);
+        if (text->size() == had) break;
+        MeasureWord(text->data(), static_cast<Integer>(text->size()), Column - 1, true); // laid out anew
+        soft = false;
+    }
+    if (soft) {
+        // The word reaches a soft break: it is one word with what goes on after the break, found and
+        // replaced whole.
+        string joined = text->substr(static_cast<size_t>(Column - 1));
+        for (Integer row = Line; WordLength == static_cast<Integer>(joined.size()) && row + 1 < Count &&
+                                 Lines.SoftBreakAfter(row);) {
+            joined += Lines.LineText(++row);
+            MeasureWord(joined.data(), static_cast<Integer>(joined.size()), 0, true);
+        }
+        CurrentWord = joined.substr(0, static_cast<size_t>(WordLength));
+    } else {
+        CurrentWord = text->substr(static_cast<size_t>(Column - 1), static_cast<size_t>(WordLength));
+    }
     Word = CurrentWord;
     if (!SpecialWord) Lines.WordFound(Column, Line);
 }
 
 void TParser::MoveToWordStartInLine(TLineSource& Lines) {
-    if (Column <= 1) return;
-    const string& text = Lines.LineText(Line);
-    while (Column > 1 && Column <= static_cast<Integer>(text.size()) && IsWordChar(text[Column - 1])) {
-        --Column;
-        --Position;
+    // A column before the first names the end of the line before; past a soft break that is a character of
+    // the same line as the control holds it.
+    if (Column < 1 && Line > 0 && Lines.SoftBreakAfter(Line - 1)) {
+        const auto before = static_cast<Integer>(Lines.LineText(Line - 1).size());
+        --Line;
+        Column += before;
+    }
+    if (Column < 1) return;
+    auto wordAt = [&](const string& Text, Integer C) {
+        return C >= 1 && C <= static_cast<Integer>(Text.size()) && IsWordChar(Text[static_cast<size_t>(C - 1)]);
+    };
+    const string* text = &Lines.LineText(Line);
+    // A column past the end of a line before a soft break names a character of the next line.
+    while (Column > static_cast<Integer>(text->size())) {
+        const bool soft = Lines.SoftBreakAfter(Line);
+        text = &Lines.LineText(Line);
+        if (!soft || Column <= static_cast<Integer>(text->size())) break;
+        Column -= static_cast<Integer>(text->size());
+        text = &Lines.LineText(++Line);
+    }
+    for (;;) {
+        while (Column > 1 && wordAt(*text, Column)) {
+            --Column;
+            --Position;
+        }
+        // A word that starts a line after a soft break may have begun before the break.
+        if (Column == 1 && wordAt(*text, 1) && Line > 0 && Lines.SoftBreakAfter(Line - 1)) {
+            const string& before = Lines.LineText(Line - 1);
+            if (!before.empty() && IsWordChar(before.back())) {
+                --Line;
+                Column = static_cast<Integer>(before.size());
+                --Position;
+                text = &before;
+                continue;
+            }
+        }
+        break;
     }
     if (Column > 1) {
         ++Column;
@@ -487,8 +603,17 @@ bool TParser::DeleteSpaceInLine(TLineSource& Lines) {
         Column = 1;
     }
     if (Line < 0 || Line >= Lines.LineCount()) return false;
-    const string& text = Lines.LineText(Line);
-    if (Column > static_cast<Integer>(text.size()) || text[Column - 1] != ' ') return false;
+    const string* text = &Lines.LineText(Line);
+    // Past a soft break the character is in the next line.
+    while (Column > static_cast<Integer>(text->size())) {
+        const bool soft = Lines.SoftBreakAfter(Line);
+        text = &Lines.LineText(Line);
+        if (!soft || Column <= static_cast<Integer>(text->size())) break;
+        Column -= static_cast<Integer>(text->size());
+        text = &Lines.LineText(++Line);
+    }
+    if (Column > static_cast<Integer>(text->size()) || (*text)[static_cast<size_t>(Column - 1)] != ' ')
+        return false;
     return TParser::DeleteSpace();
 }
 

@@ -3,6 +3,7 @@
 // the word and its control are on the screen, and keeps the undo stack of a check.
 #pragma once
 
+#include "platform/forms/TextObservers.h"
 #include "platform/rtl/System.h"
 #include "spelling/vlctrl.h"
 
@@ -42,6 +43,9 @@ public:
     // The word came to stand in the gap of a word deleted after it was recorded: putting that word back
     // moves it on.
     bool FollowsGap = false;
+    // Someone else's change of the text took away or split what the action left (a parser that follows the
+    // changes of its text only): Undo Last leaves it alone.
+    bool Broken = false;
 };
 
 // What a walk line by line reads of its text (the memo and the message-driven parser) and what it tells it.
@@ -57,6 +61,9 @@ public:
     virtual void LineLeft(Integer) {}
     virtual void WalkEnded() {}
     virtual void WordFound(Integer /*Column*/, Integer /*Line*/) {}
+    // The line ends without break characters and the next begins at the very next character: a wrapping
+    // control shows one line as rows and counts rows as lines. A word runs on over such a break.
+    virtual bool SoftBreakAfter(Integer /*Line*/) { return false; }
 };
 
 // Sender is the parser, Source its text source, Kind the notification kind (0 to 6).
@@ -121,6 +128,8 @@ public:
     virtual bool CanUndo();
     // The range end that covers the whole text as it stands now (what the constructor sets).
     virtual Integer TextEnd();
+    // The undo records follow every change of the text, whoever makes it (the source tells of each).
+    bool FollowsChanges() const { return FFollowed != nullptr; }
 
 protected:
     // True when Position lies after the last character of the text (InsertSpace then appends).
@@ -169,7 +178,41 @@ protected:
     // or an undo has moved Position.
     bool FAcrossLines = false;
 
+    // From now on the undo records follow every change of the text that Observers tells of, as an editor's
+    // anchors do, whoever makes it: a change before a record's text moves it, one after it leaves it, and one
+    // that takes away or splits it breaks the record. First is the parser's position of the source's index 0.
+    // A parser that cannot follow its text's changes tells its records by the characters around them alone.
+    void FollowChanges(TTextObservers& Observers, Integer First);
+    // How many changes of the text have been told so far (while FollowsChanges).
+    uint64_t TextChanges() const { return FTextChanges; }
+    // Held while the parser changes the text through its source: the change it makes moves the records by the
+    // rules of ReplaceWord, which keep a record of the very place being replaced; changes that others make
+    // meanwhile (a handler of the control's change event) still move them as anchors.
+    class TOwnChange {
+    public:
+        explicit TOwnChange(TParser& Parser) : FParser(Parser) { FParser.FOwnChangePending = true; }
+        ~TOwnChange() { FParser.FOwnChangePending = false; }
+        TOwnChange(const TOwnChange&) = delete;
+        TOwnChange& operator=(const TOwnChange&) = delete;
+
+    private:
+        TParser& FParser;
+    };
+
 private:
+    class TRecordAnchors;
+    void OthersChanged(Integer Index, Integer Removed, Integer Inserted);
+    // What the record's action left at its place: nothing, the replacement (perhaps empty), or the word.
+    static const string& LeftBy(const TUndo& Undo);
+    // A character beside a record's text still bounds it as the one there when it was recorded did.
+    bool SideHolds(Integer Now, Integer Was) const;
+
+    std::unique_ptr<TRecordAnchors> FAnchors;
+    TTextObservers* FFollowed = nullptr;
+    Integer FFollowedFirst = 0;
+    bool FOwnChangePending = false;
+    uint64_t FTextChanges = 0;
+
     // The character at P, or -1 outside the text.
     Integer CharAt(Integer P);
     // Whether the text at the record's place is still what its action left there.

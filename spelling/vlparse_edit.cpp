@@ -53,6 +53,8 @@ string ReplaceSelection(TCustomEdit* Control, const string& NewText, Integer& Re
     Removed = model.SelLength();
     const Integer before = model.Length();
     Control->SetSelText(NewText);
+    // The control's OnChange may have freed it: what was given stands for what it holds.
+    if (!TControl::Exists(Control)) return NewText;
     const Integer length = model.Length() - before + Removed;
     return model.Text().substr(static_cast<size_t>(start), static_cast<size_t>(std::max(length, 0)));
 }
@@ -126,6 +128,7 @@ TCustomEditParser::TCustomEditParser(TCustomEdit* Control) : TParser(Control), C
     RangeEnd = Control->Model().Length();
     Position = 1;
     LineHeight = MeasureLineHeight(Control);
+    FollowChanges(Control->Model().Observers(), 1);
 }
 
 void TCustomEditParser::StartAtCursor() {
@@ -148,7 +151,11 @@ void TCustomEditParser::SelectWord() {
 
 void TCustomEditParser::ReplaceWord(const string& NewText) {
     Integer removed = 0;
-    const string inserted = ReplaceSelection(Control, NewText, removed);
+    string inserted;
+    {
+        TOwnChange own(*this);
+        inserted = ReplaceSelection(Control, NewText, removed);
+    }
     Replaced(removed, inserted);
 }
 
@@ -196,6 +203,7 @@ TCustomMemoParser::TCustomMemoParser(TCustomMemo* Control) : TParser(Control), C
     Line = 0;
     LineHeight = MeasureLineHeight(Control);
     HalfPage = Control->ClientHeight() / LineHeight / 2;
+    FollowChanges(Control->Model().Observers(), 1);
 }
 
 void TCustomMemoParser::SetRange(Integer Start, Integer Stop) {
@@ -229,7 +237,11 @@ void TCustomMemoParser::SelectWord() {
 
 void TCustomMemoParser::ReplaceWord(const string& NewText) {
     Integer removed = 0;
-    const string inserted = ReplaceSelection(Control, NewText, removed);
+    string inserted;
+    {
+        TOwnChange own(*this);
+        inserted = ReplaceSelection(Control, NewText, removed);
+    }
     Replaced(removed, inserted);
 }
 

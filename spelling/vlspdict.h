@@ -152,8 +152,8 @@ class TIniFile;
 class TUserDictionary : public TObject {
 public:
     explicit TUserDictionary(const string& AFileName); // reads the file (Load)
-    // Closes, which saves a loaded, modified dictionary. A destructor cannot report a failed save, so owners
-    // that must know call Close first.
+    // Release; a save that fails here is reported in one line on the standard error. Owners that can tell the
+    // person otherwise call Release first.
     ~TUserDictionary() override;
     TUserDictionary(const TUserDictionary&) = delete;
     TUserDictionary& operator=(const TUserDictionary&) = delete;
@@ -172,10 +172,15 @@ public:
     void Load();
     // Saves when loaded and modified, then empties the lists. A failed save raises and changes nothing.
     void Close();
+    // Closes for good: saves when loaded and modified, then empties the lists whatever came of it. A save
+    // after one of the same changes that gave up waiting for another program's lock tries once, without
+    // waiting again. Answers why the changes were not stored, in one line, or an empty string.
+    string Release();
     // Rewrites the file once; a refused write raises EIniFileException and leaves the file, the lists and
     // Modified as they were. A plain list is never written. What another program saved to the file since
     // this one read it stays: the words and pairs this dictionary added or changed since then are written
-    // over the file as it stands now, and those it removed are removed from it.
+    // over the file as it stands now, and those it removed are removed from it; the lists then hold what
+    // was written.
     void Save();
 
     TStringList Words; // sorted, duplicates (without regard to case) ignored
@@ -195,6 +200,8 @@ private:
         string Previous; // the replacement that a Replaced pair held
     };
     void Empty(); // the three lists and the record of additions
+    void Write(Integer LockWaitMs); // Save, waiting that long for another program's lock
+    bool FWaitedInVain = false;     // the last save gave up waiting for another program's lock
     // The latest unremoved addition of Text (exact spelling preferred), or -1.
     Integer FindChange(bool Pair, const string& Text) const;
     std::vector<TChange> FChanges;

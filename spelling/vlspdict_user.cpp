@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -48,11 +50,28 @@ TUserDictionary::TUserDictionary(const string& AFileName)
 }
 
 TUserDictionary::~TUserDictionary() {
-    try {
-        Close();
-    } catch (...) {
-        // Nothing can be reported from here; see the declaration.
+    const string error = Release();
+    // Nobody is left to ask: the one place a person may still read it.
+    if (!error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
+}
+
+string TUserDictionary::Release() {
+    string error;
+    if (Loaded && Modified && !PlainList) {
+        try {
+            // A save of these changes that already waited for another program's lock in vain is not made to
+            // wait a second time: one try, and what is not written is reported.
+            Write(FWaitedInVain ? 0 : TIniFile::DefaultLockWaitMs);
+        } catch (const std::exception& e) {
+            error = "The changes to the user dictionary " + FileName + " were not stored: " + e.what();
+        } catch (...) {
+            error = "The changes to the user dictionary " + FileName + " were not stored.";
+        }
     }
+    Empty();
+    Modified = false;
+    Loaded = false;
+    return error;
 }
 
 Integer TUserDictionary::FindChange(bool Pair, const string& Text) const {
@@ -189,11 +208,22 @@ void TUserDictionary::Close() {
 }
 
 void TUserDictionary::Save() {
+    Write(TIniFile::DefaultLockWaitMs);
+}
+
+void TUserDictionary::Write(Integer LockWaitMs) {
     // Writing INI sections into a word list would destroy it.
     if (PlainList) return;
     TEnhancedINI ini(FileName);
+    ini.LockWaitMs = LockWaitMs;
     // Held from the read below to the write, so that no other program's save comes in between.
-    TIniBatch batch(ini);
+    std::optional<TIniBatch> batch;
+    try {
+        batch.emplace(ini);
+    } catch (const EIniFileLocked&) {
+        FWaitedInVain = true;
+        throw;
+    }
     // Words are many and pairs few: the words are read and merged only when the file changed meanwhile.
     const bool changed = ini.Fingerprint() != FKnownFile;
     TStringList merged;
@@ -228,6 +258,23 @@ void TUserDictionary::Save() {
     items.EndUpdate();
     ini.WriteList(AddedSection, AddedList, changed ? merged : Words);
     ini.WriteList(AutoCorrectSection, AutoCorrectList, items);
-    batch.Commit();
+    batch->Commit();
+    FWaitedInVain = false;
+    // The lists now hold what was written, so that the next save tells this program's changes from another
+    // program's by the file as it is now.
+    if (changed) {
+        Words.Clear();
+        AddSorted(Words, merged);
+    }
+    AutoCorrectFrom.BeginUpdate();
+    AutoCorrectTo.BeginUpdate();
+    AutoCorrectFrom.Clear();
+    AutoCorrectTo.Clear();
+    for (const auto& [from, to] : pairs) {
+        AutoCorrectFrom.Add(from);
+        AutoCorrectTo.Add(to);
+    }
+    AutoCorrectTo.EndUpdate();
+    AutoCorrectFrom.EndUpdate();
     RememberKnown(&ini);
 }

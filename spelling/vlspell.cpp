@@ -5,6 +5,9 @@
 #include "platform/rtl/SysUtils.h"
 #include "spelling/vlcfgfrm.h"
 
+#include <cstdio>
+#include <memory>
+
 const TIdentMap SelBehaviorIdents{
     {"sbNone", sbNone}, {"sbAvoid", sbAvoid},           {"sbAvoidUpDown", sbAvoidUpDown},
     {"sbMove", sbMove}, {"sbMoveUpDown", sbMoveUpDown},
@@ -89,11 +92,60 @@ VL_DEFINE_CLASS(TVelmicSpell, c) {
     c.Event("OnPositionDialog", &TVelmicSpell::OnPositionDialog);
 }
 
+std::function<void(TVelmicSpell&, TVelmicSpell::TOutcall)> TVelmicSpell::OutcallWatcher;
+
+// Hears of the end of what the component watches. Its links are its own: dropping them never drops a link
+// between the component and another that someone else asked for (an application control that holds the
+// component and wants to hear of its end).
+class TVelmicSpell::TWatch : public TComponent {
+public:
+    explicit TWatch(TVelmicSpell& Spell) : TComponent(nullptr), FSpell(Spell) {}
+
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override {
+        TComponent::Notification(AComponent, Operation);
+        if (Operation == opRemove) FSpell.Removed(AComponent);
+    }
+
+private:
+    TVelmicSpell& FSpell;
+};
+
+TComponent* TVelmicSpell::WatchLink() const {
+    return FWatch.get();
+}
+
 TVelmicSpell::TVelmicSpell(TComponent* AOwner)
-    : TComponent(AOwner), FLanguages(std::make_unique<TLanguages>()) {}
+    : TComponent(AOwner), FLanguages(std::make_unique<TLanguages>()), FWatch(std::make_unique<TWatch>(*this)) {}
+
+namespace {
+
+// Tells the person about a failure found while the component goes: through the application's error handling
+// from its message loop while the program runs, else (the program is ending, or the message is dropped
+// unshown) in one line on the standard error.
+void ReportWhileGoing(const string& Message) {
+    struct TReport {
+        string Text;
+        bool Shown = false;
+        ~TReport() {
+            if (!Shown) std::fprintf(stderr, "%s\n", Text.c_str());
+        }
+    };
+    auto report = std::make_shared<TReport>();
+    report->Text = Message;
+    if (Application->Terminated()) return;
+    Application->PostCall([report] {
+        report->Shown = true;
+        Application->HandleException(Exception(report->Text));
+    });
+}
+
+} // namespace
 
 TVelmicSpell::~TVelmicSpell() {
-    *Alive = false;
+    Life->Alive = false;
+    // Nothing watched may reach a component half destroyed.
+    FWatch.reset();
     // A configuration dialog in its modal run is freed by Setup once the run has returned, not from under it.
     if (ConfigDialog) {
         RemoveComponent(ConfigDialog);
@@ -105,11 +157,17 @@ TVelmicSpell::~TVelmicSpell() {
     if (Checking) {
         Checking = false;
         UnhookDialogOnDestroy();
-        Parser.reset();
+        // The parser's own code may be below on the stack (a write whose OnChange freed the component): it
+        // goes when the last of the component's callers has returned.
+        Life->Kept = std::move(Parser);
     }
     FLanguages.reset();
     Configuration.reset();
     RemoveAllListeners();
+    for (const auto& d : UserDictionaries) {
+        const string error = d->Release();
+        if (!error.empty()) ReportWhileGoing(error);
+    }
     UserDictionaries.clear();
     MainDictionaries.clear();
 }
@@ -129,7 +187,7 @@ void TVelmicSpell::UnhookDialogOnDestroy() {
         if (DialogControl && DialogControl->WordEdit) DialogControl->WordEdit->OnChange = nullptr;
     }
     if (OnFreeDialog && Dialog != OwnDialog)
-        OnFreeDialog(this, Dialog);
+        Outcall(ocFinal, [this] { OnFreeDialog(this, Dialog); });
     else
         delete OwnDialog;
     if (HelpEnabled && HelpSeparate) Application->HelpFile = SavedHelpFile;
@@ -206,7 +264,7 @@ void TVelmicSpell::SetConfigInAppDir(bool Value) {
 
 void TVelmicSpell::SetConfigAvailable(bool Value) {
     FConfigAvailable = Value;
-    if (DialogShown && DialogControl) DialogControl->DoChangeEnabled(this, ciOptions, Value);
+    if (DialogShown && DialogControl) Enable(ciOptions, Value);
 }
 
 void TVelmicSpell::SetMaxSuggestions(Integer Value) {

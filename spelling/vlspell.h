@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TConfigDialog;
@@ -187,6 +188,9 @@ public:
     // The near-miss run for the dialog: caption, mediator events, and afterwards the dialog action pressed
     // during the run (the last one).
     void BackgroundSuggest(const string& Word, TStrings& List, bool Full);
+    // Lets the application's messages run while the component waits for the person, as the near-miss run
+    // does between its steps.
+    void Pump();
 
     // ---- the spelling dialog's action entry ----
     void DoAction(TObject* Sender, Integer Code);
@@ -275,20 +279,33 @@ public:
     // message boxes) or an event handler of the application. Gone: the component has been freed, and nothing
     // of it may be touched any more. Ended: gone, or the check that was running when the token was taken has
     // ended (or, if none ran, one has begun).
+    struct TLife;
     class TLifeToken {
     public:
         explicit TLifeToken(const TVelmicSpell& Spell)
-            : FAlive(Spell.Alive), FSpell(Spell), FCheck(Spell.RunningCheck()) {}
-        bool Gone() const { return !*FAlive; }
+            : FLife(Spell.Life), FSpell(Spell), FCheck(Spell.RunningCheck()) {}
+        bool Gone() const;
         bool Ended() const { return Gone() || FSpell.RunningCheck() != FCheck; }
 
     private:
-        std::shared_ptr<bool> FAlive;
+        std::shared_ptr<TLife> FLife;
         const TVelmicSpell& FSpell;
         Integer FCheck;
     };
 
-    // ---- state ----
+    // The kinds of call out of the component: into the application's code (its handlers, a supplied
+    // dialog's events, listeners), a write into the checked text (the control's OnChange runs), a modal
+    // dialog or message box, the component's own message processing while it waits for the person (the
+    // walk's and the background run's), the wait loop of a start, the end of a check, and the destructor.
+    enum TOutcall : Byte { ocHandler, ocWrite, ocModal, ocPump, ocWait, ocFinish, ocFinal };
+    // Told of every call out once the called code has returned, as if it were that code: for tracing, and
+    // for tests that free things there. Not for applications.
+    static std::function<void(TVelmicSpell& Spell, TOutcall Kind)> OutcallWatcher;
+    // Calls out of the component in progress: any handler of the component, its dialogs or its parsers runs
+    // with this above 0.
+    Integer Outcalls() const { return FOutcalls; }
+
+    // ---- state ----    // ---- state ----
     bool DictionariesOpen = false;
     std::unique_ptr<TConfiguration> Configuration;
     TStringList IgnoreAllList;
@@ -330,14 +347,39 @@ protected:
     bool Designing() const { return ComponentState().Contains(csDesigning); }
     bool Loading() const { return ComponentState().Contains(csLoading) || Designing(); }
 
-    // Cleared when the component is destroyed; read through TLifeToken.
-    std::shared_ptr<bool> Alive = std::make_shared<bool>(true);
+public:
+    // What outlives the component while any of its callers is still on the stack.
+    struct TLife {
+        bool Alive = true;
+        // Entries of the component on the stack since the application's code was last called: an unwinding
+        // goes to the outermost of them.
+        Integer Entries = 0;
+        // The parser the component had when it went: parser code may still be on the stack below.
+        std::unique_ptr<TParser> Kept;
+    };
+
+protected:
+    std::shared_ptr<TLife> Life = std::make_shared<TLife>();
+
+    // Thrown by Outcall to unwind the component's frames, without touching anything of it, to its outermost
+    // entry: the component went away, or the check running at the call was lost or has ended.
+    struct TUnwind {};
+    // The one way out of the component into code that may free it or let the person act (see TOutcall).
+    // Afterwards the component must still live and, during a check (but for ocWait, ocFinish and ocFinal),
+    // the check must still run and not be lost; otherwise TUnwind, when an entry is there to catch it.
+    template <class F> void Outcall(TOutcall Kind, F&& Code);
+    // Runs the body of a method the application or the platform calls: an unwinding stops at the outermost
+    // entry. Returns whether the component still lives.
+    template <class F> bool Entry(F&& Body);
 
 private:
     // The not-found message of a main dictionary that did not open.
     void ReportMissingDictionary(const TDictionary& Dictionary);
+    // CheckWord's tests, within its entry.
+    void TestWord(const string& Word, bool& OK);
     void UnhookDialogOnDestroy();
     void FreeLivePopup();
+    Byte ShowLiveMenu(TComponent* Owner, Byte Flags, Integer X, Integer Y, string& Word, Integer Capacity);
 
     bool FAlwaysActive = false;
     bool FConfigInAppDir = true;
@@ -369,9 +411,9 @@ private:
     Integer RunningCheck() const { return Checking ? FCheckNumber : 0; }
     // OnCheckCanceled, then the end of the check, as when the person cancels.
     void CancelCheck();
-    // The check's text, a form the walk of CheckComponents is in, or the program went away: the check ends as
-    // cancelled without the completion message, and without events when the component's owner is being
-    // destroyed too (the handlers may belong to it).
+    // The check's text, its dialog or a form the walk of CheckComponents is in went away, or the program is
+    // told to end during a walk: the check ends as cancelled without the completion message, and without
+    // events when the component's owner is being destroyed too (the handlers may belong to it).
     void EndLostCheck();
     // A control being checked or a walked component is being freed.
     void SourceRemoved(TComponent* AComponent);
@@ -381,6 +423,10 @@ private:
     // Carries out Code and then, one after another, each action pressed during the background run of a stop
     // that the previous one led to.
     void CarryOutActions(TObject* Sender, Integer Code);
+    // Setup's body, within its entry.
+    void RunSetup();
+    // ContinueCheck's walk, within its entry.
+    void WalkOn();
     void StopAtWord();
     // The mediator's events, with the component as Sender.
     void Enable(Integer Index, bool Value = true);
@@ -408,6 +454,83 @@ private:
     TComponent* FCheckedControl = nullptr;  // named by the start; watched while the check runs
     std::vector<TComponent*> FWalkedLevels; // the components CheckComponentTree is in; null once freed
     bool FInnerAction = false;              // the next DoAction is CarryOutActions' own call
+    // Above 0 while the component does not wait for the person: application code, a write into the text, a
+    // modal dialog or a finishing check runs. The person's actions are deferred meanwhile.
+    Integer FBusy = 0;
+    Integer FOutcalls = 0;
+    bool FLost = false;              // the check's text, dialog or walked form went; it ends at the next wait
+    bool FInSetup = false;           // Options does nothing then
+    Integer FDeferred = acNothing;   // the last action pressed while the component was busy
+    Integer FDeferredCheck = 0;      // the check it was pressed in
+    bool FDuePosted = false;         // a call to RunDue is queued
+    // A lost check or a deferred action waits to be dealt with.
+    bool Due() const { return (FLost && Checking) || FDeferred != acNothing; }
+    void PostDue();
+    // From the message queue, while the component waits: ends a lost check, or carries out the deferred
+    // action if its check still runs.
+    void RunDue();
+    void Defer(Integer Code);
+    // Watches components through a link of its own, so that no link another component made is dropped.
+    class TWatch;
+    std::unique_ptr<TWatch> FWatch;
+    void Watch(TComponent* AComponent);
+    // The component's own link, null once it is being destroyed.
+    TComponent* WatchLink() const;
+    void Removed(TComponent* AComponent);
     bool FActionLoop = false;               // a CarryOutActions loop waits for the walk it started to return
     Integer FActionDue = acNothing;         // pressed during a background run, for that loop to carry out
 };
+
+inline bool TVelmicSpell::TLifeToken::Gone() const {
+    return !FLife->Alive;
+}
+
+template <class F> void TVelmicSpell::Outcall(TOutcall Kind, F&& Code) {
+    const std::shared_ptr<TLife> life = Life;
+    const Integer check = RunningCheck();
+    const bool waits = Kind == ocPump || Kind == ocWait;
+    const Integer busy = FBusy;
+    FBusy = waits ? 0 : busy + 1;
+    ++FOutcalls;
+    // Code of the application's that calls the component again enters it afresh.
+    const Integer entries = std::exchange(life->Entries, 0);
+    const auto restore = [&] {
+        life->Entries = entries;
+        if (!life->Alive) return;
+        --FOutcalls;
+        FBusy = busy;
+    };
+    try {
+        Code();
+        if (OutcallWatcher && Kind != ocFinal && life->Alive) OutcallWatcher(*this, Kind);
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+    if (Kind == ocFinal) return;
+    if (!life->Alive) {
+        if (entries > 0) throw TUnwind();
+        return;
+    }
+    // What was put off while the component was busy comes due now that it is not.
+    if (busy == 0 && Due()) PostDue();
+    const bool watched = check != 0 && Kind != ocWait && Kind != ocFinish;
+    if (watched && entries > 0 && (RunningCheck() != check || FLost)) throw TUnwind();
+}
+
+template <class F> bool TVelmicSpell::Entry(F&& Body) {
+    const std::shared_ptr<TLife> life = Life;
+    ++life->Entries;
+    try {
+        Body();
+    } catch (const TUnwind&) {
+        if (--life->Entries > 0) throw;
+        return life->Alive;
+    } catch (...) {
+        --life->Entries;
+        throw;
+    }
+    --life->Entries;
+    return life->Alive;
+}

@@ -44,7 +44,7 @@ void TVelmicSpell::CheckComponents(TComponent* Component) {
     WaitForCompletion = true;
     try {
         SetAlwaysActive(true);
-        CheckComponentTree(Component);
+        if (!Entry([&] { CheckComponentTree(Component); })) return;
     } catch (...) {
         if (!token.Gone()) {
             WaitForCompletion = wasWaiting;
@@ -63,7 +63,7 @@ void TVelmicSpell::CheckComponentTree(TComponent* Component) {
     // Watched while the walk is in it: a form closed at a stop ends that check, and the walk leaves the form.
     const size_t level = FWalkedLevels.size();
     FWalkedLevels.push_back(Component);
-    Component->FreeNotification(this);
+    Watch(Component);
     // The program told to end leaves the walk as well.
     const auto walkOn = [&] { return !token.Gone() && FWalkedLevels[level] && !Application->Terminated(); };
     try {
@@ -183,48 +183,58 @@ void TVelmicSpell::StartRangeCheck(Integer Kind, void* Source, Integer StartPos,
 
 void TVelmicSpell::RunCheck(std::unique_ptr<TParser> NewParser, bool SplitAffixes,
                             const std::function<void()>& Begin) {
-    Checking = true;
-    ++FCheckNumber;
-    const TLifeToken token(*this);
-    // Should the control the start named be freed (its form closed) before the check ends, the check ends as
-    // cancelled.
-    if (FCheckedControl) FCheckedControl->FreeNotification(this);
-    try {
-        EnsureConfiguration();
-        OpenDictionaries();
-        // A question or Setup on the way let messages run: the component or the control may have gone.
-        if (token.Ended()) {
-            if (!token.Gone() && !Checking) CloseDictionaries();
-            return;
+    // An entry of its own: what unwinds the start stops here, whoever called.
+    Entry([&] {
+        Checking = true;
+        ++FCheckNumber;
+        const TLifeToken token(*this);
+        // Should the control the start named be freed (its form closed) before the check ends, the check ends as
+        // cancelled.
+        Watch(FCheckedControl);
+        FLost = false;
+        try {
+            EnsureConfiguration();
+            OpenDictionaries();
+            // A question or Setup on the way let messages run: the component or the control may have gone.
+            if (FLost && !token.Ended()) EndLostCheck();
+            if (token.Ended()) {
+                if (!token.Gone() && !Checking) CloseDictionaries();
+                return;
+            }
+            WordCount = 0;
+            CurrentWord.clear();
+            FRecordDictionaries.clear();
+            if (!NewParser) {
+                // Nothing to check (a control no parser serves, a missing buffer): no event, no message.
+                Checking = false;
+                UnwatchCheckedControl();
+                CloseDictionaries();
+                return;
+            }
+            Parser = std::move(NewParser);
+            PrepareParser(*Parser);
+            if (SplitAffixes) ParseAffixes();
+            Begin();
+            DialogPlaced = false;
+            Parser->BeginCheck();
+            ContinueCheck();
+        } catch (const TUnwind&) {
+            // The check was lost on the way to its first stop: it ends in the wait below, or from the message
+            // queue.
+            if (token.Gone()) throw;
+        } catch (...) {
+            if (!token.Ended()) AbandonCheck();
+            throw;
         }
-        WordCount = 0;
-        CurrentWord.clear();
-        FRecordDictionaries.clear();
-        if (!NewParser) {
-            // Nothing to check (a control no parser serves, a missing buffer): no event, no message.
-            Checking = false;
-            UnwatchCheckedControl();
-            CloseDictionaries();
-            return;
-        }
-        Parser = std::move(NewParser);
-        PrepareParser(*Parser);
-        if (SplitAffixes) ParseAffixes();
-        Begin();
-        DialogPlaced = false;
-        Parser->BeginCheck();
-        ContinueCheck();
-    } catch (...) {
-        if (!token.Ended()) AbandonCheck();
-        throw;
-    }
-    if (!token.Gone() && WaitForCompletion) WaitForCheckEnd(token);
+        if (!token.Gone() && WaitForCompletion) WaitForCheckEnd(token);
+    });
 }
 
 void TVelmicSpell::AbandonCheck() {
     // An error must not leave the component checking for good: back to idle, then the error goes on.
     FFinishing = false;
     FLostEnd = leNone;
+    FLost = false;
     FreeDialog();
     Parser.reset();
     Checking = false;
@@ -235,22 +245,32 @@ void TVelmicSpell::AbandonCheck() {
 void TVelmicSpell::WaitForCheckEnd(const TLifeToken& Check) {
     // Waiting for the next event rather than asking again and again: an idle dialog costs no processor time.
     while (!Check.Ended()) {
-        if (Application->Terminated()) {
-            // The program is ending (its main form closed): the check ends as cancelled.
+        // What went away has gone by now: the check ends here, outside anybody's destruction.
+        if (FLost) {
             EndLostCheck();
+            continue;
+        }
+        if (Application->Terminated()) {
+            // The program is ending (its main form closed): the check ends as cancelled, with the completion
+            // message as after Cancel, but for a walk over a form, which the program takes down.
+            if (FWalkedLevels.empty())
+                CancelCheck();
+            else
+                EndLostCheck();
             return;
         }
-        Application->HandleMessage();
+        Outcall(ocWait, [] { Application->HandleMessage(); });
     }
 }
 
 void TVelmicSpell::CancelCheck() {
     const TLifeToken token(*this);
-    if (OnCheckCanceled && FLostEnd != leSilent) OnCheckCanceled(this);
+    if (OnCheckCanceled && FLostEnd != leSilent) Outcall(ocFinish, [this] { OnCheckCanceled(this); });
     if (!token.Ended()) FinishCheck(true);
 }
 
 void TVelmicSpell::EndLostCheck() {
+    FLost = false;
     if (!Checking || FFinishing) return;
     // A form frees what it owns before its own destruction shows in its component state.
     bool ownerGoing = false;
@@ -272,8 +292,12 @@ void TVelmicSpell::SourceRemoved(TComponent* AComponent) {
             level = nullptr;
             lost = true;
         }
-    // The parser must not read the freed control again; FinishCheck frees it without touching its text.
-    if (lost) EndLostCheck();
+    // The parser must not read the freed control again. The check ends once the destruction is over, from
+    // the loop that waits or the message queue; whatever of the check is on the stack unwinds first.
+    if (lost && Checking) {
+        FLost = true;
+        PostDue();
+    }
 }
 
 void TVelmicSpell::UnwatchCheckedControl() {
@@ -285,7 +309,7 @@ void TVelmicSpell::Unwatch(TComponent* AComponent) {
         std::find(FWalkedLevels.begin(), FWalkedLevels.end(), AComponent) != FWalkedLevels.end() ||
         std::find(Listeners.begin(), Listeners.end(), AComponent) != Listeners.end())
         return;
-    RemoveFreeNotification(AComponent);
+    if (WatchLink()) AComponent->RemoveFreeNotification(WatchLink());
 }
 
 void TVelmicSpell::PrepareParser(TParser& P) {
@@ -308,7 +332,11 @@ void TVelmicSpell::PrepareParser(TParser& P) {
 // ---- the walk ----
 
 void TVelmicSpell::ContinueCheck() {
-    if (!Parser) return;
+    Entry([this] { WalkOn(); });
+}
+
+void TVelmicSpell::WalkOn() {
+    if (!Parser || FLost) return;
     const TLifeToken token(*this);
     // A walk started while this one processed messages (an action resuming the check, or a new check after a
     // cancel) has taken over: this one must not walk on behind it.
@@ -350,7 +378,7 @@ void TVelmicSpell::ContinueCheck() {
                 parser->SelectWord();
                 parser->Undoing = true;
                 try {
-                    parser->ReplaceWord(replacement);
+                    Outcall(ocWrite, [&] { parser->ReplaceWord(replacement); });
                 } catch (...) {
                     parser->Undoing = false;
                     throw;
@@ -364,7 +392,7 @@ void TVelmicSpell::ContinueCheck() {
         }
         if (goOn) parser->GetNextWord(CurrentWord);
         if (Random() < 0.03) {
-            Application->ProcessMessages();
+            Outcall(ocPump, [] { Application->ProcessMessages(); });
             if (token.Ended() || walk != FWalkNumber) return;
         }
     }
@@ -393,7 +421,8 @@ void TVelmicSpell::StopAtWord() {
         Enable(ciOptions, ConfigAvailable());
         PositionDialog();
         if (token.Ended() || !Dialog) return;
-        Dialog->Show();
+        // Showing it deactivates the editor's form: the application's handlers run.
+        Outcall(ocHandler, [this] { Dialog->Show(); });
     } else if (!DialogPlaced) {
         Enable(ciOptions, ConfigAvailable());
         PositionDialog();
@@ -444,7 +473,7 @@ void TVelmicSpell::StopAtWord() {
         }
     }
     Enable(ciUndoLast, parser.CanUndo());
-    if (OnMisspelledWord) OnMisspelledWord(this);
+    if (OnMisspelledWord) Outcall(ocHandler, [this] { OnMisspelledWord(this); });
     if (token.Ended()) return;
     if (BackgroundSuggestions && !RepeatedWord && !MainDictionaries.empty() && DialogControl)
         BackgroundSuggest(GetLowerCase(word), *DialogControl->Suggestions->Items(), !autoSuggest);
@@ -455,31 +484,40 @@ void TVelmicSpell::StopAtWord() {
 void TVelmicSpell::FinishCheck(bool Canceled) {
     if (FFinishing) return;
     FFinishing = true;
-    // The handlers, the message box and the hand-back of the dialog may free the component.
+    // The handlers, the message box and the hand-back of the dialog may free the component. What the person
+    // presses meanwhile is put off, and dropped with the check.
     const TLifeToken token(*this);
-    try {
-        if (OnCheckComplete && FLostEnd != leSilent) OnCheckComplete(this);
-        if (token.Gone()) return;
-        if (DialogShown && Dialog) Dialog->SetVisible(false);
-        const bool show = EndShowMessage == emAlways || (EndShowMessage == emNoDialog && !DialogShown) ||
-                          (EndShowMessage == emExceptCancel && !Canceled);
-        if (show && FLostEnd == leNone) {
-            string text = GetString(0);
-            if (WordCountVisible) text += "\r\n\r\n" + GetString(1) + IntToStr(WordCount);
-            MessageDlg(text, mtInformation, {mbOK}, -1);
-            if (token.Gone()) return;
+    ++FBusy;
+    Entry([&] {
+        try {
+            if (OnCheckComplete && FLostEnd != leSilent) Outcall(ocFinish, [this] { OnCheckComplete(this); });
+            if (DialogShown && Dialog) Outcall(ocFinish, [this] { Dialog->SetVisible(false); });
+            const bool show = EndShowMessage == emAlways || (EndShowMessage == emNoDialog && !DialogShown) ||
+                              (EndShowMessage == emExceptCancel && !Canceled);
+            // Nor when the text or the dialog went away meanwhile.
+            if (show && FLostEnd == leNone && !FLost) {
+                string text = GetString(0);
+                if (WordCountVisible) text += "\r\n\r\n" + GetString(1) + IntToStr(WordCount);
+                Outcall(ocFinish, [&text] { MessageDlg(text, mtInformation, {mbOK}, -1); });
+            }
+            FreeDialog();
+            FreeParser(std::move(Parser));
+            FRecordDictionaries.clear();
+            // Not checking any more before the dictionaries close, so that they do close.
+            Checking = false;
+            FFinishing = false;
+            FLost = false;
+            --FBusy;
+            UnwatchCheckedControl();
+            if (!AlwaysActive() && DictionariesOpen) CloseDictionaries();
+        } catch (const TUnwind&) {
+            throw;
+        } catch (...) {
+            if (!token.Gone()) {
+                if (FFinishing) --FBusy;
+                AbandonCheck();
+            }
+            throw;
         }
-        FreeDialog();
-        if (token.Gone()) return;
-        FreeParser(std::move(Parser));
-        FRecordDictionaries.clear();
-        // Not checking any more before the dictionaries close, so that they do close.
-        Checking = false;
-        FFinishing = false;
-        UnwatchCheckedControl();
-        if (!AlwaysActive() && DictionariesOpen) CloseDictionaries();
-    } catch (...) {
-        if (!token.Gone()) AbandonCheck();
-        throw;
-    }
+    });
 }

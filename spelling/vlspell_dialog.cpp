@@ -13,11 +13,11 @@
 
 void TVelmicSpell::Enable(Integer Index, bool Value) {
     // A supplied dialog that leaves the event unassigned simply does not follow.
-    if (DialogControl) DialogControl->DoChangeEnabled(this, Index, Value);
+    if (DialogControl) Outcall(ocHandler, [&] { DialogControl->DoChangeEnabled(this, Index, Value); });
 }
 
 void TVelmicSpell::Caption(Integer Index, const string& Text) {
-    if (DialogControl) DialogControl->DoSetCaption(this, Index, Text);
+    if (DialogControl) Outcall(ocHandler, [&] { DialogControl->DoSetCaption(this, Index, Text); });
 }
 
 string TVelmicSpell::ReplacementText() const {
@@ -31,38 +31,39 @@ void TVelmicSpell::CreateDialog() {
     DialogShown = true;
     const TLifeToken token(*this);
     if (OnCreateDialog) {
-        OnCreateDialog(this, Dialog);
+        Outcall(ocHandler, [this] { OnCreateDialog(this, Dialog); });
         if (token.Ended()) return;
         OwnDialog = nullptr;
         // The form stays the application's: should it be freed during the check, the check must hear of it.
-        if (Dialog) Dialog->FreeNotification(this);
+        Watch(Dialog);
     } else {
         OwnDialog = new TVelmicSpellDialog(this);
         Dialog = OwnDialog;
     }
     if (!Dialog) {
-        MessageDlg("Could not locate Dialog Control.", mtError, {mbOK}, 0);
+        Outcall(ocModal, [] { MessageDlg("Could not locate Dialog Control.", mtError, {mbOK}, 0); });
         return;
     }
     Dialog->Font()->SetSize(8);
-    if (OnAfterCreate) OnAfterCreate(this, Dialog);
+    if (OnAfterCreate) Outcall(ocHandler, [this] { OnAfterCreate(this, Dialog); });
     if (token.Ended() || !Dialog) return;
 
     TDialogControl* control = FindDialogControl(*Dialog);
     // A mediator without its edit or list cannot carry a check either.
     if (!control || !control->WordEdit || !control->Suggestions) {
-        MessageDlg("Could not locate Dialog Control.", mtError, {mbOK}, 0);
+        Outcall(ocModal, [] { MessageDlg("Could not locate Dialog Control.", mtError, {mbOK}, 0); });
         return;
     }
     DialogControl = control;
     control->ActionHandler = [this](TObject* Sender, Integer Code) { DoAction(Sender, Code); };
     ResetDialog();
 
-    control->Suggestions->OnClick = [this](TObject* Sender) { SuggestionClick(Sender); };
+    // The form's events enter the component afresh: what unwinds under them stops there.
+    control->Suggestions->OnClick = [this](TObject* Sender) { Entry([&] { SuggestionClick(Sender); }); };
     control->Suggestions->OnDblClick = [this](TObject* Sender) { SuggestionDblClick(Sender); };
-    control->WordEdit->OnChange = [this](TObject* Sender) { WordEditChange(Sender); };
+    control->WordEdit->OnChange = [this](TObject* Sender) { Entry([&] { WordEditChange(Sender); }); };
     Dialog->OnCloseQuery = [this](TObject* Sender, bool& CanClose) { DialogCloseQuery(Sender, CanClose); };
-    Dialog->OnDeactivate = [this](TObject* Sender) { DialogDeactivate(Sender); };
+    Dialog->OnDeactivate = [this](TObject* Sender) { Entry([&] { DialogDeactivate(Sender); }); };
     Dialog->OnActivate = [this](TObject* Sender) { DialogActivate(Sender); };
 
     if (FLanguageIndex >= static_cast<Integer>(FLanguages->Modules.size())) FLanguageIndex = 0;
@@ -75,10 +76,10 @@ void TVelmicSpell::CreateDialog() {
         {ciErrorLabel, 17}, {ciActionLabel, 19}, {ciSuggestionsLabel, 20},
     };
     for (const auto& [index, text] : captions) Caption(index, GetString(text));
-    if (control->OnResize) control->DoResize(this);
+    if (control->OnResize) Outcall(ocHandler, [&] { control->DoResize(this); });
 
     ApplyDialogHelp(*Dialog, SavedHelpFile);
-    if (!HelpEnabled) control->DoChangeVisible(this, ciHelp, false);
+    if (!HelpEnabled) Outcall(ocHandler, [&] { control->DoChangeVisible(this, ciHelp, false); });
 }
 
 bool TVelmicSpell::ApplyDialogHelp(TForm& Form, string& Saved) {
@@ -123,8 +124,8 @@ void TVelmicSpell::FreeDialog() {
     TForm* form = Dialog;
     Dialog = nullptr;
     DialogControl = nullptr;
-    if (form && form != OwnDialog) form->RemoveFreeNotification(this);
-    if (OnFreeDialog) OnFreeDialog(this, form);
+    Unwatch(form);
+    if (OnFreeDialog) Outcall(ocFinish, [&] { OnFreeDialog(this, form); });
     // OwnDialog is cleared when the form is freed (a handler may have freed it).
     if (OwnDialog) {
         // The next stock dialog is again "VelmicSpellDialog", although this one is released only later.
@@ -139,26 +140,20 @@ void TVelmicSpell::DialogRemoved(TComponent* AComponent) {
     if (!AComponent) return;
     if (AComponent == OwnDialog) OwnDialog = nullptr;
     if (AComponent != Dialog) return;
-    // The application freed the dialog form during the check: the check ends as cancelled. A background run
-    // filling the form's list stops at its next test.
+    // The application freed the dialog form during the check: the check ends as cancelled, once the form is
+    // gone, from the loop that waits or the message queue; the form being freed is not handed back. A
+    // background run filling the form's list stops at its next test.
     Dialog = nullptr;
     DialogControl = nullptr;
+    DialogShown = false;
+    if (HelpEnabled && HelpSeparate) Application->HelpFile = SavedHelpFile;
     if (Suggesting) {
         SuggestAbort = true;
         PendingAction = acNothing;
     }
-    if (Checking && Parser) {
-        const TLifeToken token(*this);
-        // The form being freed cannot be handed back.
-        const TDialogEvent handBack = std::move(OnFreeDialog);
-        OnFreeDialog = nullptr;
-        try {
-            CancelCheck();
-        } catch (...) {
-            if (!token.Gone()) OnFreeDialog = handBack;
-            throw;
-        }
-        if (!token.Gone()) OnFreeDialog = handBack;
+    if (Checking) {
+        FLost = true;
+        PostDue();
     }
 }
 
@@ -175,7 +170,12 @@ void TVelmicSpell::ResetDialog() {
 void TVelmicSpell::DoAction(TObject* Sender, Integer Code) {
     // Every action goes through the loop of CarryOutActions, which calls back here for its own steps.
     if (!std::exchange(FInnerAction, false)) {
-        CarryOutActions(Sender, Code);
+        // Carried out only while the component waits for the person; otherwise put off.
+        if (FBusy > 0 || FFinishing || FLost) {
+            Defer(Code);
+            return;
+        }
+        Entry([&] { CarryOutActions(Sender, Code); });
         return;
     }
     // During background suggestions every button is deferred; only the last one pressed runs afterwards.
@@ -226,7 +226,7 @@ void TVelmicSpell::DoAction(TObject* Sender, Integer Code) {
     case acChangeAll: {
         const string text = ReplacementText();
         AddChangeAll(CurrentWord, text);
-        Parser->ReplaceWord(text);
+        Outcall(ocWrite, [&] { Parser->ReplaceWord(text); });
         ResetDialog();
         Parser->SetUndoAction(acChangeAll);
         if (options.Contains(soRecheck)) Parser->WordLength = 0;
@@ -236,11 +236,14 @@ void TVelmicSpell::DoAction(TObject* Sender, Integer Code) {
     case acChange:
         if (RepeatedWord) {
             Caption(ciChange, GetString(5));
-            Parser->ReplaceWord(" ");
-            Parser->DeleteSpace();
-            Parser->SetUndoAction(Parser->DeleteSpace() ? acDeleteWithSpace : acChange);
+            Outcall(ocWrite, [this] { Parser->ReplaceWord(" "); });
+            Outcall(ocWrite, [this] { Parser->DeleteSpace(); });
+            bool deleted = false;
+            Outcall(ocWrite, [&] { deleted = Parser->DeleteSpace(); });
+            Parser->SetUndoAction(deleted ? acDeleteWithSpace : acChange);
         } else {
-            Parser->ReplaceWord(ReplacementText());
+            const string text = ReplacementText();
+            Outcall(ocWrite, [&] { Parser->ReplaceWord(text); });
             if (options.Contains(soRecheck)) Parser->WordLength = 0;
         }
         ResetDialog();
@@ -313,6 +316,38 @@ void TVelmicSpell::CarryOutActions(TObject* Sender, Integer Code) {
     if (!token.Gone()) FActionLoop = outerLoop;
 }
 
+void TVelmicSpell::Defer(Integer Code) {
+    // Options again while the configuration dialog is up would free it under its own modal run.
+    if (!Checking || (Code == acOptions && FInSetup)) return;
+    FDeferred = Code;
+    FDeferredCheck = RunningCheck();
+    PostDue();
+}
+
+void TVelmicSpell::PostDue() {
+    if (FDuePosted) return;
+    FDuePosted = true;
+    Application->PostCall(
+        [this] {
+            FDuePosted = false;
+            RunDue();
+        },
+        this);
+}
+
+void TVelmicSpell::RunDue() {
+    // Still busy: the call out that keeps it so posts this again when it returns.
+    if (FBusy > 0 || FFinishing) return;
+    Entry([this] {
+        if (FLost) {
+            EndLostCheck();
+            return;
+        }
+        const Integer code = std::exchange(FDeferred, acNothing);
+        if (code != acNothing && Checking && FDeferredCheck == RunningCheck()) CarryOutActions(this, code);
+    });
+}
+
 TUserDictionary* TVelmicSpell::DictionaryOfRecord(const TUndo* Undo) const {
     const auto entry = std::find_if(FRecordDictionaries.begin(), FRecordDictionaries.end(),
                                     [Undo](const auto& e) { return e.first == Undo; });
@@ -328,7 +363,8 @@ void TVelmicSpell::UndoLast() {
     // (a "Delete" caption, buttons its replacement text enabled).
     ResetDialog();
     if (RepeatedWord) Caption(ciChange, GetString(5));
-    std::unique_ptr<TUndo> undo = Parser->PopUndo();
+    std::unique_ptr<TUndo> undo;
+    Outcall(ocWrite, [&] { undo = Parser->PopUndo(); });
     if (undo) {
         const string& word = undo->Word;
         switch (undo->Action) {
@@ -401,7 +437,7 @@ void TVelmicSpell::DialogCloseQuery(TObject* Sender, bool& CanClose) {
 }
 
 void TVelmicSpell::DialogDeactivate(TObject*) {
-    if (OnDeactivate) OnDeactivate(this);
+    if (OnDeactivate) Outcall(ocHandler, [this] { OnDeactivate(this); });
     if (HelpEnabled && HelpSeparate) Application->HelpFile = SavedHelpFile;
     // A word action pressed during the background run would run on the emptied edit once the run stops.
     if (Suggesting && SuggestAbort &&

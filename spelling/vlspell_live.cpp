@@ -9,10 +9,8 @@ void TVelmicSpell::AddListener(TComponent* Component, const TSpellNotifyEvent& M
     if (std::find(Listeners.begin(), Listeners.end(), Component) != Listeners.end()) return;
     Listeners.push_back(Component);
     ListenerMethods.push_back(std::make_unique<TSpellNotifyEvent>(Method));
-    // A listener owned elsewhere and freed without RemoveListener is dropped instead of called. The link is
-    // left in place by RemoveListener: it is shared with any link the listener asked for itself (an editor
-    // watching its spell checker), which must survive.
-    if (Component) Component->FreeNotification(this);
+    // A listener owned elsewhere and freed without RemoveListener is dropped instead of called.
+    Watch(Component);
 }
 
 void TVelmicSpell::RemoveListener(TComponent* Component) {
@@ -20,6 +18,7 @@ void TVelmicSpell::RemoveListener(TComponent* Component) {
     if (it == Listeners.end()) return;
     ListenerMethods.erase(ListenerMethods.begin() + (it - Listeners.begin()));
     Listeners.erase(it);
+    Unwatch(Component);
 }
 
 void TVelmicSpell::RemoveAllListeners() {
@@ -28,13 +27,17 @@ void TVelmicSpell::RemoveAllListeners() {
 
 void TVelmicSpell::NotifyListeners(Integer Code, TUndo* Data) {
     const TLifeToken token(*this);
-    // The count is read anew at each step: a listener may remove registrations while it is called.
-    for (size_t i = 0; i < ListenerMethods.size(); ++i) {
-        // A copy, so that a listener removing itself does not free the handler it is running in.
-        const TSpellNotifyEvent method = ListenerMethods[i] ? *ListenerMethods[i] : TSpellNotifyEvent();
-        if (method) method(this, Code, Data);
-        if (token.Gone()) return;
-    }
+    Entry([&] {
+        // The count is read anew at each step: a listener may remove registrations while it is called.
+        for (size_t i = 0; i < ListenerMethods.size(); ++i) {
+            // A copy, so that a listener removing itself does not free the handler it is running in.
+            const TSpellNotifyEvent method = ListenerMethods[i] ? *ListenerMethods[i] : TSpellNotifyEvent();
+            // A listener is told within the check's or the dialog's own work: the check it is told of may end
+            // or be lost meanwhile without its telling being cut short.
+            if (method) Outcall(ocFinish, [&] { method(this, Code, Data); });
+            if (token.Gone()) return;
+        }
+    });
 }
 
 void TVelmicSpell::ParserAction(TParser*, void*, Byte, TUndo* Undo) {
@@ -45,12 +48,19 @@ void TVelmicSpell::ParserUndo(TParser*, void*, Byte, TUndo* Undo) {
     NotifyListeners(2, Undo);
 }
 
+void TVelmicSpell::Watch(TComponent* AComponent) {
+    if (AComponent && WatchLink()) AComponent->FreeNotification(WatchLink());
+}
+
+void TVelmicSpell::Removed(TComponent* AComponent) {
+    if (AComponent == LivePopup) LivePopup = nullptr;
+    RemoveListener(AComponent);
+    DialogRemoved(AComponent);
+    SourceRemoved(AComponent);
+}
+
 void TVelmicSpell::Notification(TComponent* AComponent, TOperation Operation) {
-    if (Operation == opRemove) {
-        if (AComponent == LivePopup) LivePopup = nullptr;
-        RemoveListener(AComponent);
-        DialogRemoved(AComponent);
-        SourceRemoved(AComponent);
-    }
+    // The components the component owns (its dialogs), and any on its own form.
+    if (Operation == opRemove) Removed(AComponent);
     TComponent::Notification(AComponent, Operation);
 }

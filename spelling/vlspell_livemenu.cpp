@@ -24,15 +24,20 @@ constexpr Byte ResultOfTag[] = {0, 7, 6, 5, 4, 3, 2, 1};
 // Sets a value for the lifetime of the guard and puts the old one back on every exit.
 class TMaxSuggestionsGuard {
 public:
-    TMaxSuggestionsGuard(TVelmicSpell& Spell, Integer Value) : FSpell(Spell), FOld(Spell.MaxSuggestions()) {
+    TMaxSuggestionsGuard(TVelmicSpell& Spell, Integer Value)
+        : FSpell(Spell), FToken(Spell), FOld(Spell.MaxSuggestions()) {
         FSpell.SetMaxSuggestions(Value);
     }
-    ~TMaxSuggestionsGuard() { FSpell.SetMaxSuggestions(FOld); }
+    // Unless the component went meanwhile (a case handler freed it).
+    ~TMaxSuggestionsGuard() {
+        if (!FToken.Gone()) FSpell.SetMaxSuggestions(FOld);
+    }
     TMaxSuggestionsGuard(const TMaxSuggestionsGuard&) = delete;
     TMaxSuggestionsGuard& operator=(const TMaxSuggestionsGuard&) = delete;
 
 private:
     TVelmicSpell& FSpell;
+    const TVelmicSpell::TLifeToken FToken;
     Integer FOld;
 };
 
@@ -68,17 +73,24 @@ void TVelmicSpell::FreeLivePopup() {
     if (!LivePopup) return;
     TPopupMenu* menu = LivePopup;
     LivePopup = nullptr;
-    menu->RemoveFreeNotification(this);
+    if (WatchLink()) menu->RemoveFreeNotification(WatchLink());
     delete menu;
 }
 
 Byte TVelmicSpell::LiveMenu(TComponent* Owner, Byte Flags, Integer X, Integer Y, string& Word, Integer Capacity) {
+    Byte result = 0;
+    Entry([&] { result = ShowLiveMenu(Owner, Flags, X, Y, Word, Capacity); });
+    return result;
+}
+
+Byte TVelmicSpell::ShowLiveMenu(TComponent* Owner, Byte Flags, Integer X, Integer Y, string& Word,
+                                Integer Capacity) {
     // A component made in code has its configuration made here, as at a check start.
     EnsureConfiguration();
     FreeLivePopup();
     LivePopup = new TPopupMenu(Owner);
     // The owner may be freed while the menu is up; the notification then clears LivePopup.
-    LivePopup->FreeNotification(this);
+    Watch(LivePopup);
     const Integer serial = ++FLiveMenuSerial;
     const TLifeToken token(*this);
     try {
@@ -93,6 +105,8 @@ Byte TVelmicSpell::LiveMenu(TComponent* Owner, Byte Flags, Integer X, Integer Y,
             }
             Suggest(Word, list);
         }
+        // The case handlers may have freed the menu's owner, and with it the menu, or run another menu.
+        if (!LivePopup || serial != FLiveMenuSerial) return 0;
 
         const TNotifyEvent click = [this](TObject* Sender) { LiveMenuClick(Sender); };
         TMenuItem* root = LivePopup->Items();
@@ -123,15 +137,16 @@ Byte TVelmicSpell::LiveMenu(TComponent* Owner, Byte Flags, Integer X, Integer Y,
         }
     } catch (...) {
         // An unfinished menu is of no use to anybody; without an owner nobody else would free it.
-        FreeLivePopup();
+        if (!token.Gone()) FreeLivePopup();
         throw;
     }
 
     LiveChoice = 0;
     LiveChoiceText.clear();
-    LivePopup->Popup(X, Y);
+    TPopupMenu* popup = LivePopup;
+    Outcall(ocModal, [popup, X, Y] { popup->Popup(X, Y); });
     // The click of the chosen item arrives as a posted command.
-    Application->ProcessMessages();
+    Outcall(ocModal, [] { Application->ProcessMessages(); });
     // Another LiveMenu run from those messages has taken over (and its choice is its own), or the component
     // itself is gone: nothing of this menu is to be recorded.
     if (token.Gone()) return 0;

@@ -64,13 +64,14 @@ void TVelmicSpell::PositionDialog() {
     const Integer w = Dialog->Width();
     const Integer h = Dialog->Height();
     auto centre = [&] { Dialog->SetBounds(Screen->Width / 2 - w / 2, Screen->Height / 2 - h / 2, w, h); };
+    const TLifeToken token(*this);
     auto underSelection = [&] {
         const TSelBehavior saved = SelectionBehavior;
         SelectionBehavior = sbMove;
         try {
             AvoidSelection();
         } catch (...) {
-            SelectionBehavior = saved;
+            if (!token.Gone()) SelectionBehavior = saved;
             throw;
         }
         SelectionBehavior = saved;
@@ -109,7 +110,7 @@ void TVelmicSpell::PositionDialog() {
     case ipUserDefined:
         if (OnPositionDialog) {
             TForm* form = Dialog;
-            OnPositionDialog(this, form);
+            Outcall(ocHandler, [&] { OnPositionDialog(this, form); });
         } else
             centre();
         break;

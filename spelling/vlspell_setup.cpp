@@ -7,6 +7,12 @@
 void TVelmicSpell::Setup() {
     // In design mode there is no configuration to edit: the component reads no file then.
     if (Designing()) return;
+    // Once at a time: a second run would free the first one's dialog under its modal run.
+    if (FInSetup) return;
+    Entry([this] { RunSetup(); });
+}
+
+void TVelmicSpell::RunSetup() {
     EnsureConfiguration();
     // Kept here, not in SavedHelpFile: the spelling dialog's Options button runs Setup while that field holds
     // the application's own help file, which must survive.
@@ -19,6 +25,9 @@ void TVelmicSpell::Setup() {
     // touched after the run.
     const TLifeToken token(*this);
     TConfigDialog* dialog = nullptr;
+    // The dialog is modal: what the person presses in the spelling dialog meanwhile waits for its end.
+    FInSetup = true;
+    ++FBusy;
     try {
         dialog = ConfigDialog = new TConfigDialog(this, Configuration.get());
         ConfigDialog->SetCaption(GetString(22));
@@ -30,10 +39,10 @@ void TVelmicSpell::Setup() {
         if (!HelpEnabled) ConfigDialog->HelpButton->SetVisible(false);
         if (OnSetupCreate) {
             TForm* form = ConfigDialog;
-            OnSetupCreate(this, form);
+            Outcall(ocFinish, [&] { OnSetupCreate(this, form); });
         }
         // A run ended by the component's going answers False.
-        if (!token.Gone()) accepted = ConfigDialog->Execute();
+        if (!token.Gone()) Outcall(ocFinish, [&] { accepted = dialog->Execute(); });
         if (accepted && ConfigDialog->ResetIgnoreAllPressed()) IgnoreAllList.Clear();
         if (accepted && ConfigDialog->ResetChangeAllPressed()) {
             ChangeAllFrom.Clear();
@@ -52,6 +61,8 @@ void TVelmicSpell::Setup() {
     }
     delete ConfigDialog;
     ConfigDialog = nullptr;
+    FInSetup = false;
+    --FBusy;
     try {
         SyncDictionaries();
     } catch (...) {

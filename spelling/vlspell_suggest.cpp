@@ -21,7 +21,7 @@ void TVelmicSpell::MatchCaseList(TStringList& List, const string& Original) {
         string s = List[i];
         if (GetLowerCase(s) == s) {
             if (OnMatchCase)
-                OnMatchCase(this, s, Original);
+                Outcall(ocHandler, [&] { OnMatchCase(this, s, Original); });
             else
                 MatchCase(s, Original);
         }
@@ -31,14 +31,21 @@ void TVelmicSpell::MatchCaseList(TStringList& List, const string& Original) {
 }
 
 void TVelmicSpell::Suggest(const string& Word, TStrings& List) {
+    // The busy sign's events may let messages run: the dialog, with the list, may go meanwhile.
     const bool dialog = DialogShown && DialogControl;
     if (dialog) {
-        DialogControl->DoSuggestStart(this);
+        Outcall(ocHandler, [this] {
+            if (DialogControl) DialogControl->DoSuggestStart(this);
+        });
+        if (!DialogControl) return;
         if (DialogHourGlass && Dialog) Dialog->SetCursor(crHourGlass);
     }
+    const TLifeToken token(*this);
     auto end = [&] {
-        if (!dialog) return;
-        DialogControl->DoSuggestEnd(this);
+        if (!dialog || token.Gone()) return;
+        Outcall(ocHandler, [this] {
+            if (DialogControl) DialogControl->DoSuggestEnd(this);
+        });
         if (DialogHourGlass && Dialog) Dialog->SetCursor(crDefault);
     };
     try {
@@ -265,7 +272,7 @@ private:
     }
 
     void Pump() {
-        Application->ProcessMessages();
+        FSpell.Pump();
         if (FToken.Ended()) throw TEndGeneration();
     }
 
@@ -279,6 +286,10 @@ private:
 };
 
 } // namespace
+
+void TVelmicSpell::Pump() {
+    Outcall(ocPump, [] { Application->ProcessMessages(); });
+}
 
 void TVelmicSpell::GenerateNearMisses(const string& Word, TStrings& List, bool Full) {
     TNearMisses generator(*this, Word, List);
@@ -295,9 +306,9 @@ void TVelmicSpell::BackgroundSuggest(const string& Word, TStrings& List, bool Fu
     bool captioned = false;
     // Every way out of the run ends it alike; otherwise every dialog button would stay deferred for good.
     auto end = [&] {
-        if (DialogControl) DialogControl->DoBackgroundEnd(this);
-        if (captioned && Dialog) Dialog->SetCaption(GetString(3));
         Suggesting = false;
+        if (DialogControl) Outcall(ocHandler, [this] { DialogControl->DoBackgroundEnd(this); });
+        if (captioned && Dialog) Dialog->SetCaption(GetString(3));
     };
     try {
         const string busy = GetString(21);
@@ -305,7 +316,7 @@ void TVelmicSpell::BackgroundSuggest(const string& Word, TStrings& List, bool Fu
             Dialog->SetCaption(GetString(3) + " " + busy);
             captioned = true;
         }
-        if (DialogControl) DialogControl->DoBackgroundStart(this);
+        if (DialogControl) Outcall(ocHandler, [this] { DialogControl->DoBackgroundStart(this); });
         GenerateNearMisses(Word, List, Full);
     } catch (...) {
         if (!token.Gone()) {

@@ -45,7 +45,8 @@ void SplitAffixes(const string& Text, TStringList& List) {
 } // namespace
 
 void TVelmicSpell::ReportMissingDictionary(const TDictionary& Dictionary) {
-    MessageDlg(ExpandLineBreaks(GetString(62)) + "\r\n" + Dictionary.FileName, mtInformation, {mbAbort}, 0);
+    const string text = ExpandLineBreaks(GetString(62)) + "\r\n" + Dictionary.FileName;
+    Outcall(ocModal, [&text] { MessageDlg(text, mtInformation, {mbAbort}, 0); });
 }
 
 void TVelmicSpell::SyncDictionaries() {
@@ -147,9 +148,10 @@ void TVelmicSpell::OpenDictionaries() {
     if (DictionariesOpen || (made && FAlwaysActive)) return;
     if (MainDictionaries.empty()) {
         FAsking = true;
-        Integer answer;
+        Integer answer = mrNo;
         try {
-            answer = MessageDlg(ExpandLineBreaks(GetString(60)), mtInformation, {mbYes, mbNo}, 0);
+            const string text = ExpandLineBreaks(GetString(60));
+            Outcall(ocModal, [&] { answer = MessageDlg(text, mtInformation, {mbYes, mbNo}, 0); });
         } catch (...) {
             if (!token.Gone()) FAsking = false;
             throw;
@@ -174,6 +176,7 @@ void TVelmicSpell::OpenDictionaries() {
     } catch (...) {
         // The set is not open, so nothing in it may answer: the main dictionaries opened before the failure
         // are released, as CloseDictionaries would release them.
+        if (token.Gone()) throw;
         DictionariesOpen = false;
         for (auto& d : MainDictionaries) d->Close();
         throw;
@@ -245,14 +248,14 @@ string TVelmicSpell::GetAutoReplacement(const string& Word) {
 string TVelmicSpell::GetLowerCase(const string& Word) {
     if (!OnGetLowerCase) return AnsiLowerCase(Word);
     string result = Word;
-    OnGetLowerCase(this, result, Word);
+    Outcall(ocHandler, [&] { OnGetLowerCase(this, result, Word); });
     return result;
 }
 
 string TVelmicSpell::GetUpperCase(const string& Word) {
     if (!OnGetUpperCase) return AnsiUpperCase(Word);
     string result = Word;
-    OnGetUpperCase(this, result, Word);
+    Outcall(ocHandler, [&] { OnGetUpperCase(this, result, Word); });
     return result;
 }
 
@@ -270,6 +273,11 @@ bool TVelmicSpell::HasDigit(const string& Word) {
 
 void TVelmicSpell::CheckWord(const string& Word, bool& OK) {
     OK = false;
+    // The case handlers may free the component: the answer then stays not OK.
+    Entry([&] { TestWord(Word, OK); });
+}
+
+void TVelmicSpell::TestWord(const string& Word, bool& OK) {
     if (!Configuration) return;
     // A form equal to one tested already is not looked up again: the answer would be the same.
     if (IsKnownWord(Word)) {

@@ -1,4 +1,5 @@
 #include "platform/backend/QtPeers.h"
+#include "platform/backend/QtWindowManager.h"
 
 #include "platform/forms/Buttons.h"
 #include "platform/forms/ComCtrls.h"
@@ -26,6 +27,7 @@
 #include <QStyleOptionButton>
 #include <algorithm>
 #include <deque>
+#include <optional>
 #include <unordered_map>
 
 // ---------------------------------------------------------------------------------------------------------
@@ -530,28 +532,16 @@ public:
     }
     // The window manager maximised, minimised or restored the window (its title bar's button, a double click
     // on the title). It owns that, and the model follows; the bounds come with the window's own moves. A form
-    // whose WM_GETMINMAXINFO names a maximised place of its own is placed there by the model instead: the
-    // window manager's maximising is taken back, and each request toggles between that place and the
-    // bounds before. Only the window system's report counts as a request there: a change Qt announces when
-    // it is asked comes again as that report.
+    // whose WM_GETMINMAXINFO names a maximised place of its own is placed there by the model instead: each
+    // maximising by the window manager is a request that toggles the model between that place and the bounds
+    // before, and the window manager is brought to the model's bounds (Steer). Under X the server's own
+    // reports decide that (Answered); Qt's copy of the state is left to follow them.
     void WindowStateChanged(bool FromWindowSystem) {
         const Qt::WindowStates state = FForm->windowState();
         if (Form().OwnMaximisedPlace()) {
-            if (!(state & Qt::WindowMaximized)) return;
+            if (WmAvailable() || !(state & Qt::WindowMaximized)) return;
             FForm->setWindowState(state & ~Qt::WindowMaximized);
-            if (!FromWindowSystem) return;
-            QueueInput(&Control(), [](TControl& c) {
-                auto& f = static_cast<TCustomForm&>(c);
-                f.SetWindowState(f.WindowState() == wsMaximized ? wsNormal : wsMaximized);
-            });
-            // The window manager answers the taking back by putting the window where it was before, which
-            // may come after the model's place: its moves meanwhile are not the person's, and the model's
-            // place is given again once they are over.
-            FSettling.start();
-            QTimer::singleShot(SettleTime, Guard(), [this]() {
-                FForm->move(Form().Left(), Form().Top());
-                Changed(pcBounds);
-            });
+            if (FromWindowSystem) QueueInput(&Control(), ToggleMaximised);
             return;
         }
         const TWindowState now = state & Qt::WindowMinimized   ? wsMinimized
@@ -559,9 +549,43 @@ public:
                                                                : wsNormal;
         QueueInput(&Control(), [now](TControl& c) { static_cast<TCustomForm&>(c).UserWindowState(now); });
     }
+    // The X server reported a change the window manager made to the window. A form with a maximised place of
+    // its own takes the window manager's maximising as the person's request, once for each time the server
+    // shows the state turn maximised. While the window manager is being brought to the model's bounds, each
+    // report is an answer that shows how far it got; otherwise the model follows the frame.
+    void Answered(TWmAnswer Answer) {
+        if (!FForm->isVisible() || (Answer == TWmAnswer::Place && !FSteering) || !Form().OwnMaximisedPlace())
+            return;
+        const TWmWindow w = WmRead(FForm->winId());
+        if (!w.Known) return;
+        const bool maximisedNow = w.Maximised && !FServerMaximised;
+        FServerMaximised = w.Maximised;
+        if (maximisedNow) {
+            StartSteering(true);
+            QueueInput(&Control(), ToggleMaximised);
+        }
+        if (FSteering)
+            Steer(w, Answer);
+        else if (!w.Maximised)
+            QueueInput(&Control(), [](TControl& c) {
+                auto* peer = dynamic_cast<TFormPeer*>(TQtPeer::Of(&c));
+                if (peer && peer->Widget() && !peer->FSteering) peer->FollowServer();
+            });
+    }
     // The person moved or sized the window.
     void Framed() {
-        if (FPushing || (FSettling.isValid() && FSettling.elapsed() < SettleTime)) return;
+        if (FPushing) return;
+        if (WmAvailable() && Form().OwnMaximisedPlace()) {
+            // Read from the server when the model takes it: Qt reports the window manager's steps one by
+            // one and late, and reckons the frame from margins it may not have read again since the window
+            // manager changed them.
+            if (FSteering) return;
+            QueueInput(&Control(), [](TControl& c) {
+                auto* peer = dynamic_cast<TFormPeer*>(TQtPeer::Of(&c));
+                if (peer && peer->Widget() && !peer->FSteering) peer->FollowServer();
+            });
+            return;
+        }
         QueueInput(&Control(), [](TControl& c) {
             auto* peer = dynamic_cast<TFormPeer*>(TQtPeer::Of(&c));
             if (!peer || !peer->Widget()) return;
@@ -590,7 +614,9 @@ protected:
             const Integer menu = MenuHeight();
             const int w = std::max(1, f.ClientWidth());
             const int h = std::max(1, f.ClientHeight()) + menu;
-            if (FForm->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) {
+            if (FSteering) {
+                // Asked of the window manager directly (Steer).
+            } else if (FForm->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) {
                 // The window manager places a maximised window; the model's bounds follow it.
             } else if (f.BorderStyle() == bsSizeable || f.BorderStyle() == bsSizeToolWin) {
                 FForm->setMinimumSize(1, 1);
@@ -599,7 +625,7 @@ protected:
             } else {
                 FForm->setFixedSize(w, h);
             }
-            if (!(FForm->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) &&
+            if (!FSteering && !(FForm->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) &&
                 FForm->frameGeometry().topLeft() != QPoint(f.Left(), f.Top()))
                 FForm->move(f.Left(), f.Top());
             FForm->Client->setGeometry(0, menu, w, h - menu);
@@ -608,7 +634,10 @@ protected:
         }
         case pcVisible:
             FForm->Placed = false;
+            StopSteering();
+            FServerMaximised = false;
             if (f.Visible()) {
+                if (WmAvailable()) WmOnAnswer(AnswerOf);
                 TieToParentWindow();
                 FForm->show();
                 if (QGuiApplication::platformName() != QLatin1String("offscreen")) FForm->raise();
@@ -667,7 +696,10 @@ protected:
             if (icons.Contains(biSystemMenu)) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
             if (icons.Contains(biHelp)) flags |= Qt::WindowContextHelpButtonHint;
             if (f.FormStyle() == fsStayOnTop) flags |= Qt::WindowStaysOnTopHint;
-            if (FForm->windowFlags() != flags) {
+            // Compared with the flags last given, not with Qt's, which adds some of its own: a new set of flags
+            // takes the window from the screen and shows it again, which the window manager takes for a new one.
+            if (!FFlagsGiven || *FFlagsGiven != flags) {
+                FFlagsGiven = flags;
                 const bool shown = FForm->isVisible();
                 FForm->setWindowFlags(flags);
                 if (shown) {
@@ -675,15 +707,22 @@ protected:
                     FForm->show();
                 }
             }
-            // The model's window state reaches the window manager, which places a maximised window.
+            // The model's window state reaches the window manager, which places a maximised window; a window
+            // with a maximised place of its own is brought to the model's bounds instead.
+            bool steer = false;
             if (!f.OwnMaximisedPlace()) {
                 const Qt::WindowStates now = FForm->windowState();
                 Qt::WindowStates wanted = now & ~(Qt::WindowMaximized | Qt::WindowMinimized);
                 if (f.WindowState() == wsMaximized) wanted |= Qt::WindowMaximized;
                 if (f.WindowState() == wsMinimized) wanted |= Qt::WindowMinimized;
                 if (wanted != now) FForm->setWindowState(wanted);
+            } else if (f.WindowState() != FShownState) {
+                FShownState = f.WindowState();
+                steer = WmAvailable() && FForm->isVisible() && (FSteering || FForm->Placed);
+                if (steer) StartSteering(false);
             }
             Update(pcBounds);
+            if (steer) Steer(WmRead(FForm->winId()), TWmAnswer::Silence);
             break;
         }
         case pcMenu: {
@@ -789,10 +828,107 @@ private:
         }
     }
 
+    // The window manager's answer about one of the windows, to the form peer that shows it.
+    static void AnswerOf(WId Window, TWmAnswer Answer) {
+        QWidget* widget = QWidget::find(Window);
+        auto* peer = dynamic_cast<TFormPeer*>(TQtPeer::Of(widget));
+        if (peer && peer->Widget() == widget) peer->Answered(Answer);
+    }
+    static void ToggleMaximised(TControl& C) {
+        auto& f = static_cast<TCustomForm&>(C);
+        f.SetWindowState(f.WindowState() == wsMaximized ? wsNormal : wsMaximized);
+    }
+    // Where the model has the window: the frame's top-left corner and the window's own size.
+    QRect ModelWindow() const {
+        const TCustomForm& f = Form();
+        return QRect(f.Left(), f.Top(), std::max(1, f.ClientWidth()), std::max(1, f.ClientHeight()) + MenuHeight());
+    }
+    void StartSteering(bool ModelToFollow) {
+        FSteering = true;
+        FModelToFollow = ModelToFollow;
+        FAskedNormal = FAskedPlace = false;
+        FAsked = 0;
+    }
+    void StopSteering() {
+        FSteering = false;
+        FModelToFollow = false;
+        if (FReread) FReread->stop();
+    }
+    // One step towards the model's bounds from what the server showed (W): a maximised state is taken back
+    // first, then the place and size are asked for. A request is sent again only when an answer of its own kind
+    // (a new state for the one, a new place or size for the other) or a reading after a silence shows it not
+    // done: each request draws an answer, and asking at every answer would keep the window manager busy
+    // answering. Done when the server shows the window at the model's bounds and not maximised.
+    void Steer(const TWmWindow& W, TWmAnswer Answer) {
+        if (W.Maximised) {
+            if (!FAskedNormal || Answer == TWmAnswer::State || Answer == TWmAnswer::Silence) {
+                FAskedNormal = true;
+                Ask([this]() { WmAskNotMaximised(FForm->winId()); });
+            }
+            return;
+        }
+        if (FModelToFollow) return;
+        const QRect target = ModelWindow();
+        if (W.FrameTopLeft == target.topLeft() && W.Size == target.size()) {
+            StopSteering();
+            return;
+        }
+        if (!FAskedPlace || Answer == TWmAnswer::Place || Answer == TWmAnswer::Silence) {
+            FAskedPlace = true;
+            Ask([this, target]() { WmAskPlace(FForm->winId(), target.topLeft(), target.size()); });
+        }
+    }
+    // A window manager may take a request without a change to report: the server is read again when no
+    // answer has come for a while. One that has not given the place after MaxAsks requests is left where it
+    // put the window, and the model follows.
+    void Ask(const std::function<void()>& Request) {
+        if (++FAsked > MaxAsks) {
+            StopSteering();
+            QueueInput(&Control(), [](TControl& c) {
+                auto* peer = dynamic_cast<TFormPeer*>(TQtPeer::Of(&c));
+                if (peer && peer->Widget()) peer->FollowServer();
+            });
+            return;
+        }
+        Request();
+        if (!FReread) {
+            FReread = new QTimer(Guard());
+            FReread->setSingleShot(true);
+            QObject::connect(FReread, &QTimer::timeout, Guard(), [this]() { Answered(TWmAnswer::Silence); });
+        }
+        FReread->start(RereadTime);
+    }
+    // The model takes the bounds the server shows, once the window manager has placed the window (before, the
+    // server shows where Qt made it).
+    void FollowServer() {
+        if (!FForm->Placed) return;
+        const TWmWindow w = WmRead(FForm->winId());
+        if (!w.Known || w.Maximised) return;
+        const TRect inset = Insets();
+        Control().SetBounds(w.FrameTopLeft.x(), w.FrameTopLeft.y(), w.Size.width() + inset.Left + inset.Right,
+                            w.Size.height() + inset.Top + inset.Bottom);
+    }
+
     TFormWidget* FForm = nullptr;
     TMainMenu* FMenu = nullptr;
-    static constexpr int SettleTime = 400; // milliseconds
-    QElapsedTimer FSettling;
+    std::optional<Qt::WindowFlags> FFlagsGiven;
+    // Bringing the window manager to the model's bounds, for a form with a maximised place of its own.
+    bool FSteering = false;
+    // The person's maximising is queued to the model, which names the bounds.
+    bool FModelToFollow = false;
+    // The server showed the window maximised when last read.
+    bool FServerMaximised = false;
+    // A request to take back the maximised state, or for the place, has been sent.
+    bool FAskedNormal = false, FAskedPlace = false;
+    // Requests sent since the steering began.
+    int FAsked = 0;
+    TWindowState FShownState = wsNormal;
+    QTimer* FReread = nullptr;
+    // A window manager that has not given the place after this many requests is left where it put the
+    // window.
+    static constexpr int MaxAsks = 40;
+    // Read the server again when no answer came this long after a request (milliseconds).
+    static constexpr int RereadTime = 500;
 };
 
 // A widget outlives its peer until Qt deletes it; only a widget that still has its peer passes events on.

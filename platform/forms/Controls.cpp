@@ -37,6 +37,12 @@ std::unordered_map<HWND, TWinControl*>& HandleMap() {
     return map;
 }
 
+// The window found last: a run of messages to one window (a parser's walk) looks it up once.
+struct {
+    HWND Wnd = nullptr;
+    TWinControl* Control = nullptr;
+} LastFound;
+
 HWND NewHandle() {
     // Handles are never reused, so a message posted to a window that is gone finds nothing.
     static uintptr_t next = 0x10000;
@@ -554,12 +560,16 @@ void TWinControl::DestroyHandle() {
     }
     DestroyWnd();
     HandleMap().erase(FHandle);
+    if (LastFound.Wnd == FHandle) LastFound = {};
     FHandle = nullptr;
 }
 
 TWinControl* TWinControl::FindControl(HWND Wnd) {
+    if (Wnd && Wnd == LastFound.Wnd) return LastFound.Control;
     auto it = HandleMap().find(Wnd);
-    return it == HandleMap().end() ? nullptr : it->second;
+    if (it == HandleMap().end()) return nullptr;
+    LastFound = {Wnd, it->second};
+    return it->second;
 }
 
 void TWinControl::EnableAlign() {
@@ -689,6 +699,8 @@ void TWinControl::SetFocus() {
     if (!form || !Showing() || !EnabledInTree())
         throw EInvalidOperation("Cannot focus a disabled or invisible window");
     if (!form->Active()) form->Activate();
+    // The form deactivated may have run handlers that freed this control or its form.
+    if (!Exists(this) || !Exists(form)) return;
     if (form != this) form->SetActiveControl(this);
 }
 

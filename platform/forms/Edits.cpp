@@ -64,17 +64,21 @@ const std::vector<Integer>& TTextModel::Starts() const {
 }
 
 const std::vector<Integer>& TTextModel::Rows() const {
-    const Integer width = FHost.TextWrapWidth();
-    const TFontDesc font = FHost.TextFont();
-    const bool same = FRowsValid && FRowsRevision == FRevision && FRowsWidth == width && FRowsFont == font;
-    // Rows measured by the metrics stand in until the window can tell; ask it again each time until then.
-    if (same && (FRowsFromWindow || !FMultiLine)) return FRows;
+    // Asked for every row message, so a walk asks once or twice a word: when nothing has changed the rows
+    // kept are answered at once. A font change comes through LayoutChanged.
+    const bool same = FRowsValid && FRowsRevision == FRevision && FRowsWidth == FHost.TextWrapWidth();
+    // Rows measured by the metrics stand in until the window can tell; ask it again each time until then
+    // (a window that never lays the text out itself is not asked).
+    if (same && (FRowsFromWindow || !FMultiLine || !FHost.WindowLaysOutText())) [[likely]]
+        return FRows;
     std::vector<Integer> shown;
     if (FMultiLine && FHost.WindowRowStarts(shown)) {
         FRows.swap(shown);
         FRowsFromWindow = true;
     } else if (!same) {
         FRowsFromWindow = false;
+        const TFontDesc font = FHost.TextFont();
+        const Integer width = FHost.TextWrapWidth();
         const auto& lines = Starts();
         FRows.clear();
         FRows.reserve(lines.size());
@@ -92,8 +96,7 @@ const std::vector<Integer>& TTextModel::Rows() const {
     }
     FRowsValid = true;
     FRowsRevision = FRevision;
-    FRowsWidth = width;
-    FRowsFont = font;
+    FRowsWidth = FHost.TextWrapWidth();
     return FRows;
 }
 
@@ -116,6 +119,7 @@ bool TTextModel::SetText(const string& Value) {
     if (v == FText) return false;
     FText.swap(v);
     FStartsValid = false;
+    FObservers.Replaced(v, FText);
     FAnchor = FCaret = 0;
     const bool scrolled = FFirstVisible != 0 || FScrollX != 0;
     FFirstVisible = 0;
@@ -167,6 +171,7 @@ bool TTextModel::ReplaceSel(const string& Value, bool CanUndo) {
     if (!same) {
         Modified = true;
         FStartsValid = false;
+        FObservers.Replaced(start, length, static_cast<Integer>(v.size()));
     }
     ScrollCaret();
     Changed(!same, true);
@@ -221,12 +226,15 @@ Integer TTextModel::RowFromChar(Integer Index) const {
 }
 
 Integer TTextModel::RowLength(Integer Row) const {
-    const Integer start = RowIndex(Row);
-    if (start < 0) return 0;
-    const Integer line = LineFromChar(start);
-    const Integer lineEnd = LineIndex(line) + LineLength(line);
-    const Integer next = RowIndex(Row + 1);
-    return (next < 0 ? lineEnd : std::min(next, lineEnd)) - start;
+    const auto& r = Rows();
+    const auto rows = static_cast<Integer>(r.size());
+    if (Row < 0 || Row >= rows) return 0;
+    const Integer start = r[static_cast<size_t>(Row)];
+    // The row ends where the next one starts, or earlier at its line's break.
+    const auto& s = Starts();
+    const auto next = std::upper_bound(s.begin(), s.end(), start);
+    const Integer lineEnd = next == s.end() ? Length() : *next - 2;
+    return (Row + 1 < rows ? std::min(r[static_cast<size_t>(Row + 1)], lineEnd) : lineEnd) - start;
 }
 
 string TTextModel::Row(Integer Row) const {
@@ -312,6 +320,8 @@ bool TTextModel::Undo() {
     if (!FCanUndo) return false;
     // One level, as the original controls have: undoing again redoes.
     std::swap(FText, FUndoText);
+    FStartsValid = false;
+    FObservers.Replaced(FUndoText, FText);
     std::swap(FAnchor, FUndoAnchor);
     std::swap(FCaret, FUndoCaret);
     FAnchor = Clamp(FAnchor);
@@ -529,6 +539,11 @@ void TCustomEdit::WndProc(TMessage& Message) {
 
 TFontDesc TCustomEdit::TextFont() const {
     return Font()->Desc();
+}
+
+void TCustomEdit::FontChanged() {
+    FModel->LayoutChanged();
+    TWinControl::FontChanged();
 }
 
 void TCustomEdit::TextModelChanged() {
@@ -822,8 +837,21 @@ void TCustomMemo::SetAlignment(TAlignment Value) {
     PeerChanged(pcStyle);
 }
 
+TTextLayoutPeer* TCustomMemo::LayoutPeer() const {
+    TControlPeer* peer = Peer();
+    if (peer != FLayoutPeerOf) {
+        FLayoutPeerOf = peer;
+        FLayoutPeer = dynamic_cast<TTextLayoutPeer*>(peer);
+    }
+    return FLayoutPeer;
+}
+
+bool TCustomMemo::WindowLaysOutText() const {
+    return LayoutPeer() != nullptr;
+}
+
 bool TCustomMemo::WindowRowStarts(std::vector<Integer>& Starts) const {
-    auto* layout = dynamic_cast<TTextLayoutPeer*>(Peer());
+    TTextLayoutPeer* layout = LayoutPeer();
     return layout && layout->RowStarts(Starts);
 }
 

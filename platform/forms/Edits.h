@@ -11,6 +11,7 @@
 #pragma once
 
 #include "platform/forms/Controls.h"
+#include "platform/forms/TextObservers.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -41,6 +42,8 @@ public:
     virtual void ReadOnlyRequested(bool Value) = 0; // EM_SETREADONLY
     // Word wrap: the width in pixels a row may fill; 0 or below: each line is one row.
     virtual Integer TextWrapWidth() const { return 0; }
+    // Whether the host's window may lay the text out itself (WindowRowStarts may answer some time).
+    virtual bool WindowLaysOutText() const { return false; }
     // A host whose window lays the text out itself gives the start of each row as that window shows it;
     // false when it cannot tell (no window, or the window does not hold the model's text yet): the model then
     // wraps by the font's metrics.
@@ -62,6 +65,8 @@ public:
     Integer Length() const { return static_cast<Integer>(FText.size()); }
     // Goes up with every change of the text, so that a reader can tell whether what it read still holds.
     uint64_t Revision() const { return FRevision; }
+    // Told of every change of the text, whoever makes it (typing, code, messages, Undo).
+    TTextObservers& Observers() { return FObservers; }
     // Replaces the whole text; in a multi-line model a lone CR or LF becomes CR LF. The selection goes to
     // the start. Returns whether the text changed.
     bool SetText(const string& Value);
@@ -92,8 +97,8 @@ public:
     Integer RowFromChar(Integer Index) const; // a CR LF belongs to the row it ends; past the end: last row
     Integer RowLength(Integer Row) const;     // without a line break; 0 for a row that does not exist
     string Row(Integer Row) const;            // "" for a row that does not exist
-    // The host's layout changed in a way the model cannot see (its window laid the text out anew): rows are
-    // measured again when next asked. Text, wrap width and font changes are seen without it.
+    // The host's layout changed in a way the model cannot see (its window laid the text out anew, or its font
+    // changed): rows are measured again when next asked. Text and wrap width changes are seen without it.
     void LayoutChanged() { FRowsValid = false; }
 
     // ---- layout and scrolling (in rows) ----
@@ -135,14 +140,14 @@ private:
     Integer FUndoAnchor = 0, FUndoCaret = 0;
     mutable std::vector<Integer> FStarts; // start of each line
     mutable bool FStartsValid = false;
-    // The rows, kept between queries for the text revision, wrap width and font they were measured for.
+    // The rows, kept between queries for the text revision and wrap width they were measured for.
     mutable std::vector<Integer> FRows;
     mutable bool FRowsValid = false;
     mutable bool FRowsFromWindow = false;
     mutable uint64_t FRowsRevision = 0;
     mutable Integer FRowsWidth = 0;
-    mutable TFontDesc FRowsFont;
     uint64_t FRevision = 0;
+    TTextObservers FObservers;
     // The x that a run of Up, Down, Page Up and Page Down keeps to, and the caret and text it holds for.
     Integer FGoalX = 0;
     Integer FGoalCaret = -1;
@@ -209,6 +214,7 @@ public:
     void ReadOnlyRequested(bool Value) override { SetReadOnly(Value); }
 
 protected:
+    void FontChanged() override;
     TCustomEdit(TComponent* AOwner, bool MultiLine);
     TRect NonClientInsets() const override;
     void KeyAction(Word Key, TShiftState Shift) override;
@@ -275,6 +281,7 @@ public:
 
     // TTextHost: rows wrap at the client width less the text's one-pixel margins.
     Integer TextWrapWidth() const override { return FWordWrap ? ClientWidth() - 2 : 0; }
+    bool WindowLaysOutText() const override;
     bool WindowRowStarts(std::vector<Integer>& Starts) const override;
 
 protected:
@@ -284,6 +291,11 @@ protected:
     void CharAction(char Key) override;
 
 private:
+    // The window's peer, when it lays the text out itself; found again when the peer changes.
+    TTextLayoutPeer* LayoutPeer() const;
+    mutable TControlPeer* FLayoutPeerOf = nullptr;
+    mutable TTextLayoutPeer* FLayoutPeer = nullptr;
+
     std::unique_ptr<TMemoStrings> FLines;
     TScrollStyle FScrollBars = ssNone;
     bool FWordWrap = true;

@@ -232,7 +232,9 @@ void TCustomForm::SetActiveControl(TWinControl* Control) {
     TWinControl* previous = FActiveControl;
     FActiveControl = Control;
     if (Loading()) return;
+    // A handler of the control left may free the form or the control taking the focus.
     if (previous && TControl::Exists(previous)) previous->DoExit();
+    if (!TControl::Exists(this) || (Control && !TControl::Exists(Control))) return;
     if (FActiveControl == Control && Control) {
         Control->PeerChanged(pcFocus);
         Control->DoEnter();
@@ -653,14 +655,17 @@ void TApplication::PostCall(std::function<void()> Call, TComponent* Guard) {
 }
 
 void TApplication::Notification(TComponent* AComponent, TOperation Operation) {
+    // The calls queued for a component going away are dropped before anyone hears of it: what hears may
+    // let messages run, and they must not reach the half-destroyed component.
+    if (Operation == opRemove) {
+        for (TQueued& q : FQueue)
+            if (q.Guard == AComponent) {
+                q.Call = nullptr;
+                q.Guard = nullptr;
+            }
+        if (AComponent == FMainForm) FMainForm = nullptr;
+    }
     TComponent::Notification(AComponent, Operation);
-    if (Operation != opRemove) return;
-    for (TQueued& q : FQueue)
-        if (q.Guard == AComponent) {
-            q.Call = nullptr;
-            q.Guard = nullptr;
-        }
-    if (AComponent == FMainForm) FMainForm = nullptr;
 }
 
 bool TApplication::HandleOne() {

@@ -165,6 +165,11 @@ Integer TCustomTextPane::TextWrapWidth() const {
     return FWordWrap ? ClientWidth() - 2 : 0;
 }
 
+void TCustomTextPane::FontChanged() {
+    FModel->LayoutChanged();
+    TCustomControl::FontChanged();
+}
+
 Integer TCustomTextPane::CharFromPoint(Integer X, Integer Y) const {
     const TTextModel& m = *FModel;
     const Integer row =
@@ -246,6 +251,8 @@ void TCustomTextPane::TextModelChanged() {
     }
     FMarks = std::move(kept);
     TextEdited(start, removed, inserted);
+    // What the edit set going (live spelling and its handlers) may have freed the pane.
+    if (!Exists(this)) return;
     Invalidate();
     if (OnChange) OnChange(this);
 }
@@ -298,4 +305,10 @@ void TCustomTextPane::MouseDown(TMouseButton Button, TShiftState Shift, Integer 
 void TCustomTextPane::TypeText(const string& Value) {
     if (ReadOnly) return;
     FModel->ReplaceSel(Value, true);
+}
+
+TTextModel* TextModelOf(TControl* Control) {
+    if (auto* edit = dynamic_cast<TCustomEdit*>(Control)) return &edit->Model();
+    if (auto* pane = dynamic_cast<TCustomTextPane*>(Control)) return &pane->Model();
+    return nullptr;
 }

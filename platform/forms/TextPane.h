@@ -82,6 +82,7 @@ public:
     Integer TextWrapWidth() const override;
 
 protected:
+    void FontChanged() override;
     TRect NonClientInsets() const override;
     // The text changed from Start on: Removed characters gave way to Inserted ones (marks have followed).
     virtual void TextEdited(Integer Start, Integer Removed, Integer Inserted);
@@ -99,3 +100,7 @@ private:
     string FLastText; // the text before the latest change, to find what an edit touched
     bool FHideSelection = true;
 };
+
+// The text model behind one of our own text controls (an edit, a memo, a rich edit, a text pane and the
+// editors made from it); none for any other control.
+TTextModel* TextModelOf(TControl* Control);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -88,76 +90,199 @@ TLine ParseLine(string raw) {
     return line;
 }
 
-// A rewrite in place first appends a copy of the old content behind the file, in two marked lines around it:
-//   "\n;<tag> <old length>\n" then the copy, with ';' after each of its line breaks, then
-//   "\n;<tag> <where the copy starts> <new length> <new fingerprint> <old fingerprint>\n".
-// Every line of it reads as a comment, and a reader of this class sees through it: a file that ends in a
-// whole copy reads as the new content when the front holds all of it, and as the copy otherwise; one that
-// ends in a copy cut short reads as the content before it.
+// A rewrite in place first appends a copy of the old content behind the file (N: the file's length then, with
+// fingerprint R; L: the new content's length; P: at least max(N, L)):
+//   blanks up to P, "\n;<tag> N L R\n;", the copy with ';' after each of its line breaks, then
+//   "\n;<tag> N L <from P to the end mark> <new fingerprint> <copy's fingerprint> R <state>\n".
+// Every line of it reads as a comment. State is 0 while the front is as it was, 1 while the new content is
+// written over it, 2 once that write is whole. Only such a copy, whole and self-consistent at the very end of
+// the file, counts; so does one cut short behind a front that is still, byte for byte, the file its start
+// mark describes. Anything else that looks like it is ordinary text.
 const string RewriteTag = ";interrupted-save ";
 
-string Fingerprint(const string& text) {
+string Fingerprint(const string& text, size_t from = 0, size_t length = string::npos) {
     uint64_t h = 14695981039346656037ull;
-    for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    const size_t end = length == string::npos ? text.size() : from + length;
+    for (size_t i = from; i < end; ++i) h = (h ^ static_cast<unsigned char>(text[i])) * 1099511628211ull;
     char out[17];
     std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(h));
     return out;
 }
 
-// The decimal and hexadecimal fields of a mark line, or an empty list when the line is no mark.
-std::vector<string> MarkFields(const string& line) {
+string StartMark(size_t oldLength, size_t newLength, const string& oldFingerprint) {
+    return "\n" + RewriteTag + std::to_string(oldLength) + " " + std::to_string(newLength) + " " +
+           oldFingerprint + "\n;";
+}
+
+// The fields of the mark line that starts at text[at] ("\n;<tag> ..."), split at single blanks; none when the
+// line has no end or its fields run past end.
+std::vector<string> MarkFields(const string& text, size_t at, size_t end) {
     std::vector<string> fields;
-    size_t at = 0;
-    while (at < line.size()) {
-        const size_t end = std::min(line.find(' ', at), line.size());
-        if (end == at || line.find_first_not_of("0123456789abcdef", at) < end) return {};
-        fields.push_back(line.substr(at, end - at));
-        at = end + 1;
+    const size_t from = at + 1 + RewriteTag.size();
+    const size_t lineEnd = text.find('\n', from);
+    if (lineEnd == string::npos || lineEnd >= end || lineEnd - from > 200) return fields;
+    for (size_t i = from; i <= lineEnd;) {
+        const size_t next = std::min(text.find(' ', i), lineEnd);
+        fields.push_back(text.substr(i, next - i));
+        i = next + 1;
     }
     return fields;
 }
 
-// The fields of the mark line that starts at text[at] ("\n;<tag> ..."); none when it is no whole mark.
-std::vector<string> MarkAt(const string& text, size_t at) {
-    const size_t fieldsAt = at + 1 + RewriteTag.size();
-    const size_t lineEnd = text.find('\n', fieldsAt);
-    if (lineEnd == string::npos) return {};
-    return MarkFields(text.substr(fieldsAt, lineEnd - fieldsAt));
+// A length field: decimal digits as the writer spells them (no sign, no leading zero), within reach.
+bool ReadLength(const string& field, size_t& value) {
+    if (field.empty() || field.size() > 15 || field.find_first_not_of("0123456789") != string::npos ||
+        (field.size() > 1 && field[0] == '0'))
+        return false;
+    value = static_cast<size_t>(std::strtoull(field.c_str(), nullptr, 10));
+    return true;
 }
 
-size_t Number(const string& field) {
-    return static_cast<size_t>(std::strtoull(field.c_str(), nullptr, 10));
+bool IsFingerprint(const string& field) {
+    return field.size() == 16 && field.find_first_not_of("0123456789abcdef") == string::npos;
+}
+
+struct TRewriteCopy {
+    size_t Front = 0; // where the copy's start mark begins: the front is what stands before it
+    size_t OldLength = 0, NewLength = 0;
+    char State = '0';
+    string NewFingerprint;
+    string Old; // the copy, as the front read before the save
+};
+
+// The copy that text[0, end) ends with, when it ends with a whole, self-consistent one.
+std::optional<TRewriteCopy> FindRewriteCopy(const string& text, size_t end) {
+    if (end < 2 || text[end - 1] != '\n') return std::nullopt;
+    const size_t endAt = text.rfind('\n', end - 2);
+    if (endAt == string::npos || text.compare(endAt + 1, RewriteTag.size(), RewriteTag) != 0)
+        return std::nullopt;
+    const auto fields = MarkFields(text, endAt, end);
+    TRewriteCopy copy;
+    size_t tail = 0;
+    if (fields.size() != 7 || !ReadLength(fields[0], copy.OldLength) ||
+        !ReadLength(fields[1], copy.NewLength) || !ReadLength(fields[2], tail) || !IsFingerprint(fields[3]) ||
+        !IsFingerprint(fields[4]) || !IsFingerprint(fields[5]) || fields[6].size() != 1 ||
+        fields[6][0] < '0' || fields[6][0] > '2' || tail > endAt)
+        return std::nullopt;
+    copy.Front = endAt - tail;
+    const string start = StartMark(copy.OldLength, copy.NewLength, fields[5]);
+    if (tail < start.size() || text.compare(copy.Front, start.size(), start) != 0) return std::nullopt;
+    // The copy's line breaks are each followed by the ';' that makes the next line a comment.
+    copy.Old.reserve(tail - start.size());
+    for (size_t i = copy.Front + start.size(); i < endAt; ++i) {
+        const char c = text[i];
+        copy.Old += c;
+        if (c != '\r' && c != '\n') continue;
+        if (i + 1 >= endAt || text[i + 1] != ';') return std::nullopt;
+        ++i;
+    }
+    if (copy.Old.size() > copy.OldLength || Fingerprint(copy.Old) != fields[4]) return std::nullopt;
+    copy.State = fields[6][0];
+    copy.NewFingerprint = fields[3];
+    return copy;
+}
+
+// For text[0, end) that ends in a copy cut short while it was written: the length of the file before it. Its
+// start mark must be whole, stand behind blanks right after that length, name the fingerprint of all that
+// precedes it, and be followed by nothing but the copy's comment lines.
+std::optional<size_t> FindCopyCutShort(const string& text, size_t end) {
+    // Past the last line break that no ';' follows, every line is a comment line of a copy.
+    size_t from = 0;
+    for (size_t i = end; i-- > 0;)
+        if ((text[i] == '\r' || text[i] == '\n') && i + 1 < end && text[i + 1] != ';') {
+            from = i + 1;
+            break;
+        }
+    const string head = "\n" + RewriteTag;
+    std::vector<std::pair<size_t, string>> candidates; // the length before the mark, its fingerprint
+    for (size_t at = text.find(head, from); at != string::npos && at < end; at = text.find(head, at + 1)) {
+        const auto fields = MarkFields(text, at, end);
+        size_t oldLength = 0, newLength = 0;
+        if (fields.size() != 3 || !ReadLength(fields[0], oldLength) || !ReadLength(fields[1], newLength) ||
+            !IsFingerprint(fields[2]) || oldLength > at || newLength > at ||
+            text.find_first_not_of(' ', oldLength) < at)
+            continue;
+        candidates.emplace_back(oldLength, fields[2]);
+    }
+    // The fingerprints of all the lengths in one pass over the text.
+    std::vector<size_t> order(candidates.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return candidates[a].first < candidates[b].first; });
+    uint64_t h = 14695981039346656037ull;
+    size_t hashed = 0;
+    std::optional<size_t> found;
+    for (size_t i : order) {
+        for (; hashed < candidates[i].first; ++hashed)
+            h = (h ^ static_cast<unsigned char>(text[hashed])) * 1099511628211ull;
+        char out[17];
+        std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(h));
+        if (candidates[i].second == out && !found) found = candidates[i].first;
+    }
+    return found;
+}
+
+// What the front of a file ending in Copy holds, without the blanks that padded it up to the copy.
+size_t FrontLength(const string& text, const TRewriteCopy& copy, size_t contentLength) {
+    size_t end = copy.Front;
+    while (end > contentLength && text[end - 1] == ' ') --end;
+    return end;
+}
+
+// Where the content that a reader should see stands in text, when a rewrite in place left a copy: either in
+// the front (a length of text) or in the copy.
+struct TRewriteView {
+    bool FromCopy = false;
+    size_t FrontLength = 0;
+    bool OldFront = false; // the front is the file from before the save, which may end in a copy itself
+    string Old;
+};
+
+// One copy deep: a copy whose front is still the old file may sit on a file that itself ends in a copy (a
+// save that stopped while the previous one's front was half written).
+std::optional<TRewriteView> ViewOf(const string& text, size_t length) {
+    TRewriteView view;
+    const auto copy = FindRewriteCopy(text, length);
+    if (!copy) {
+        // Cut short while it was written: the save had not yet touched the file in front of it.
+        const auto before = FindCopyCutShort(text, length);
+        if (!before) return std::nullopt;
+        view.FrontLength = *before;
+        view.OldFront = true;
+        return view;
+    }
+    switch (copy->State) {
+    case '0': // the front is the file as it was before the save, or as a person has edited it since
+        view.FrontLength = FrontLength(text, *copy, copy->OldLength);
+        view.OldFront = true;
+        break;
+    case '1': // the new content was being written: the front holds it whole, or is provably torn
+        if (copy->NewLength <= copy->Front && Fingerprint(text, 0, copy->NewLength) == copy->NewFingerprint &&
+            text.find_first_not_of(' ', copy->NewLength) >= copy->Front) {
+            view.FrontLength = copy->NewLength;
+        } else {
+            view.FromCopy = true;
+            view.Old = copy->Old;
+        }
+        break;
+    default: // the new content was written whole: the front is it, or what a person made of it since
+        view.FrontLength = FrontLength(text, *copy, copy->NewLength);
+        break;
+    }
+    return view;
 }
 
 // The content a reader should see in text, which may end in a copy kept by a rewrite in place.
 string WithoutRewriteCopy(const string& text) {
-    const string head = "\n" + RewriteTag;
-    const size_t last = text.rfind(head);
-    if (last == string::npos) return text;
-    const auto end = MarkAt(text, last);
-    if (end.size() == 4 && text.find('\n', last + 1) == text.size() - 1) {
-        const size_t copyAt = Number(end[0]);
-        const size_t newLength = Number(end[1]);
-        if (copyAt > last || newLength > copyAt || text.compare(copyAt, head.size(), head) != 0) return text;
-        const size_t bodyAt = text.find('\n', copyAt + 1);
-        if (bodyAt == string::npos || bodyAt + 1 >= last || text[bodyAt + 1] != ';') return text;
-        string old;
-        for (size_t i = bodyAt + 2; i < last; ++i) {
-            old += text[i];
-            if ((text[i] == '\r' || text[i] == '\n') && i + 1 < last && text[i + 1] == ';') ++i;
-        }
-        if (Fingerprint(old) != end[3]) return text;
-        const bool whole = Fingerprint(text.substr(0, newLength)) == end[2] &&
-                           text.find_first_not_of(' ', newLength) >= copyAt;
-        return whole ? text.substr(0, newLength) : old;
+    size_t length = text.size();
+    for (int depth = 0; depth < 2; ++depth) {
+        const auto view = ViewOf(text, length);
+        if (!view) break;
+        if (view->FromCopy) return view->Old;
+        length = view->FrontLength;
+        if (!view->OldFront) break;
     }
-    // No whole copy: the save stopped while it made the copy, before it touched the old content in front.
-    for (size_t at = last; at != string::npos; at = at == 0 ? string::npos : text.rfind(head, at - 1)) {
-        const auto start = MarkAt(text, at);
-        if (start.size() == 1 && Number(start[0]) <= at)
-            return WithoutRewriteCopy(text.substr(0, Number(start[0])));
-    }
-    return text;
+    return length == text.size() ? text : text.substr(0, length);
 }
 
 } // namespace
@@ -340,14 +465,6 @@ TIniFile::TContent& TIniFile::Content() const {
     return *FContent;
 }
 
-namespace {
-
-// Long enough for any save another program may be making; short enough that a program that hangs with the
-// lock cannot make this one hang too.
-constexpr int LockWaitMs = 5000;
-
-} // namespace
-
 // An exclusive lock on the file, or on its folder while there is no file, which every save takes first. A
 // save that replaces the file leaves a waiting program with the lock of the old file; it notices and locks
 // the new one. One lock per file and process, shared by every TIniFile of the process that writes it: a
@@ -358,11 +475,15 @@ struct TIniFile::TLock {
         if (Descriptor >= 0) close(Descriptor); // lets the lock go
     }
 
-    static std::shared_ptr<TLock> Take(const string& FileName) {
+    static std::shared_ptr<TLock> Take(const string& FileName, Integer WaitMs) {
         static std::mutex guard;
+        // The locks this process holds now, by file. Each save through a new file makes a new inode, so the
+        // entries of locks let go are dropped here, which keeps the table as small as the locks held.
         static std::map<std::pair<dev_t, ino_t>, std::weak_ptr<TLock>> held;
         const string path = ResolveFileName(FileName);
         const string folder = ExtractFilePath(path);
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(WaitMs, 0));
         for (;;) {
             auto lock = std::make_shared<TLock>();
             lock->Descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); // no wait on a pipe
@@ -375,26 +496,31 @@ struct TIniFile::TLock {
             // written without a lock, as before there were any.
             if (lock->Descriptor < 0 || fstat(lock->Descriptor, &st) != 0) return lock;
             const std::lock_guard<std::mutex> hold(guard);
-            std::weak_ptr<TLock>& mine = held[{st.st_dev, st.st_ino}];
-            if (auto shared = mine.lock()) return shared;
-            for (int waited = 0; flock(lock->Descriptor, LOCK_EX | LOCK_NB) != 0; ++waited) {
+            std::erase_if(held, [](const auto& entry) { return entry.second.expired(); });
+            const std::pair<dev_t, ino_t> key{st.st_dev, st.st_ino};
+            if (const auto it = held.find(key); it != held.end())
+                if (auto shared = it->second.lock()) return shared;
+            // Time as it passes, not a count of naps: a loaded machine oversleeps every nap.
+            while (flock(lock->Descriptor, LOCK_EX | LOCK_NB) != 0) {
                 if (errno != EWOULDBLOCK && errno != EINTR) return lock;
-                if (waited >= LockWaitMs)
-                    throw EIniFileException(FileName, "the file is locked by another program");
+                if (std::chrono::steady_clock::now() >= deadline) throw EIniFileLocked(FileName);
                 usleep(1000);
             }
             struct stat now;
             const bool found = stat(path.c_str(), &now) == 0;
             if (missing ? !found : found && now.st_dev == st.st_dev && now.st_ino == st.st_ino) {
-                mine = lock;
+                held[key] = lock;
                 return lock;
             }
         }
     }
 };
 
+EIniFileLocked::EIniFileLocked(const string& FileName)
+    : EIniFileException(FileName, "the file is locked by another program") {}
+
 void TIniFile::BeginUpdate() {
-    if (FUpdateCount == 0) FLock = TLock::Take(FFileName);
+    if (FUpdateCount == 0) FLock = TLock::Take(FFileName, LockWaitMs);
     ++FUpdateCount;
 }
 
@@ -615,31 +741,52 @@ int ReadAll(int fd, string& text) {
 }
 
 // Rewrites target where it stands, for a file whose folder takes no new file or that may not be replaced.
-// The old content is first copied behind the file's end (see WithoutRewriteCopy), where no write of the new
-// content reaches it and which makes the file long enough for the new content; then the new content, padded
-// with blanks to cover every old byte, is written over the front in one write; then the file is cut to the
-// new length. A process killed at any step leaves a file that reads as the old content or the new one. When
-// a step fails, the old bytes are put back.
+// The old content is first copied behind the file's end (see FindRewriteCopy), where no write of the new
+// content reaches it and which makes the file long enough for the new content; the copy's state then says
+// that the front is being written; the new content, padded with blanks to cover every old byte, is written
+// over the front in one write; the state says it is whole; then the file is cut to the new length. A process
+// killed at any step leaves a file that reads as the old content or the new one. When a step fails, the old
+// bytes are put back.
 int RewriteInPlace(const string& target, const string& text) {
     const int fd = open(target.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) return errno;
     string raw;
     int reason = ReadAll(fd, raw);
+    // A copy an earlier save left, where the front holds what the file reads as, goes first: the file reads
+    // the same without it, and the copy made below then follows the file's own content.
+    for (int depth = 0; reason == 0 && depth < 2; ++depth) {
+        const auto view = ViewOf(raw, raw.size());
+        if (!view || view->FromCopy) break;
+        if (ftruncate(fd, static_cast<off_t>(view->FrontLength)) != 0) reason = errno;
+        raw.resize(view->FrontLength);
+    }
     if (reason != 0) {
         close(fd);
         return reason;
     }
     const string old = WithoutRewriteCopy(raw);
-    const size_t front = std::max(raw.size(), text.size());
-    string copy = string(front - raw.size(), ' ') + "\n" + RewriteTag + std::to_string(raw.size()) + "\n;";
+    const string start = StartMark(raw.size(), text.size(), Fingerprint(raw));
+    // The start mark goes in a write of its own within one page of the file, which a kill cannot cut short:
+    // once it is there, a copy cut short is known for one.
+    constexpr size_t Page = 4096;
+    size_t front = std::max(raw.size(), text.size());
+    if (front / Page != (front + start.size() - 1) / Page) front = (front / Page + 1) * Page;
+    string copy;
     for (char c : old) {
         copy += c;
         if (c == '\r' || c == '\n') copy += ';';
     }
-    copy += "\n" + RewriteTag + std::to_string(front) + " " + std::to_string(text.size()) + " " +
-            Fingerprint(text) + " " + Fingerprint(old) + "\n";
-    reason = WriteAt(fd, copy, static_cast<off_t>(raw.size()));
+    const size_t tail = start.size() + copy.size();
+    copy += "\n" + RewriteTag + std::to_string(raw.size()) + " " + std::to_string(text.size()) + " " +
+            std::to_string(tail) + " " + Fingerprint(text) + " " + Fingerprint(old) + " " + Fingerprint(raw) +
+            " 0\n";
+    const auto stateAt = static_cast<off_t>(front + start.size() + copy.size() - 2);
+    reason = WriteAt(fd, string(front - raw.size(), ' '), static_cast<off_t>(raw.size()));
+    if (reason == 0) reason = WriteAt(fd, start, static_cast<off_t>(front));
+    if (reason == 0) reason = WriteAt(fd, copy, static_cast<off_t>(front + start.size()));
+    if (reason == 0) reason = WriteAt(fd, "1", stateAt);
     if (reason == 0) reason = WriteAt(fd, text + string(front - text.size(), ' '), 0);
+    if (reason == 0) reason = WriteAt(fd, "2", stateAt);
     if (reason == 0 && ftruncate(fd, static_cast<off_t>(text.size())) != 0) reason = errno;
     if (reason != 0 && WriteAt(fd, raw, 0) == 0 && ftruncate(fd, static_cast<off_t>(raw.size())) != 0)
         errno = 0;
@@ -648,15 +795,19 @@ int RewriteInPlace(const string& target, const string& text) {
 }
 
 // Saves text as target. Where the folder allows, through a new file beside target renamed over it, so that
-// target is either the old file or the new one, never a mix; the new file takes the old one's permissions,
-// and its owner where this process may set it. Where no file can be made beside it, or the folder refuses the
-// rename, an existing target is rewritten in place. A target this process may not write is left alone. 0, or
-// the errno of the failure, with nothing left behind.
+// target is either the old file or the new one, never a mix, also after a power failure: the new file is on
+// the disk before the rename, and the folder after it. The new file takes the old one's owner and
+// permissions; a file whose owner this process cannot give the new file, or one with more names than this
+// (hard links, which a rename would part), is rewritten in place, as is an existing target where no file can
+// be made beside it or the folder refuses the rename. A target this process may not write is left alone. 0,
+// or the errno of the failure, with nothing left behind.
 int SaveFile(const string& target, const string& text) {
     struct stat st;
     const bool existed = stat(target.c_str(), &st) == 0;
     // The rename needs only the folder's permission: without this a read-only file would be replaced.
     if (existed && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return errno;
+    const bool regular = existed && S_ISREG(st.st_mode);
+    if (regular && st.st_nlink > 1) return RewriteInPlace(target, text);
     const string folder = ExtractFilePath(target);
     const string name = ExtractFileName(target);
     RemoveStaleTemporaries(folder, name);
@@ -672,19 +823,29 @@ int SaveFile(const string& target, const string& text) {
         }
     }
     if (fd < 0) return EEXIST;
-    if (existed && S_ISREG(st.st_mode)) {
-        // Failures here are no reason not to save: a file we cannot chown is still worth writing.
-        if (fchown(fd, st.st_uid, st.st_gid) != 0 && fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0)
-            errno = 0;
-        if (fchmod(fd, st.st_mode & 07777) != 0) errno = 0;
+    if (regular && (fchown(fd, st.st_uid, st.st_gid) != 0 || fchmod(fd, st.st_mode & 07777) != 0)) {
+        // Replacing the file would hand it to this user, or change who may read it.
+        close(fd);
+        unlink(temp.c_str());
+        return RewriteInPlace(target, text);
     }
     int reason = WriteAt(fd, text);
+    if (reason == 0 && fsync(fd) != 0) reason = errno;
     if (close(fd) != 0 && reason == 0) reason = errno;
     if (reason == 0 && rename(temp.c_str(), target.c_str()) != 0) reason = errno;
     if (reason != 0) unlink(temp.c_str());
     // A folder may refuse to have this file replaced although the file itself may be written: a sticky folder
     // (mode 1777) keeps another user's file from being renamed over.
     if (existed && (reason == EPERM || reason == EACCES)) return RewriteInPlace(target, text);
+    if (reason == 0) {
+        // The rename itself reaches the disk with the folder. The file is saved either way by now, so a
+        // folder that cannot be flushed (some file systems refuse) is no failure of the save.
+        const int dir = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            if (fsync(dir) != 0) errno = 0;
+            close(dir);
+        }
+    }
     return reason;
 }
 

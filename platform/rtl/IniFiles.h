@@ -1,8 +1,9 @@
 // INI files of "[section]" and "key=value" lines. Sections and keys match without regard to case; every write
 // is on disk when the call returns (or at the outermost EndUpdate), through a temporary file renamed over the
-// old, or rewritten in place where the folder takes no new file or the file may not be replaced. A write, or
-// a batch from BeginUpdate to EndUpdate, holds a lock that other programs using this class wait for, so what
-// a batch reads is the file as it stands until its own write.
+// old, or rewritten in place where the folder takes no new file, the file may not be replaced, its owner
+// could not be kept or it has more than one name. A write, or a batch from BeginUpdate to EndUpdate, holds a
+// lock that other programs using this class wait for, so what a batch reads is the file as it stands until
+// its own write. Programs that write the file without this class take no part in the lock.
 #pragma once
 
 #include "platform/rtl/Classes.h"
@@ -12,8 +13,17 @@
 #include <memory>
 #include <vector>
 
+// A save that gave up waiting for the lock another program holds on the file.
+class EIniFileLocked : public EIniFileException {
+public:
+    explicit EIniFileLocked(const string& FileName);
+};
+
 class TIniFile : public TObject {
 public:
+    // Long enough for any save another program may be making; short enough that a program that hangs with
+    // the lock cannot make this one hang too.
+    static constexpr Integer DefaultLockWaitMs = 5000;
     explicit TIniFile(const string& fileName); // no file access here
     ~TIniFile() override;                      // writes what a batch still holds, silently
     TIniFile(const TIniFile&) = delete;
@@ -50,9 +60,13 @@ public:
     // Writes between these reach the disk once, at the outermost EndUpdate; EndUpdate raises
     // EIniFileException when the file cannot be written, leaving the old file as it was. The outermost
     // BeginUpdate takes the lock of the file's folder (EIniFileException when another program holds it for
-    // more than a few seconds); the outermost EndUpdate lets it go.
+    // more than LockWaitMs); the outermost EndUpdate lets it go.
     void BeginUpdate();
     void EndUpdate();
+
+    // How long the outermost BeginUpdate (and so any write) waits for another program's lock before it
+    // raises EIniFileLocked, in milliseconds of time passed; 0 tries once.
+    Integer LockWaitMs = DefaultLockWaitMs;
 
 private:
     struct TContent;

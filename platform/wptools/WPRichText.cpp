@@ -140,6 +140,7 @@ void TWPRTFTextPaint::ReplaceSelection(const string& Text, TAttr Attr) {
     Locate(SelStart(), par, offset);
     Locate(SelStart() + SelLength(), endPar, endOffset);
     const Integer start = SelStart();
+    const Integer removed = SelLength();
 
     // The paragraph that holds the selection's start keeps what came before it and takes what follows it.
     TParagraph& first = FParagraphs[static_cast<size_t>(par)];
@@ -168,6 +169,7 @@ void TWPRTFTextPaint::ReplaceSelection(const string& Text, TAttr Attr) {
     TParagraph& p = FParagraphs[static_cast<size_t>(current)];
     p.Text += tail;
     p.Attrs.insert(p.Attrs.end(), tailAttrs.begin(), tailAttrs.end());
+    if (!FQuiet) FObservers.Replaced(start, removed, inserted);
     Changed();
     SetSelStart(start + inserted);
 }
@@ -401,10 +403,14 @@ string TWPRTFTextPaint::PlainText() const {
 }
 
 void TWPRTFTextPaint::SetPlainText(const string& Text) {
+    const Integer before = TextLength();
     FParagraphs.assign(1, TParagraph());
     FCursor = FAnchor = FCaret = 0;
     FVertOffset = 0;
+    FQuiet = true;
     ReplaceSelection(Text);
+    FQuiet = false;
+    FObservers.Replaced(0, before, TextLength());
     SetSelStart(0);
 }
 

@@ -98,6 +98,8 @@ public:
     // in it starts a new paragraph. The new characters take Attr. The cursor ends after the new text, with
     // nothing selected.
     void ReplaceSelection(const string& Text, TAttr Attr = {});
+    // Told of every change of the text, in these positions (a paragraph end counts one).
+    TTextObservers& Observers() { return FObservers; }
 
     // ---- the recorded selection ends: the anchor first, the cursor second ----
     bool HasSelection() const { return FAnchor != FCaret; }
@@ -139,6 +141,8 @@ private:
 
     TWPRichText& FOwner;
     std::vector<TParagraph> FParagraphs;
+    TTextObservers FObservers;
+    bool FQuiet = false; // a whole new text is told as one change
     Integer FCursor = 0;
     Integer FAnchor = 0, FCaret = 0;
     Integer FHorzOffset = 0, FVertOffset = 0;

@@ -35,6 +35,12 @@ public:
     }
     TControl& Control() override { return *Editor; }
     void Select(Integer Anchor, Integer Caret) override { Editor->RtfText()->SetSelection(Anchor, Caret); }
+    bool Typable() const override { return true; }
+    void SetCaret(Integer At) override { Select(At, At); }
+    void Type(Integer At, Integer Count, const string& Text) override {
+        Select(At, At + Count);
+        Editor->ReplaceSelection(Text);
+    }
 
     std::unique_ptr<TForm> FForm = std::make_unique<TForm>(nullptr);
     TWPRichText* Editor = nullptr;
@@ -58,6 +64,12 @@ public:
         Memo->SetSelLength(0);
         Memo->SetSelStart(Caret);
         Memo->SetSelLength(Anchor - Caret);
+    }
+    bool Typable() const override { return true; }
+    void SetCaret(Integer At) override { Select(At, At); }
+    void Type(Integer At, Integer Count, const string& Text) override {
+        Select(At + Count, At);
+        Memo->SetSelText(Text);
     }
 
     std::unique_ptr<TForm> FForm = std::make_unique<TForm>(nullptr);

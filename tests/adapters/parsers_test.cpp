@@ -2,6 +2,7 @@
 // starting at the caret, word rectangles, scrolling, a repeated word deleted and undone, and the words of
 // random texts compared with the memo parser's.
 #include "AdapterRigs.h"
+#include "platform/syntaxmemo/SyntaxMemo.h"
 
 namespace {
 
@@ -227,6 +228,23 @@ TEST(EditorParsers, RandomTextsGiveTheMemoParsersWords) {
         }
     }
     EXPECT_GT(total, 1500u);
+}
+
+// The person types while the check shows a later word, then Start and Undo Last: the editors tell every
+// change of their text, so the undo records follow it, and typing before a changed word (that word itself
+// included) is never written over.
+TEST(EditorParsers, UndoAfterTypingPutsBackOnlyTheCheckersChange) {
+    for (const TypedCase& c : TypedCases()) {
+        SCOPED_TRACE(c.Name);
+        std::vector<std::unique_ptr<ParserRig>> rigs;
+        for (auto& rig : EditorRigs(c.Text)) rigs.push_back(std::move(rig));
+        rigs.push_back(std::make_unique<ControlRig<TSyntaxMemo>>(c.Text, 3, "message-driven on a syntax memo"));
+        for (auto& rig : rigs) {
+            SCOPED_TRACE(rig->Name());
+            EXPECT_TRUE(rig->Parser().FollowsChanges());
+            EXPECT_EQ(UndoAfterTyping(*rig, c), c.Followed);
+        }
+    }
 }
 
 } // namespace

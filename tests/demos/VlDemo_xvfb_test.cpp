@@ -137,6 +137,55 @@ string Property(const string& Window, const string& Name) {
     return out;
 }
 
+// A window as the X server holds it, read with a desktop's own tools: where the window itself stands and how
+// large it is, the frame the window manager drew around it, and whether the window manager has it maximised.
+// Qt's and the model's pictures of the window are checked against it.
+struct TServerWindow {
+    TRect Client, Frame;
+    bool Maximised = false;
+};
+
+string Describe(const TRect& R) {
+    return IntToStr(R.Left) + "," + IntToStr(R.Top) + " " + IntToStr(R.Width()) + "x" + IntToStr(R.Height());
+}
+
+bool ReadServerWindow(const string& Window, TServerWindow& W) {
+    string info, extents, state;
+    if (!Run("xwininfo -id " + Window + " 2>/dev/null | tr '\\n' ' '", &info) ||
+        !Run("xprop -id " + Window + " _NET_FRAME_EXTENTS 2>/dev/null", &extents) ||
+        !Run("xprop -id " + Window + " _NET_WM_STATE 2>/dev/null", &state))
+        return false;
+    const auto number = [&info](const string& Label) {
+        const size_t at = info.find(Label);
+        return at == string::npos ? -1 : std::atoi(info.c_str() + at + Label.size());
+    };
+    const int x = number("Absolute upper-left X:"), y = number("Absolute upper-left Y:");
+    const int w = number("Width:"), h = number("Height:");
+    if (w <= 0 || h <= 0) return false;
+    int e[4] = {0, 0, 0, 0};
+    if (const size_t at = extents.find('='); at != string::npos)
+        std::sscanf(extents.c_str() + at + 1, " %d, %d, %d, %d", &e[0], &e[1], &e[2], &e[3]);
+    W.Client = Rect(x, y, x + w, y + h);
+    W.Frame = Rect(x - e[0], y - e[2], x + w + e[1], y + h + e[3]);
+    W.Maximised = state.find("MAXIMIZED") != string::npos;
+    return true;
+}
+
+// Waits (up to fifteen seconds) until Ready, given the server's window and asked on the main thread, answers "".
+bool WaitForServer(TPerson& P, const string& What, const string& Window,
+                   std::function<string(const TServerWindow&)> Ready) {
+    string why;
+    for (int i = 0; i < 150; ++i) {
+        TServerWindow w;
+        why = ReadServerWindow(Window, w) ? OnMain<string>([Ready, w]() { return Ready(w); })
+                                          : "the server does not show the window";
+        if (why.empty()) return true;
+        Pause(100);
+    }
+    P.Failure = "waiting for " + What + ": " + why;
+    return false;
+}
+
 // The client windows from bottom to top, as the window manager stacks them.
 std::vector<unsigned long> Stacking() {
     string out;
@@ -305,19 +354,59 @@ TEST(VlDemoXvfb, APersonAtADesktopUsesTheWindowManagerAndTheKeyboard) {
             }))
             return false;
         Pause(300);
+        // What the person sees is the server's window: Qt's picture of it, which clicks go by, must be the same,
+        // and the dialog's layout must fill it.
+        const string thesaurusWindow = WindowOf(p, thesaurus);
+        if (thesaurusWindow.empty()) return false;
+        const auto shown = [thesaurus](const TServerWindow& w) -> string {
+            TCustomForm* d = thesaurus();
+            if (w.Maximised) return "the window manager has it maximised, at " + Describe(w.Client);
+            if (QtWidgetGeometry(*d) != w.Client)
+                return "Qt has it at " + Describe(QtWidgetGeometry(*d)) + ", the server at " + Describe(w.Client);
+            if (w.Client.Width() != d->ClientWidth() || w.Client.Height() != d->ClientHeight())
+                return "the window is " + Describe(w.Client) + ", its layout " + IntToStr(d->ClientWidth()) + "x" +
+                       IntToStr(d->ClientHeight());
+            return "";
+        };
+        TServerWindow placed;
+        TRect undocked;
+        if (!WaitForServer(p, "the thesaurus dialog in its place", thesaurusWindow,
+                           [&](const TServerWindow& w) -> string {
+                               placed = w;
+                               undocked = thesaurus()->BoundsRect();
+                               return shown(w);
+                           }))
+            return false;
         if (!DoubleClickTitle(p, "the thesaurus dialog", thesaurus) ||
-            !p.WaitFor("the thesaurus dialog docked", [thesaurus]() -> string {
-                TCustomForm* d = thesaurus();
-                const TRect w = QtWidgetGeometry(*d);
-                if (d->WindowState() != wsMaximized) return "not maximised in the model";
-                if (d->BoundsRect() != Rect(Screen->Width - 340, 0, Screen->Width, Screen->Height))
-                    return "the model has it elsewhere";
-                if (w.Right > Screen->Width || w.Left < Screen->Width - 340 || w.Height() < Screen->Height / 2)
-                    return "the window stands at " + IntToStr(w.Left) + "," + IntToStr(w.Top) + " " +
-                           IntToStr(w.Width()) + "x" + IntToStr(w.Height());
-                return "";
-            }) ||
+            !WaitForServer(p, "the thesaurus dialog docked", thesaurusWindow,
+                           [thesaurus, shown](const TServerWindow& w) -> string {
+                               TCustomForm* d = thesaurus();
+                               if (d->WindowState() != wsMaximized) return "not maximised in the model";
+                               if (d->BoundsRect() != Rect(Screen->Width - 340, 0, Screen->Width, Screen->Height))
+                                   return "the model has it at " + Describe(d->BoundsRect());
+                               if (const string why = shown(w); !why.empty()) return why;
+                               // The frame differs from the model's by a few pixels at the edges.
+                               const TRect f = w.Frame;
+                               if (f.Top != 0 || f.Bottom > Screen->Height || f.Height() < Screen->Height - 8 ||
+                                   f.Right > Screen->Width || f.Right < Screen->Width - 8)
+                                   return "the frame stands at " + Describe(f);
+                               return "";
+                           }) ||
             !(p.Failure = Shot("thesaurus_docked")).empty() ||
+            !DoubleClickTitle(p, "the docked thesaurus dialog", thesaurus) ||
+            !WaitForServer(p, "the thesaurus dialog back in its place", thesaurusWindow,
+                           [thesaurus, shown, &placed, &undocked](const TServerWindow& w) -> string {
+                               TCustomForm* d = thesaurus();
+                               if (d->WindowState() != wsNormal) return "still maximised in the model";
+                               if (d->BoundsRect() != undocked)
+                                   return "the model has it at " + Describe(d->BoundsRect()) + ", not " +
+                                          Describe(undocked);
+                               if (w.Frame != placed.Frame || w.Client != placed.Client)
+                                   return "the window stands at " + Describe(w.Client) + ", before at " +
+                                          Describe(placed.Client);
+                               return shown(w);
+                           }) ||
+            !(p.Failure = Shot("thesaurus_undocked")).empty() ||
             !p.Click("Cancel", [thesaurus]() -> TControl* {
                 return static_cast<TThesaurusDialog*>(thesaurus())->CancelButton;
             }) ||

@@ -68,6 +68,32 @@ inline string RandomText(std::mt19937& rng, int pieces) {
     return s;
 }
 
+// An edit-like window that is none of ours: it answers the edit-control messages from a text of its own and
+// tells nobody of its changes, so a parser knows it by its messages alone.
+class TForeignMemo : public TWinControl, public TTextHost {
+public:
+    explicit TForeignMemo(TComponent* AOwner) : TWinControl(AOwner), FModel(*this, true) {}
+    TTextModel& Model() { return FModel; }
+    string Text() const override { return FModel.Text(); }
+    void SetText(const string& Value) override { FModel.SetText(Value); }
+    void SetWordWrap(bool Value) { FWrap = Value; }
+    void WndProc(TMessage& Message) override {
+        if (FModel.HandleMessage(Message)) return;
+        TWinControl::WndProc(Message);
+    }
+    TFontDesc TextFont() const override { return Font()->Desc(); }
+    Integer TextClientHeight() const override { return ClientHeight(); }
+    void TextModelChanged() override {}
+    void SelectionModelChanged() override {}
+    void ScrollModelChanged() override {}
+    void ReadOnlyRequested(bool) override {}
+    Integer TextWrapWidth() const override { return FWrap ? ClientWidth() - 2 : 0; }
+
+private:
+    TTextModel FModel;
+    bool FWrap = false;
+};
+
 // A control of class C placed on Form.
 template <class C> C* Place(TForm& Form, Integer Left, Integer Top, Integer Width, Integer Height) {
     auto* control = new C(&Form);
@@ -101,6 +127,8 @@ public:
     virtual bool Typable() const { return false; }
     virtual void SetCaret(Integer) {}
     virtual void Type(Integer /*At*/, Integer /*Count*/, const string& /*Text*/) {}
+    // The parser's walk shows rows of a wrapping control (its lines and columns count rows).
+    virtual bool Narrow() const { return false; }
 };
 
 class BufferRig : public ParserRig {
@@ -131,36 +159,40 @@ private:
     std::unique_ptr<TParser> FParser;
 };
 
-// A control on a form of its own, with the parser of the given kind (CreateParserOfKind).
+// A control on a form of its own, with the parser of the given kind (CreateParserOfKind). A Width gives a
+// wrapping control of that width (the message-driven parser then walks its rows); without one the control
+// does not wrap, so that every parser sees the same lines.
 template <class C> class ControlRig : public ParserRig {
 public:
-    ControlRig(const string& Text, Integer Kind, const char* Name) : FName(Name) {
+    ControlRig(const string& Text, Integer Kind, const char* Name, Integer Width = 0) : FName(Name) {
         FForm = std::make_unique<TForm>(nullptr);
         FForm->SetBounds(100, 50, 500, 400);
-        FControl = Place<C>(*FForm, 10, 20, 300, 200);
-        // Every parser sees the same lines: a wrapping memo would show the message-driven one rows.
-        if constexpr (!std::is_same_v<C, TEdit>) FControl->SetWordWrap(false);
+        FControl = Place<C>(*FForm, 10, 20, Width > 0 ? Width : 300, 200);
+        if constexpr (!std::is_same_v<C, TEdit>) FControl->SetWordWrap(Width > 0);
+        FNarrow = Width > 0 && Kind == 3;
         FControl->SetText(Text);
-        FParser = CreateParserOfKind(Kind, FControl);
+        if constexpr (std::is_same_v<C, TForeignMemo>)
+            FParser = std::make_unique<TWinAPIEditorSpellParser>(FControl);
+        else
+            FParser = CreateParserOfKind(Kind, FControl);
     }
     const char* Name() const override { return FName; }
     TParser& Parser() override { return *FParser; }
     string Text() const override { return FControl->Text(); }
     bool LineBased() const override { return !std::is_same_v<C, TEdit>; }
     bool Typable() const override { return true; }
-    void SetCaret(Integer At) override {
-        FControl->SetSelStart(At);
-        FControl->SetSelLength(0);
-    }
+    bool Narrow() const override { return FNarrow; }
+    void SetCaret(Integer At) override { Model().SetSel(At, At); }
     void Type(Integer At, Integer Count, const string& Text) override {
-        FControl->SetSelStart(At);
-        FControl->SetSelLength(Count);
-        FControl->SetSelText(Text);
+        Model().SetSel(At, At + Count);
+        Model().ReplaceSel(Text, true);
     }
     C& Control() { return *FControl; }
+    TTextModel& Model() { return FControl->Model(); }
 
 private:
     const char* FName;
+    bool FNarrow = false;
     std::unique_ptr<TForm> FForm;
     C* FControl = nullptr;
     std::unique_ptr<TParser> FParser;
@@ -209,4 +241,68 @@ inline void ExpectRepeatedWordRoundTrip(ParserRig& Rig, const string& Before, co
     EXPECT_EQ(p.RangeEnd, rangeEnd);
     p.GetNextWord(w);
     EXPECT_EQ(w, previous) << "the check resumes on the restored word";
+}
+
+// The person edits the text while the check shows a later word; then Start at the caret and Undo Last twice,
+// as the spelling dialog runs them, undo the change of the first word. Followed: the text afterwards where the
+// undo records follow every change of the text; Foreign: where the parser knows the text by its messages
+// alone (a control that tells nobody of its changes).
+struct TypedCase {
+    const char* Name;
+    string Text;
+    string Word, Replacement; // the word the check changes
+    Integer At, Count;  // what the person replaces (zero-based), while the check shows the second word
+    string Typed;
+    string Followed;
+    string Foreign;
+};
+
+inline const std::vector<TypedCase>& TypedCases() {
+    static const std::vector<TypedCase> cases = {
+        {"CorrectionCopiedBeforeIt", "qq zork", "qq", "cat", 0, 0, "cat ", "cat qq zork", "qq cat zork"},
+        {"CorrectionCopiedAfterAWord", "aa qq zork", "qq", "cat", 3, 0, "cat ", "aa cat qq zork", "aa qq cat zork"},
+        {"WordTypedBeforeItWithoutABlank", "qq zork", "qq", "cat", 0, 0, "x", "xcat zork", "xcat zork"},
+        {"LettersAddedAtItsEnd", "qq zork", "qq", "cat", 3, 0, "s", "cats zork", "cats zork"},
+        {"TypedInsideIt", "qq zork", "qq", "cat", 1, 0, "-", "c-at zork", "c-at zork"},
+        {"TypedOverIt", "qq zork", "qq", "cat", 0, 3, "dog", "dog zork", "dog zork"},
+        {"BlankAndWordAfterIt", "qq zork", "qq", "cat", 3, 0, " big", "qq big zork", "qq big zork"},
+        {"TextBeforeItDeleted", "aa qq zork", "qq", "cat", 0, 3, "", "qq zork", "cat zork"},
+        {"LineBreakTypedBeforeIt", "aa qq zork", "qq", "cat", 2, 1, "\r\n", "aa\r\nqq zork", "aa\r\ncat zork"},
+        {"TypedAfterEverything", "qq zork", "qq", "cat", 8, 0, " end", "qq zork end", "qq zork end"},
+    };
+    return cases;
+}
+
+// Runs the case on the rig (whose text is the case's text, with positions in the rig's own count) and
+// answers the text afterwards.
+inline string UndoAfterTyping(ParserRig& Rig, const TypedCase& C) {
+    TParser& p = Rig.Parser();
+    string w;
+    do {
+        p.GetNextWord(w);
+        if (p.Finished) {
+            ADD_FAILURE() << "no word " << C.Word;
+            return Rig.Text();
+        }
+        p.SelectWord();
+        p.PushUndo();
+    } while (w != C.Word);
+    p.ReplaceWord(C.Replacement);
+    p.GetNextWord(w);
+    p.SelectWord();
+    p.PushUndo();
+    Rig.Type(C.At, C.Count, C.Typed);
+    // Start: the walk goes on from the caret, which stands after what was typed.
+    Rig.SetCaret(C.At + static_cast<Integer>(C.Typed.size()));
+    p.RangeEnd = p.TextEnd();
+    p.StartAtCursor();
+    p.MoveToWordStart();
+    p.WordLength = 0;
+    for (int undo = 0; undo < 2; ++undo) {
+        p.GetNextWord(w);
+        p.SelectWord();
+        p.PushUndo();
+        EXPECT_NE(p.PopUndo(), nullptr);
+    }
+    return Rig.Text();
 }

@@ -418,4 +418,37 @@ TEST_F(ConfigMergeTest, TwoProcessesSavingOneConfigurationLoseNothing) {
     }
 }
 
+// Saves after a save that merged: what the other program changed stays through every later save of this one.
+// In one process, then with four real processes each adding a dictionary in three rounds, saving after each.
+TEST_F(ConfigMergeTest, SavesAfterAMergeKeepWhatTheOtherChanged) {
+    auto mine = Make();
+    {
+        auto theirs = Make();
+        theirs->Options.Include(soNumbers);
+        AddUser(*theirs, "three.udt");
+        theirs->Save();
+    }
+    mine->Options.Include(soDualCaps);
+    mine->Save();
+    mine->Mains[0]->Active = false;
+    mine->Save();
+    mine->Save();
+    EXPECT_EQ(Summary(*Make()), "a.dct- b.dct- | one.udt+ two.udt- three.udt- | one.udt | 519");
+    EXPECT_EQ(Summary(*mine), Summary(*Make()));
+
+    SetUp();
+    std::vector<TogetherJob> programs;
+    for (int p = 0; p < 4; ++p)
+        programs.push_back([&, p](const std::function<void()>& Together) {
+            auto config = Make();
+            Together();
+            for (int round = 0; round < 3; ++round) {
+                AddUser(*config, "p" + std::to_string(p) + "r" + std::to_string(round) + ".udt");
+                config->Save();
+            }
+        });
+    ASSERT_TRUE(RunTogether(programs));
+    EXPECT_EQ(Make()->Users.size(), 2u + 4 * 3);
+}
+
 } // namespace

@@ -144,19 +144,84 @@ TEST_F(MessageParser, UsesOnlyTheCountEmGetLineReturns) {
     EXPECT_THAT(Words(p), ElementsAre("alpha", "b", "ga"));
 }
 
-// A wrapping memo: the line messages count its rows, so this walk goes by rows and a word broken over two
-// rows comes as two; the memo parser walks the memo's lines and keeps it whole.
+// A wrapping memo: the line messages count its rows, so this walk goes by rows; a word broken over two rows
+// (the next row starts at the very next character) is still one word, found at its first row and column,
+// and each row the walk leaves is told.
 TEST_F(MessageParser, AWrappingMemoIsWalkedByRows) {
     Memo->SetWordWrap(true);
     Memo->SetWidth(66); // rows of 60 pixels: "aaaa bbbb " and ten "e"
     Memo->SetText("aaaa bbbb cccc\r\n" + string(18, 'e'));
     TWinAPIEditorSpellParser p(Memo);
-    EXPECT_THAT(Words(p), ElementsAre("aaaa", "bbbb", "cccc", string(10, 'e'), string(8, 'e')));
+    EXPECT_THAT(Words(p), ElementsAre("aaaa", "bbbb", "cccc", string(18, 'e')));
     EXPECT_THAT(Memo->Notes, ElementsAre(WordAt(1, 0), WordAt(6, 0), Left(0), WordAt(1, 1), Left(1),
-                                         WordAt(1, 2), Left(2), WordAt(1, 3), Left(3), End));
+                                         WordAt(1, 2), Left(2), Left(3), End));
     TCustomMemoParser m(Memo);
     EXPECT_THAT(Words(m), ElementsAre("aaaa", "bbbb", "cccc", string(18, 'e')));
 }
+
+// Words over the soft breaks of narrow wrapping memos: each is found once and whole, from the start or from a
+// caret in any of its pieces, and replaced whole; the walk goes on after the replacement however it flows.
+struct WrapCase {
+    const char* Name;
+    Integer Width; // rows of (Width - 6) / 6 characters
+    string Text;
+    Integer Caret; // where Start begins the walk; -1: from the text's start
+    std::vector<string> Words;
+    std::vector<std::pair<string, string>> Changes; // word, replacement
+    string After;
+    std::vector<Note> Notes; // none: not checked
+};
+
+const WrapCase WrapCases[] = {
+    {"WordOverTheBreak", 44, "so mesaage so", -1, {"so", "mesaage", "so"}, {{"mesaage", "cat"}}, "so cat so",
+     {}},
+    {"ReplacementWiderThanARow", 44, "so mesage so", -1, {"so", "mesage", "so"}, {{"mesage", "message"}},
+     "so message so", {}},
+    {"ShorterReplacementFlowsBack", 44, "so mesaage so", -1, {"so", "mesaage", "so"},
+     {{"mesaage", "a"}, {"so", "to"}}, "to a to", {}},
+    {"WordOverThreeRows", 30, "a abcdefghijk b", -1, {"a", "abcdefghijk", "b"}, {}, "a abcdefghijk b",
+     {WordAt(1, 0), Left(0), WordAt(1, 1), Left(1), Left(2), WordAt(4, 3), Left(3), End}},
+    {"CaretInTheLastPiece", 44, "so mesaage so", 10, {"mesaage", "so"}, {}, "so mesaage so", {}},
+    {"CaretAtThePiecesJoint", 44, "so mesaage so", 9, {"mesaage", "so"}, {}, "so mesaage so", {}},
+    {"CaretAfterARowOfBlanks", 44, "so    mesaage", 6, {"mesaage"}, {}, "so    mesaage", {}},
+    {"AddressOverTheBreak", 44, "x me@host.org y", -1, {"x", "me@host.org", "y"}, {}, "x me@host.org y", {}},
+    {"HardBreakIsNoJoint", 44, "abcdef\r\nghi", -1, {"abcdef", "ghi"}, {}, "abcdef\r\nghi", {}},
+};
+
+class WrappedWords : public MessageParser, public ::testing::WithParamInterface<WrapCase> {};
+
+TEST_P(WrappedWords, AreFoundAndReplacedWhole) {
+    const WrapCase& c = GetParam();
+    Memo->SetWordWrap(true);
+    Memo->SetWidth(c.Width);
+    Memo->SetText(c.Text);
+    TWinAPIEditorSpellParser p(Memo);
+    if (c.Caret >= 0) {
+        Memo->SetSelStart(c.Caret);
+        p.StartAtCursor();
+        p.WordLength = 0;
+    }
+    std::vector<string> words;
+    string w;
+    for (p.GetNextWord(w); !p.Finished; p.GetNextWord(w)) {
+        words.push_back(w);
+        EXPECT_EQ(Memo->Text().substr(static_cast<size_t>(p.Position - 1), w.size()), w) << "where it says";
+        EXPECT_EQ(Memo->Perform(EM_LINEINDEX, static_cast<WPARAM>(p.Line), 0) + p.Column, p.Position);
+        for (const auto& [from, to] : c.Changes)
+            if (w == from) {
+                p.SelectWord();
+                p.ReplaceWord(to);
+                break;
+            }
+    }
+    EXPECT_EQ(words, c.Words);
+    EXPECT_EQ(Memo->Text(), c.After);
+    if (!c.Notes.empty()) {
+        EXPECT_EQ(Memo->Notes, c.Notes);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WrappedWords, ::testing::ValuesIn(WrapCases), CaseName<WrapCase>);
 
 // A shorter replacement flows the word back onto the row before; the walk goes on after it there rather than
 // at its old row and column, which now lie inside the next word.

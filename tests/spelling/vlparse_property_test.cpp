@@ -3,6 +3,8 @@
 // person has typed since, leaves it alone.
 #include "ParserTestKit.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <gmock/gmock.h>
 #include <optional>
 
@@ -128,9 +130,11 @@ struct ExpectedRecord {
     bool Typed = false;    // the person has edited the text at or before it since
     bool Touched = false;  // a later change took away some of Left (it may have come back since)
     std::vector<int> LeftIds;
+    std::vector<int> BeforeIds; // every character before Left
 
     // Takes the two sides of Left, standing at At of the text.
     void Sides(const ExpectedText& T, long At) {
+        BeforeIds.assign(T.Ids.begin(), T.Ids.begin() + At);
         Before = T.IdAt(At - 1);
         After = T.IdAt(At + static_cast<long>(Left.size()));
         CharBefore = T.CharAt(At - 1);
@@ -152,6 +156,33 @@ struct ExpectedRecord {
         return At >= 0 && T.CharAt(At - 1) == CharBefore &&
                T.CharAt(At + static_cast<long>(Left.size())) == CharAfter;
     }
+
+    // Where a record that follows every change of the text stands: its own characters, all of them, in a row
+    // and in order (text typed inside them splits them); a deleted word's gap stays after what went before it
+    // (text typed at the gap comes after it).
+    long Follow(const ExpectedText& T) const {
+        if (Left.empty()) {
+            // Right after the nearest character before it that is still there.
+            for (auto it = BeforeIds.rbegin(); it != BeforeIds.rend(); ++it)
+                if (const auto at = T.IndexOf(*it)) return *at + 1;
+            return 0;
+        }
+        // (A replacement by the same text takes the characters' places: a record is found there as before,
+        // by its sides.)
+        const auto first = T.IndexOf(LeftIds.front());
+        if (!first) return Locate(T);
+        for (size_t i = 0; i < LeftIds.size(); ++i)
+            if (T.IdAt(*first + static_cast<long>(i)) != LeftIds[i]) return -1; // split by typing
+        return *first;
+    }
+    // What stands beside Left at At still bounds it as the characters there when the action was taken did:
+    // the same character, or, like them, no word character.
+    bool Bounded(const ExpectedText& T, long At) const {
+        auto bounds = [](int c) { return c < 0 || !std::strchr(DefaultWordChars, c); };
+        auto holds = [&](int now, int was) { return now == was || (bounds(now) && bounds(was)); };
+        return At >= 0 && holds(T.CharAt(At - 1), CharBefore) &&
+               holds(T.CharAt(At + static_cast<long>(Left.size())), CharAfter);
+    }
 };
 
 // Walks with random actions as the spell-check component takes them, with Start from another point, Undo
@@ -165,7 +196,9 @@ std::pair<int, int> RandomSession(ParserRig& rig, std::mt19937& rng, bool typing
     TParser& p = rig.Parser();
     p.MaxUndo = 100000;
     p.SetIgnoreHTML(rng() % 2);
-    p.IgnoreQuoted = rig.LineBased() && rng() % 2;
+    // A wrapping control's rows are no lines of the text: a row that continues a quoted line does not start
+    // with the quote, so quoted lines are left to the controls that show the text's own lines.
+    p.IgnoreQuoted = rig.LineBased() && !rig.Narrow() && rng() % 2;
     const Integer base = rig.Base();
     const string original = rig.Text();
     const Integer rangeEnd = p.RangeEnd;
@@ -173,9 +206,25 @@ std::pair<int, int> RandomSession(ParserRig& rig, std::mt19937& rng, bool typing
     std::vector<ExpectedRecord> records; // parallel to the parser's undo stack
     size_t resume = 0;
     int restored = 0, refused = 0;
+    // Where the control tells every change of its text, the records follow the person's typing: only typing
+    // that takes away, splits or joins a word to what an action left there excuses an undo that writes nothing.
+    const bool follows = p.FollowsChanges();
     // Every change but an undo's own: the records whose text it takes away are touched.
     auto change = [&](size_t At, size_t Count, const string& With) {
+        // A change over a gap takes away where the deleted word stood; text that replaces what ended at a gap
+        // stands before it.
+        std::vector<ExpectedRecord*> after;
+        if (follows)
+            for (ExpectedRecord& r : records)
+                if (r.Left.empty() && !r.BeforeIds.empty()) {
+                    const long g = r.Follow(expected);
+                    if (static_cast<long>(At) < g && static_cast<long>(At + Count) > g) r.Touched = true;
+                    if (Count > 0 && static_cast<long>(At + Count) == g) after.push_back(&r);
+                }
         const std::vector<int> removed = expected.Replace(At, Count, With);
+        for (ExpectedRecord* r : after)
+            r->BeforeIds.insert(r->BeforeIds.end(), expected.Ids.begin() + static_cast<long>(At),
+                                expected.Ids.begin() + static_cast<long>(At + With.size()));
         for (ExpectedRecord& r : records)
             for (int id : removed)
                 if (std::find(r.LeftIds.begin(), r.LeftIds.end(), id) != r.LeftIds.end()) r.Touched = true;
@@ -204,12 +253,31 @@ std::pair<int, int> RandomSession(ParserRig& rig, std::mt19937& rng, bool typing
         records.pop_back();
         const ExpectedRecord r = records.back();
         records.pop_back();
-        const long at = r.Locate(expected);
-        if (rig.Text() == before &&
-            (r.Typed || r.Touched || !r.Unchanged(expected, at) || r.Left == r.Restore)) {
+        long at = follows ? r.Follow(expected) : r.Locate(expected);
+        // A control that tells nothing of the person's typing leaves its records where they were: typing
+        // before one moves its text away, and where the same characters now stand there (with the same ones
+        // around them), the undo writes there. That is all it can do; any such place is taken. So too where
+        // later changes took away some of the record's text and put it back: which characters are its own is
+        // then a matter of where they stand.
+        if (((!follows && r.Typed) || r.Touched) && rig.Text() != before)
+            for (size_t i = expected.Text.find(r.Left); i != string::npos; i = expected.Text.find(r.Left, i + 1))
+                if (string(expected.Text).replace(i, r.Left.size(), r.Restore) == rig.Text()) {
+                    at = static_cast<long>(i);
+                    break;
+                }
+        const bool excused = follows ? r.Touched || !r.Bounded(expected, at)
+                                     : r.Typed || r.Touched || !r.Unchanged(expected, at);
+        if (rig.Text() == before && (excused || r.Left == r.Restore)) {
             refused += r.Left != r.Restore;
         } else {
-            ASSERT_GE(at, 0) << "an undo wrote where its record's text no longer is";
+            auto esc = [](string t) {
+                string o;
+                for (char ch : t) o += ch == '\r' ? string("\\r") : ch == '\n' ? string("\\n") : string(1, ch);
+                return o;
+            };
+            ASSERT_GE(at, 0) << "an undo wrote where its record's text no longer is: \"" << esc(r.Left) << "\" -> \""
+                             << esc(r.Restore) << "\" in \"" << esc(before) << "\" now \"" << esc(rig.Text())
+                             << "\" touched " << r.Touched << " typed " << r.Typed;
             expected.Replace(static_cast<size_t>(at), r.Left.size(), r.Restore, r.Kept);
             ASSERT_EQ(rig.Text(), expected.Text) << "an undo puts back exactly what its action changed";
             restored += r.Left != r.Restore;
@@ -225,6 +293,16 @@ std::pair<int, int> RandomSession(ParserRig& rig, std::mt19937& rng, bool typing
         EXPECT_GE(at, resume) << "the walk goes on after the last word or replacement";
         EXPECT_EQ(expected.Text.substr(at, static_cast<size_t>(p.WordLength)), word)
             << "the word is where it says";
+        // Whole (a wrapping control's rows cut no word): no word character just after an ordinary word. (Where
+        // it starts depends on where a Start or an undo took the walk, which may be inside a word the person
+        // or an automatic replacement has made.)
+        auto wordChar = [&](long i) {
+            const int c = expected.CharAt(i);
+            return c >= 0 && std::strchr(DefaultWordChars, c) != nullptr;
+        };
+        if (!p.SpecialWord) {
+            EXPECT_FALSE(wordChar(static_cast<long>(at) + p.WordLength)) << "the word ends where its word ends";
+        }
         if (::testing::Test::HasFailure()) return {};
         const size_t length = static_cast<size_t>(p.WordLength);
         resume = at + length;
@@ -287,9 +365,20 @@ std::pair<int, int> RandomSession(ParserRig& rig, std::mt19937& rng, bool typing
         if (rng() % 5 == 0) {
             if (typing && rig.Typable() && rng() % 2) {
                 static const char* const typed[] = {"x", "big ", " ", "zz yy", ""};
-                const string t = typed[rng() % std::size(typed)];
+                string t = typed[rng() % std::size(typed)];
                 size_t a = rng() % (expected.Text.size() + 1);
                 size_t n = std::min<size_t>(rng() % 3, expected.Text.size() - a);
+                // Or the person copies a correction: types the word the check put in, and a blank, just
+                // before it.
+                if (std::getenv("VL_NOCOPY") == nullptr && rng() % 2 && !records.empty()) {
+                    const ExpectedRecord& r = records[rng() % records.size()];
+                    const long at = follows ? r.Follow(expected) : r.Locate(expected);
+                    if (at >= 0 && !r.Left.empty()) {
+                        t = r.Left + " ";
+                        a = static_cast<size_t>(at);
+                        n = 0;
+                    }
+                }
                 // A person's key takes a line break whole.
                 auto inBreak = [&](size_t i) {
                     return i > 0 && i < expected.Text.size() && expected.Text.compare(i - 1, 2, "\r\n") == 0;
@@ -320,30 +409,57 @@ std::pair<int, int> RandomSession(ParserRig& rig, std::mt19937& rng, bool typing
     return {restored, refused};
 }
 
+// More rigs for the sessions: the message-driven parser on narrow wrapping memos (30 to 230 pixels, whose
+// rows cut words) and on a control that tells nobody of its changes.
+std::vector<std::unique_ptr<ParserRig>> MoreRigs(const string& Text, std::mt19937& Rng) {
+    std::vector<std::unique_ptr<ParserRig>> rigs;
+    auto width = [&] { return static_cast<Integer>(30 + Rng() % 201); };
+    rigs.push_back(std::make_unique<ControlRig<TMemo>>(Text, 3, "message-driven on a narrow memo", width()));
+    rigs.push_back(std::make_unique<ControlRig<TRichEdit>>(Text, 3, "message-driven on a narrow rich edit", width()));
+    rigs.push_back(std::make_unique<ControlRig<TForeignMemo>>(Text, 3, "message-driven on a foreign memo"));
+    rigs.push_back(
+        std::make_unique<ControlRig<TForeignMemo>>(Text, 3, "message-driven on a narrow foreign memo", width()));
+    return rigs;
+}
+
+// Rounds and seed of a session test; VL_ORACLE_ROUNDS and VL_ORACLE_SEED run more of them, or others.
+int Rounds(int Default) {
+    const char* v = std::getenv("VL_ORACLE_ROUNDS");
+    return v && std::atoi(v) > 0 ? std::atoi(v) : Default;
+}
+unsigned Seed(unsigned Default) {
+    const char* v = std::getenv("VL_ORACLE_SEED");
+    return v ? static_cast<unsigned>(std::strtoul(v, nullptr, 10)) : Default;
+}
+
+// The rigs of AllRigs draw from one generator, the further ones from another, so that adding rigs leaves
+// the sessions of the first as they were.
 TEST(AllParsers, ReplaceAndUndoKeepEveryOtherByte) {
-    std::mt19937 rng(4242);
-    for (int round = 0; round < 120; ++round) {
+    std::mt19937 rng(Seed(4242)), more(Seed(4242) + 1);
+    for (int round = 0, rounds = Rounds(120); round < rounds; ++round) {
         const string text = RandomText(rng, 2 + round % 30);
-        for (auto& rig : AllRigs(text)) {
-            SCOPED_TRACE(string(rig->Name()) + " on \"" + text + "\"");
-            RandomSession(*rig, rng, false);
-            if (HasFailure()) return;
-        }
+        for (auto* gen : {&rng, &more})
+            for (auto& rig : gen == &rng ? AllRigs(text) : MoreRigs(text, more)) {
+                SCOPED_TRACE(string(rig->Name()) + " on \"" + text + "\" round " + std::to_string(round));
+                RandomSession(*rig, *gen, false);
+                if (HasFailure()) return;
+            }
     }
 }
 
 TEST(AllParsers, UndoAfterThePersonTypedPutsBackOnlyWhatItFinds) {
-    std::mt19937 rng(2112);
+    std::mt19937 rng(Seed(2112)), more(Seed(2112) + 1);
     int restored = 0, refused = 0;
-    for (int round = 0; round < 120; ++round) {
+    for (int round = 0, rounds = Rounds(120); round < rounds; ++round) {
         const string text = RandomText(rng, 2 + round % 30);
-        for (auto& rig : AllRigs(text)) {
-            SCOPED_TRACE(string(rig->Name()) + " on \"" + text + "\"");
-            const auto [r, f] = RandomSession(*rig, rng, true);
-            restored += r;
-            refused += f;
-            if (HasFailure()) return;
-        }
+        for (auto* gen : {&rng, &more})
+            for (auto& rig : gen == &rng ? AllRigs(text) : MoreRigs(text, more)) {
+                SCOPED_TRACE(string(rig->Name()) + " on \"" + text + "\" round " + std::to_string(round));
+                const auto [r, f] = RandomSession(*rig, *gen, true);
+                restored += r;
+                refused += f;
+                if (HasFailure()) return;
+            }
     }
     // Both outcomes were met, so that neither side of the rule went untested.
     EXPECT_GT(restored, 100);

@@ -806,8 +806,9 @@ TEST_F(CheckTest, LongTextsToTheEnd) {
 }
 
 // Undo Last writes back only where the text is still as the action left it. The checker's own replacements
-// before a record (an automatic one, after Start from an earlier point) move the record with its word; the
-// person's typing before it leaves the text as it is, and the check goes on at the word on show.
+// before a record (an automatic one, after Start from an earlier point) move the record with its word, and so
+// does the person's typing before it, which the memo tells of: a deleted word comes back after what was typed,
+// and the check stops at it (or at the repetition) again.
 TEST_F(CheckTest, UndoLastWritesOnlyWhereTheTextIsAsTheActionLeftIt) {
     struct Case {
         const char* Name;
@@ -846,8 +847,8 @@ TEST_F(CheckTest, UndoLastWritesOnlyWhereTheTextIsAsTheActionLeftIt) {
          0,
          "big ",
          0,
-         "big so the , cat zork",
-         {"the", "zork", "big", "big", "big"}},
+         "big so the the, cat zork",
+         {"the", "zork", "big", "zork", "the"}},
         {"typing before a repeated word deleted with its space",
          "so the the cat zork",
          0,
@@ -855,8 +856,8 @@ TEST_F(CheckTest, UndoLastWritesOnlyWhereTheTextIsAsTheActionLeftIt) {
          0,
          "ab ",
          0,
-         "ab so the cat zork",
-         {"the", "zork", "ab", "ab", "ab"}},
+         "ab so the the cat zork",
+         {"the", "zork", "ab", "zork", "the"}},
         {"typing before a word changed to nothing",
          "so teh cat zork",
          0,
@@ -864,8 +865,8 @@ TEST_F(CheckTest, UndoLastWritesOnlyWhereTheTextIsAsTheActionLeftIt) {
          0,
          "big ",
          0,
-         "big so  cat zork",
-         {"teh", "zork", "big", "big", "big"}},
+         "big so teh cat zork",
+         {"teh", "zork", "big", "zork", "teh"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -7,7 +7,7 @@ if [ $# -lt 1 ]; then
     echo "usage: run_xvfb.sh <program> [arguments]" >&2
     exit 2
 fi
-for tool in Xvfb xdotool xprop openbox; do
+for tool in Xvfb xdotool xprop xwininfo openbox; do
     command -v "$tool" >/dev/null 2>&1 || { echo "run_xvfb.sh: $tool is missing (scripts/setup installs it)" >&2; exit 1; }
 done
 work=$(mktemp -d) || exit 1

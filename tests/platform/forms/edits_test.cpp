@@ -151,6 +151,13 @@ TEST_F(EditMessages, RowsFollowTheTextTheWidthAndTheFont) {
     EXPECT_GT(Memo->Perform(EM_GETLINECOUNT, 0, 0), 5);
     Memo->SetWordWrap(false);
     EXPECT_EQ(Memo->Perform(EM_GETLINECOUNT, 0, 0), 4);
+    // The rows are kept between messages: a font that comes from the parent measures them anew too.
+    Memo->SetWordWrap(true);
+    Memo->SetParentFont(true);
+    const LRESULT rows = Memo->Perform(EM_GETLINECOUNT, 0, 0);
+    EXPECT_EQ(Memo->Perform(EM_GETLINECOUNT, 0, 0), rows);
+    Form->Font()->SetSize(Form->Font()->Size() * 3);
+    EXPECT_GT(Memo->Perform(EM_GETLINECOUNT, 0, 0), rows);
     // A single-line edit never wraps.
     auto* edit = new TEdit(Form);
     edit->SetParent(Form);

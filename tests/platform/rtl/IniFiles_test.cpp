@@ -3,16 +3,31 @@
 #include "tests/support/StringItems.h"
 #include "tests/support/TempFolder.h"
 
+#include <chrono>
 #include <csignal>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <gmock/gmock.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <optional>
 #include <random>
+#include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's count of the bytes allocated and not yet freed.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
 
 using ::testing::ElementsAre;
 
@@ -543,6 +558,316 @@ TEST_F(RtlIniFile, InAStickyFolderAnotherUsersWritableFileIsRewrittenInPlace) {
         EXPECT_EQ(after.st_mode & 07777, c.Mode);
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(Path("sticky")), fs::directory_iterator()), 3);
+}
+
+// ---- The recovery copy of the rewrite in place ----
+
+const string Shared = "[s]\nk=v\nj=w\n";
+
+// Lines that look like the marks a rewrite in place leaves, but are no whole copy of one at the file's end,
+// are ordinary text: every key reads, and a write keeps every line.
+TEST_F(RtlIniFile, AMarkShapedLineIsOrdinaryTextKeptAsItIs) {
+    struct TCase {
+        string Name;
+        string Text;
+    };
+    const string fp = "0123456789abcdef";
+    const std::vector<TCase> cases = {
+        {"a one-field comment at the end", Shared + ";interrupted-save 0\n"},
+        {"a one-field comment at the start", ";interrupted-save 0\n" + Shared},
+        {"hexadecimal-looking fields",
+         Shared + ";interrupted-save abc\n;interrupted-save be\n;interrupted-save dead\n"},
+        {"a start mark of the right shape, nothing before it fingerprinted",
+         Shared + ";interrupted-save 0 0 " + fp + "\n;x\n"},
+        {"a start mark for the whole front, with a wrong fingerprint",
+         Shared + "\n;interrupted-save 12 12 " + fp + "\n;[s]\n;k=v\n"},
+        {"an end mark alone", Shared + ";interrupted-save 12 12 40 " + fp + " " + fp + " " + fp + " 2\n"},
+        {"a whole copy whose copy does not match its fingerprint",
+         Shared + "\n;interrupted-save 12 12 " + fp + "\n;[s]\n;k=x\n;interrupted-save 12 12 36 " + fp + " " +
+             fp + " " + fp + " 1\n"},
+        {"a mark in a key's value", "[s]\nk=;interrupted-save 0\nj=w\n"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Dir.Write("test.ini", c.Text);
+        TIniFile ini(Path());
+        EXPECT_EQ(ini.ReadString("s", "j", "?"), "w");
+        EXPECT_NE(ini.ReadString("s", "k", "?"), "?");
+        ini.WriteString("t", "x", "1");
+        EXPECT_EQ(Dir.Read("test.ini"), c.Text + "[t]\nx=1\n");
+    }
+}
+
+// Reading is linear in the file's size however many mark lines it holds.
+TEST_F(RtlIniFile, TwentyThousandMarkLinesReadAsComments) {
+    const string fp = "0123456789abcdef";
+    const std::vector<string> lines = {";interrupted-save 0", ";interrupted-save 7 7 " + fp,
+                                       ";interrupted-save 7 7 30 " + fp + " " + fp + " " + fp + " 1"};
+    for (const string& line : lines) {
+        SCOPED_TRACE(line);
+        string text = "[s]\nk=v\n";
+        for (int i = 0; i < 20000; ++i) text += line + "\n";
+        text += "j=w\n";
+        Dir.Write("test.ini", text);
+        const auto began = std::chrono::steady_clock::now();
+        TIniFile ini(Path());
+        EXPECT_EQ(ini.ReadString("s", "k", "?"), "v");
+        EXPECT_EQ(ini.ReadString("s", "j", "?"), "w");
+        // Milliseconds in fact (bench_userdict measures it); a file read in quadratic time took minutes.
+        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(10));
+    }
+}
+
+// Runs Save in a child process that the kernel kills at its first call of system call Number (whose third
+// argument is Count, when given), before the call is made. True when the child was killed there.
+bool KilledAt(long Number, std::optional<unsigned> Count, const std::function<void()>& Save) {
+    const pid_t child = fork();
+    if (child == 0) {
+        std::vector<sock_filter> filter = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(Number), 0,
+                     static_cast<__u8>(Count ? 3 : 1)),
+        };
+        if (Count) {
+            filter.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])));
+            filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, *Count, 0, 1));
+        }
+        filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS));
+        filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+        const sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
+        if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+            prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+            _exit(100);
+        Save();
+        _exit(0);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFSIGNALED(status) &&
+           WTERMSIG(status) == SIGSYS;
+}
+
+string Replaced(string Text, const string& From, const string& To) {
+    Text.replace(Text.find(From), From.size(), To);
+    return Text;
+}
+
+// A save in place stopped at one of its steps, then perhaps a person's edit of the file: what the file shows
+// in front is what reads, unless its write was provably cut short; the next save leaves no copy behind. The
+// file has a second name, which keeps every save in place.
+TEST_F(RtlIniFile, AfterAnInterruptedRewriteInPlaceWhatThePersonSeesIsWhatReads) {
+    namespace fs = std::filesystem;
+    const string old = "[s]\nk=apple\nj=pear\nm=melon\n";
+    const string saved = "[s]\nk=apple\nj=fig\nm=melon\n";
+    enum TStop { BeforeCutting, BeforeTheFront, WhileCopying };
+    struct TCase {
+        string Name;
+        TStop Stop;
+        std::function<string(const string&)> Edit; // of the whole file, as a person's editor saves it
+        string Reads;                              // the section's keys as read
+        bool CopyStays = false;                    // the copy is ordinary text after the edit
+    };
+    const auto none = [](const string& t) { return t; };
+    const std::vector<TCase> cases = {
+        {"killed before the cut", BeforeCutting, none, "k=apple j=fig m=melon "},
+        {"then a word corrected in place", BeforeCutting,
+         [](const string& t) { return Replaced(t, "apple", "grape"); }, "k=grape j=fig m=melon "},
+        {"then a word made longer", BeforeCutting,
+         [](const string& t) { return Replaced(t, "apple", "apples"); }, "k=apples j=fig m=melon "},
+        {"then the copy edited", BeforeCutting,
+         [](const string& t) { return Replaced(t, ";k=apple", ";k=peach"); }, "k=apple j=fig m=melon ", true},
+        {"then the front's write marked unfinished (it is whole)", BeforeCutting,
+         [](const string& t) { return t.substr(0, t.size() - 2) + "1\n"; }, "k=apple j=fig m=melon "},
+        {"killed before the front was written", BeforeTheFront, none, "k=apple j=pear m=melon "},
+        {"then a word corrected in place", BeforeTheFront,
+         [](const string& t) { return Replaced(t, "apple", "grape"); }, "k=grape j=pear m=melon "},
+        {"then the front's write torn", BeforeTheFront,
+         [&](const string& t) { return saved.substr(0, 16) + t.substr(16, t.size() - 18) + "1\n"; },
+         "k=apple j=pear m=melon "},
+        {"killed while the copy was written", WhileCopying, none, "k=apple j=pear m=melon "},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fs::remove(Path("second.ini"));
+        Dir.Write("test.ini", old);
+        fs::create_hard_link(Path(), Path("second.ini"));
+        const auto save = [&] { TIniFile(Path()).WriteString("s", "j", "fig"); };
+        if (c.Stop == WhileCopying) {
+            // The start mark (about 50 bytes) whole, the copy cut short.
+            const pid_t child = fork();
+            if (child == 0) {
+                const rlim_t size = old.size() + 70;
+                rlimit limit{size, size};
+                setrlimit(RLIMIT_FSIZE, &limit);
+                std::signal(SIGXFSZ, SIG_DFL);
+                save();
+                _exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status)); // stopped by the limit
+            ASSERT_EQ(Dir.Read("test.ini").size(), old.size() + 70);
+        } else {
+            ASSERT_TRUE(KilledAt(c.Stop == BeforeCutting ? SYS_ftruncate : SYS_pwrite64,
+                                 c.Stop == BeforeCutting ? std::nullopt : std::optional<unsigned>(1), save));
+        }
+        const string left = Dir.Read("test.ini");
+        ASSERT_NE(left.find("interrupted-save"), string::npos);
+        Dir.Write("test.ini", c.Edit(left)); // through the same inode: the second name sees it too
+        EXPECT_EQ(SectionText(Path()), c.Reads);
+
+        TIniFile(Path()).WriteString("s", "z", "1");
+        EXPECT_EQ(SectionText(Path("second.ini")), c.Reads + "z=1 ");
+        EXPECT_EQ(Dir.Read("test.ini").find("interrupted-save") != string::npos, c.CopyStays);
+        EXPECT_EQ(fs::hard_link_count(Path()), 2u);
+    }
+}
+
+// ---- The rename ----
+
+// A save replaces the file only when the new file can be what the old one was to everyone: the same owner and
+// group, the same permissions, the only name of its content. Otherwise it is rewritten in place. The rows
+// with another owner need root to make them, and run as user nobody.
+TEST_F(RtlIniFile, AFileTheSaverCannotGiveBackOrWithTwoNamesIsRewrittenInPlace) {
+    namespace fs = std::filesystem;
+    fs::permissions(Dir.Dir(), fs::perms(0777));
+    struct TCase {
+        string Name;
+        uid_t Owner; // -1: this process's user
+        mode_t Mode;
+        bool Linked; // a second name for the file
+        bool Nobody; // saved by user nobody
+        bool InPlace;
+    };
+    const uid_t me = static_cast<uid_t>(-1);
+    const std::vector<TCase> cases = {
+        {"own.ini", me, 0644, false, false, false},
+        {"linked.ini", me, 0644, true, false, true},
+        {"roots-writable-by-all.ini", 0, 0666, false, true, true},
+        {"nobodys.ini", 65534, 0640, false, true, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.Nobody && geteuid() != 0) {
+            std::cout << c.Name << ": skipped, needs root to give files two owners (CI runs as root)\n";
+            continue;
+        }
+        const string file = Path(c.Name);
+        Dir.Write(c.Name, "[s]\nk=old\n");
+        if (c.Owner != me) {
+            ASSERT_EQ(chown(file.c_str(), c.Owner, c.Owner), 0);
+        }
+        ASSERT_EQ(chmod(file.c_str(), c.Mode), 0);
+        if (c.Linked) fs::create_hard_link(file, Path("other-name"));
+        struct stat before {};
+        ASSERT_EQ(stat(file.c_str(), &before), 0);
+        if (c.Nobody)
+            EXPECT_EQ(RunUnprivileged([&] { return Write(file, "new"); }), 0);
+        else
+            EXPECT_EQ(Write(file, "new"), 0);
+        EXPECT_EQ(Dir.Read(c.Name), "[s]\nk=new\n");
+        if (c.Linked) {
+            EXPECT_EQ(Dir.Read("other-name"), "[s]\nk=new\n");
+        }
+        struct stat after {};
+        ASSERT_EQ(stat(file.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino == before.st_ino, c.InPlace);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        EXPECT_EQ(after.st_mode & 07777, c.Mode);
+    }
+}
+
+// ---- The lock ----
+
+// The wait for another program's lock is a time: a waiting program stopped for a while (as on a loaded
+// machine) gives up as soon as it runs again after the time has passed, not after as many naps again.
+TEST_F(RtlIniFile, TheLockWaitIsTimePassed) {
+    EXPECT_EQ(TIniFile::DefaultLockWaitMs, 5000);
+    Dir.Write("test.ini", Shared);
+    int held[2], release[2], result[2], started[2];
+    ASSERT_EQ(pipe(held), 0);
+    ASSERT_EQ(pipe(release), 0);
+    ASSERT_EQ(pipe(result), 0);
+    ASSERT_EQ(pipe(started), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+        const int fd = open(Path().c_str(), O_RDONLY);
+        char byte = 0;
+        close(release[1]);
+        if (fd < 0 || flock(fd, LOCK_EX) != 0 || write(held[1], "h", 1) != 1) _exit(1);
+        (void)!read(release[0], &byte, 1); // until the parent closes its end
+        _exit(0);
+    }
+    close(release[0]);
+    close(held[1]);
+    char byte = 0;
+    ASSERT_EQ(read(held[0], &byte, 1), 1);
+    const pid_t waiter = fork();
+    if (waiter == 0) {
+        TIniFile ini(Path());
+        ini.LockWaitMs = 2000;
+        const auto began = std::chrono::steady_clock::now();
+        if (write(started[1], "s", 1) != 1) _exit(1);
+        string message;
+        try {
+            ini.WriteString("s", "k", "mine");
+        } catch (const EIniFileLocked& e) {
+            message = e.Message();
+        }
+        const long ms = static_cast<long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began)
+                .count());
+        const string report = std::to_string(ms) + " " + message;
+        _exit(write(result[1], report.data(), report.size()) == static_cast<ssize_t>(report.size()) ? 0 : 1);
+    }
+    close(result[1]);
+    ASSERT_EQ(read(started[0], &byte, 1), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(waiter, SIGSTOP);
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    kill(waiter, SIGCONT);
+    char buffer[512];
+    const ssize_t n = read(result[0], buffer, sizeof buffer);
+    ASSERT_GT(n, 0);
+    int status = 0;
+    waitpid(waiter, &status, 0);
+    close(release[1]);
+    waitpid(holder, &status, 0);
+    const string report(buffer, static_cast<size_t>(n));
+    const long ms = std::stol(report);
+    EXPECT_GE(ms, 3000);
+    // Counted naps would wait the 1.7 s left after the stop on top of it.
+    EXPECT_LT(ms, 4500);
+    EXPECT_EQ(report.substr(report.find(' ') + 1),
+              "Unable to write to " + Path() + ": the file is locked by another program");
+    EXPECT_EQ(Dir.Read("test.ini"), Shared);
+}
+
+size_t AllocatedBytes() {
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return mallinfo2().uordblks;
+#endif
+}
+
+// Every save through a new file is a new file to lock; what the process keeps of locks it let go stays small.
+TEST_F(RtlIniFile, ThousandsOfSavesKeepNothingOfTheirLocks) {
+    // A folder in memory where there is one, so that the flushes to disk cost nothing.
+    string file = Path();
+    if (std::filesystem::is_directory("/dev/shm")) {
+        const string folder = "/dev/shm/vl_locks_" + std::to_string(getpid());
+        std::filesystem::create_directory(folder);
+        file = folder + "/test.ini";
+    }
+    const auto save = [&](int i) { TIniFile(file).WriteString("s", "k", IntToStr(i % 10)); };
+    for (int i = 0; i < 100; ++i) save(i);
+    const size_t before = AllocatedBytes();
+    for (int i = 0; i < 5000; ++i) save(i);
+    const size_t after = AllocatedBytes();
+    if (file != Path()) std::filesystem::remove_all(ExtractFilePath(file));
+    // A kept entry per save would be about 400 KB.
+    EXPECT_LT(after, before + 50000);
 }
 
 } // namespace
