@@ -98,7 +98,8 @@ public:
     // True with Index set to the word's node when the word is in the graph, byte for byte.
     virtual bool FindWord(const string& AWord, Word& Index);
     void SetLoaded(bool Value);
-    bool Loaded() const { return FLoaded; }
+    // The property Loaded; named apart from TComponent::Loaded, the hook that runs after a form is read.
+    bool IsLoaded() const { return FLoaded; }
 
     // ---- state, open to the demo programs and tests ----
     bool DialogOpen() const { return FDialogOpen; }

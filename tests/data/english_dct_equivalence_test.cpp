@@ -305,10 +305,15 @@ TEST_F(EnglishDctEquivalence, EveryCorpusTokenGetsTheSameAnswer) {
     EXPECT_GT(found, Tokens->size()); // most tokens are words, as they stand or lower-cased
 }
 
-TEST_F(EnglishDctEquivalence, EveryCorpusWordGetsTheSameSuggestionsInTheSameOrder) {
+// The corpus's words in four shares, each a test of its own (every fourth compared word, from the share's
+// own first), so that no one test comes near the time limit.
+class EnglishDctSuggestionShare : public EnglishDctEquivalence, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(EnglishDctSuggestionShare, EveryCorpusWordGetsTheSameSuggestionsInTheSameOrder) {
+    constexpr size_t Shares = 4;
     // An unsorted list keeps the order of acceptance; a high limit lets every strategy run to its end.
     size_t differ = 0, compared = 0;
-    for (size_t i = 0; i < Types->size(); i += SuggestStride) {
+    for (size_t i = GetParam() * SuggestStride; i < Types->size(); i += SuggestStride * Shares) {
         const std::string& word = (*Types)[i];
         const TSuggestions ours = OursSuggest(Dictionary, word, 1000, false);
         const TSuggestions reference = ReferenceSuggest(*Reference, word, 1000, false);
@@ -318,6 +323,8 @@ TEST_F(EnglishDctEquivalence, EveryCorpusWordGetsTheSameSuggestionsInTheSameOrde
     }
     EXPECT_EQ(differ, 0u) << "of " << compared;
 }
+
+INSTANTIATE_TEST_SUITE_P(Shares, EnglishDctSuggestionShare, ::testing::Range<size_t>(0, 4));
 
 TEST_F(EnglishDctEquivalence, EveryMisspellingGetsTheSameSuggestions) {
     size_t differ = 0;

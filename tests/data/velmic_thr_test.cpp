@@ -16,7 +16,7 @@ protected:
     void SetUp() override {
         HeadlessReset();
         Thes.LoadFromFile(VelmicThrPath);
-        ASSERT_TRUE(Thes.Loaded());
+        ASSERT_TRUE(Thes.IsLoaded());
     }
     void TearDown() override { HeadlessReset(); }
     TEntry EntryOf(Word Index) {

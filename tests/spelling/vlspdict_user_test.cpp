@@ -316,19 +316,20 @@ TEST_F(UserDictionaryTest, FailedSaveLosesNothing) {
     EXPECT_EQ(PairsOf(after), (Pairs{{"teh", "the"}}));
 }
 
-// A save killed at any moment leaves the old file or the new one, whole. Children load a 50,000-word
+// A save killed at any moment leaves the old file or the new one, whole. Children load a 5,000-word
 // dictionary, add or take away one word and save it; each is killed at a random moment of its save. Loading
-// costs a child more than saving, so several children, each on a file of its own, run side by side.
+// costs a child more than saving, so several children, each on a file of its own, run side by side. A save
+// that writes the file in place is caught more often at this size than with 50,000 words, which also brought
+// the test near its time limit on a busy machine: a small file's save is mostly its writing.
 TEST_F(UserDictionaryTest, AKilledSaveLeavesTheOldOrTheNewFile) {
     using Clock = std::chrono::steady_clock;
     constexpr int Files = 5;
     constexpr int Kills = 50;
 #if defined(__SANITIZE_ADDRESS__)
-    // The sanitizer build looks for memory faults, which a small file shows as well, in a fraction of the
-    // time; the release build checks the full size.
+    // The sanitizer build looks for memory faults, which a smaller file shows as well.
     constexpr int WordCount = 2000;
 #else
-    constexpr int WordCount = 50000;
+    constexpr int WordCount = 5000;
 #endif
     auto fileName = [this](int i) { return Folder.Path("big" + std::to_string(i) + ".udt"); };
 

@@ -41,7 +41,7 @@ protected:
 
 TEST_F(ThesaurusFileTest, FindsEveryStoredWordAtItsNodeAndGetWordGivesItBack) {
     ASSERT_EQ(Load(rawthr::Fixture().Bytes()), "");
-    ASSERT_TRUE(Thes.Loaded());
+    ASSERT_TRUE(Thes.IsLoaded());
     EXPECT_EQ(Thes.NodeCount, 12);
     EXPECT_EQ(Thes.EntryCount, 3);
     const struct {
@@ -116,7 +116,7 @@ TEST_F(ThesaurusFileTest, TheExtensionIsReadAsThrWhateverTheCase) {
         SCOPED_TRACE(name);
         TThesaurus t(nullptr);
         t.LoadFromFile(Folder.Path(name));
-        EXPECT_TRUE(t.Loaded());
+        EXPECT_TRUE(t.IsLoaded());
         Word index = 0;
         EXPECT_TRUE(t.FindWord("dog", index));
     }
@@ -128,7 +128,7 @@ TEST_F(ThesaurusFileTest, TheExtensionIsReadAsThrWhateverTheCase) {
         EXPECT_EQ(string(e.what()),
                   "Cannot open file " + Folder.Path("missing.THR") + ": No such file or directory");
     }
-    EXPECT_FALSE(t.Loaded());
+    EXPECT_FALSE(t.IsLoaded());
 }
 
 TEST_F(ThesaurusFileTest, EmptySectionsAndTrailingBytesAreFine) {
@@ -153,7 +153,7 @@ TEST_F(ThesaurusFileTest, EveryTruncationFailsWithTheStreamReadErrorAndLoadsNoth
         } catch (const EReadError& e) {
             EXPECT_STREQ(e.what(), "Stream read error");
         }
-        EXPECT_FALSE(t.Loaded());
+        EXPECT_FALSE(t.IsLoaded());
         EXPECT_TRUE(t.NodeStream().empty());
     }
 }
@@ -199,10 +199,10 @@ TEST_F(ThesaurusFileTest, AFileChangedOnDiskLeavesTheLoadedOneAnswering) {
 
     // A file that cannot be opened leaves the loaded one; a damaged one leaves nothing loaded.
     EXPECT_THROW(Thes.LoadFromFile(Folder.Path("fixture.thr")), EFOpenError);
-    EXPECT_TRUE(Thes.Loaded());
+    EXPECT_TRUE(Thes.IsLoaded());
     answersAsLoaded();
     EXPECT_EQ(Load(rawthr::Fixture().Bytes().substr(0, 200)), "Stream read error");
-    EXPECT_FALSE(Thes.Loaded());
+    EXPECT_FALSE(Thes.IsLoaded());
     EXPECT_TRUE(Thes.NodeStream().empty());
     EXPECT_TRUE(Thes.EntryWordStream().empty());
     Word index = 0;
@@ -230,7 +230,7 @@ TEST_F(ThesaurusFileTest, ImpossibleLengthsFailLikeAShortFile) {
         TThesaurus t(nullptr);
         Folder.Write("bad.thr", bytes);
         EXPECT_THROW(t.LoadFromFile(Folder.Path("bad.thr")), EReadError);
-        EXPECT_FALSE(t.Loaded());
+        EXPECT_FALSE(t.IsLoaded());
     }
 }
 

@@ -101,7 +101,7 @@ TEST_F(Location, ProgramFolderThenConfigurationKeyThenThePerson) {
     requests = LookupOnce([] { Script().Answer(mrYes).ChooseFile("").Answer(mrOk); });
     ASSERT_EQ(requests.size(), 3u);
     EXPECT_EQ(requests[2].Text, "Unable to load thesaurus file.");
-    EXPECT_FALSE(Thes->Loaded());
+    EXPECT_FALSE(Thes->IsLoaded());
     EXPECT_EQ(Memo->Text(), "happy");
 
     // 7. A FIFO where the thesaurus file or the configuration file is expected fails the lookup at once with

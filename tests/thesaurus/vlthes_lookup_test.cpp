@@ -50,7 +50,7 @@ TEST_F(Lookup, ReplaceTakesTheChosenSynonymWithTheWordsFirstLetterCase) {
         EXPECT_TRUE(Script().Empty()) << Script().NextStep();
         EXPECT_EQ(Memo->Text(), c.Expected);
         EXPECT_FALSE(Thes->DialogOpen());
-        EXPECT_FALSE(Thes->Loaded()); // DemandLoad
+        EXPECT_FALSE(Thes->IsLoaded()); // DemandLoad
     }
 }
 
@@ -256,7 +256,7 @@ TEST_F(Lookup, DemandLoadDecidesWhetherTheFileIsReadForEveryLookup) {
     SetMemo("big", 0);
     Script().Click("ThesaurusDialog.CancelButton");
     LookupMemo();
-    EXPECT_TRUE(Thes->Loaded());
+    EXPECT_TRUE(Thes->IsLoaded());
     ASSERT_TRUE(DeleteFile(Folder.Path("small.thr")));
     ShowPage(3);
     ClickItem("LB3", "great");
@@ -268,7 +268,7 @@ TEST_F(Lookup, DemandLoadDecidesWhetherTheFileIsReadForEveryLookup) {
     Script().Click("ThesaurusDialog.CancelButton");
     Folder.Write("small.thr", SmallThesaurus());
     LookupMemo();
-    EXPECT_FALSE(Thes->Loaded()) << "unloaded as the dialog closed";
+    EXPECT_FALSE(Thes->IsLoaded()) << "unloaded as the dialog closed";
 }
 
 TEST_F(Lookup, WithDoubleClicksASingleClickDoesNothing) {
@@ -297,7 +297,7 @@ TEST_F(Lookup, AnUnreadableFileEndsTheLookupWithItsError) {
     EXPECT_THROW(Thes->LookupControl(Memo), EReadError);
     Application->ProcessMessages();
     EXPECT_FALSE(Thes->DialogOpen());
-    EXPECT_FALSE(Thes->Loaded());
+    EXPECT_FALSE(Thes->IsLoaded());
     EXPECT_EQ(Memo->Text(), "happy");
     Thes->FileName = Folder.Path("small.thr");
     Script().Click("ThesaurusDialog.CancelButton");
@@ -387,7 +387,7 @@ TEST(ThesaurusStreaming, AllPropertiesAreWrittenAndReadBack) {
     EXPECT_EQ(read->FileName, "other.thr");
     EXPECT_EQ(read->DialogStyle, fsNormal);
     EXPECT_TRUE(read->UseAppDir);
-    EXPECT_FALSE(read->Loaded()) << "nothing is loaded when read from a form";
+    EXPECT_FALSE(read->IsLoaded()) << "nothing is loaded when read from a form";
     HeadlessReset();
 }
 
