@@ -122,7 +122,7 @@ TEST_F(Location, ProgramFolderThenConfigurationKeyThenThePerson) {
         }
         EXPECT_EQ(message, "Cannot open file " + Dir + name + ": Not a regular file");
         EXPECT_FALSE(Thes->DialogOpen());
-        EXPECT_FALSE(Thes->Loaded());
+        EXPECT_FALSE(Thes->IsLoaded());
         EXPECT_TRUE(Script().Requests.empty()) << "nobody was asked";
         Application->ProcessMessages(); // the closed dialog goes
         Clean();
