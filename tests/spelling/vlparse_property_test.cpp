@@ -488,4 +488,54 @@ TEST(AllParsers, RepeatedWordDeletionRoundTrips) {
     }
 }
 
+// Words deleted one after another at places that come to be one: each undo in turn puts its word back where
+// it stood, the gaps of the later deletions before or after the earlier ones as the words stood.
+struct GapCase {
+    const char* Name;
+    string Text;
+    std::vector<std::pair<Integer, string>> Steps; // zero-based start and replacement; "\x01" deletes the word
+};
+
+TEST(AllParsers, DeletionsAtOnePlaceComeBackInTurn) {
+    const string del = "\x01";
+    const GapCase cases[] = {
+        // The earlier gap stands after the later word's: it goes back after it, also once a third deletion
+        // before both has come back.
+        {"gap after a gap", "x one one.", {{6, del}, {2, del}, {0, del}}},
+        {"gap after a replacement by nothing", "x one one.", {{6, del}, {2, ""}, {0, del}}},
+        // A gap between a word and the blank deleted with it goes back between them.
+        {"gap between a word and its blank", "x don't  ,", {{5, del}, {2, del}}},
+    };
+    for (const GapCase& c : cases)
+        for (auto& rig : AllRigs(c.Text)) {
+            SCOPED_TRACE(string(rig->Name()) + ": " + c.Name);
+            TParser& p = rig->Parser();
+            std::vector<string> texts;
+            for (const auto& [at, with] : c.Steps) {
+                texts.push_back(rig->Text());
+                p.Position = at + rig->Base();
+                p.WordLength = 0;
+                string word;
+                p.GetNextWord(word);
+                ASSERT_FALSE(p.Finished);
+                p.SelectWord();
+                p.PushUndo();
+                if (with == del) {
+                    p.ReplaceWord(" ");
+                    p.DeleteSpace();
+                    const bool blank = p.DeleteSpace();
+                    p.SetUndoAction(blank ? acDeleteWithSpace : acChange);
+                } else {
+                    p.ReplaceWord(with);
+                }
+            }
+            while (!texts.empty()) {
+                p.PushUndo();
+                ASSERT_NE(p.PopUndo(), nullptr);
+                EXPECT_EQ(rig->Text(), texts.back());
+                texts.pop_back();
+            }
+        }
+}
+
 } // namespace
