@@ -132,7 +132,9 @@ void TParser::ReplaceWord(const string& NewText) {
     // The gap is the word's whose record stands here; an automatic replacement's is nobody's.
     const uint64_t gap = !UndoList.empty() && UndoList.back()->Position == Position ? UndoList.back()->Serial : 0;
     for (const auto& record : UndoList)
-        if (record->Position > Position && record->Position >= end) {
+        if (gap != 0 && record->Position > Position && record->Position < end)
+            record->Within = {gap, record->Position - Position};
+        else if (record->Position > Position && record->Position >= end) {
             record->Position = Moved(record->Position, change);
             // A word deleted with the blank after it goes in steps; a record between the word and the blank
             // goes back between them.
@@ -267,6 +269,12 @@ std::unique_ptr<TUndo> TParser::PopUndo() {
             record->Position = Moved(record->Position, std::clamp<Int64>(record->FollowsGaps.back().Offset, 0, grown));
             record->FollowsGaps.pop_back();
         }
+        for (const auto& record : UndoList)
+            if (record->Within.Gap == undo->Serial) {
+                const Int64 offset = std::min<Int64>(record->Within.Offset, Int64(undo->Word.size()));
+                record->Position = Moved(undo->Position, offset);
+                record->Within = {};
+            }
     } else {
         // The text around the record is no longer what the action left there (the person has edited it
         // since): the text stays as it is, and the check goes on at the word on show.

@@ -51,6 +51,9 @@ public:
     };
     std::vector<TGapPlace> FollowsGaps;
     TGapPlace Nearing; // the characters taken away before it so far by the changes of one record's action
+    // The gap stood inside a word that a later record's replacement took away: undoing that replacement
+    // takes it back to where it stood in the word.
+    TGapPlace Within;
     // Someone else's change of the text took away or split what the action left (a parser that follows the
     // changes of its text only): Undo Last leaves it alone.
     bool Broken = false;

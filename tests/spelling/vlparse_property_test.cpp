@@ -505,6 +505,9 @@ TEST(AllParsers, DeletionsAtOnePlaceComeBackInTurn) {
         {"gap after a replacement by nothing", "x one one.", {{6, del}, {2, ""}, {0, del}}},
         // A gap between a word and the blank deleted with it goes back between them.
         {"gap between a word and its blank", "x don't  ,", {{5, del}, {2, del}}},
+        // A gap that joined two words is inside the word that replaces them, and back there once it is undone.
+        {"gap inside a word replaced", "abcd ef.", {{2, del}, {0, "B"}}},
+        {"gap inside a word replaced by a longer one", "abcd ef.", {{2, del}, {0, "longer one"}}},
     };
     for (const GapCase& c : cases)
         for (auto& rig : AllRigs(c.Text)) {
