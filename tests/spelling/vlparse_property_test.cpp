@@ -222,9 +222,18 @@ std::pair<int, int> RandomSession(ParserRig& rig, std::mt19937& rng, bool typing
                     if (Count > 0 && static_cast<long>(At + Count) == g) after.push_back(&r);
                 }
         const std::vector<int> removed = expected.Replace(At, Count, With);
-        for (ExpectedRecord* r : after)
-            r->BeforeIds.insert(r->BeforeIds.end(), expected.Ids.begin() + static_cast<long>(At),
+        // The new text takes the place of what it replaced among the characters before the gap, not after
+        // them all: characters of a word deleted after the record that once stood between the replaced text
+        // and the gap come back between them ("a: one two" with "two" and then "one " deleted, ":" typed over
+        // by "b ": the undos give "ab one two", the second gap after the first's word).
+        for (ExpectedRecord* r : after) {
+            auto place = r->BeforeIds.end();
+            for (int id : removed)
+                if (const auto it = std::find(r->BeforeIds.begin(), r->BeforeIds.end(), id); it != r->BeforeIds.end())
+                    place = it + 1;
+            r->BeforeIds.insert(place, expected.Ids.begin() + static_cast<long>(At),
                                 expected.Ids.begin() + static_cast<long>(At + With.size()));
+        }
         for (ExpectedRecord& r : records)
             for (int id : removed)
                 if (std::find(r.LeftIds.begin(), r.LeftIds.end(), id) != r.LeftIds.end()) r.Touched = true;
