@@ -213,24 +213,30 @@ std::pair<int, int> RandomSession(ParserRig& rig, std::mt19937& rng, bool typing
     auto change = [&](size_t At, size_t Count, const string& With) {
         // A change over a gap takes away where the deleted word stood; text that replaces what ended at a gap
         // stands before it.
-        std::vector<ExpectedRecord*> after;
+        std::vector<std::pair<ExpectedRecord*, bool>> after; // and whether the change ends at the gap
         if (follows)
             for (ExpectedRecord& r : records)
                 if (r.Left.empty() && !r.BeforeIds.empty()) {
                     const long g = r.Follow(expected);
                     if (static_cast<long>(At) < g && static_cast<long>(At + Count) > g) r.Touched = true;
-                    if (Count > 0 && static_cast<long>(At + Count) == g) after.push_back(&r);
+                    if (Count > 0 && static_cast<long>(At + Count) <= g)
+                        after.emplace_back(&r, static_cast<long>(At + Count) == g);
                 }
         const std::vector<int> removed = expected.Replace(At, Count, With);
         // The new text takes the place of what it replaced among the characters before the gap, not after
         // them all: characters of a word deleted after the record that once stood between the replaced text
         // and the gap come back between them ("a: one two" with "two" and then "one " deleted, ":" typed over
         // by "b ": the undos give "ab one two", the second gap after the first's word).
-        for (ExpectedRecord* r : after) {
+        // So too where something else stood between the replaced text and the gap, and the replaced text was
+        // itself before the gap ("one:two" with "two" deleted, "one" changed to "b c" and ":" deleted: the gap
+        // follows "b c" as the control's anchors have it).
+        for (auto [r, atGap] : after) {
             auto place = r->BeforeIds.end();
+            bool found = false;
             for (int id : removed)
                 if (const auto it = std::find(r->BeforeIds.begin(), r->BeforeIds.end(), id); it != r->BeforeIds.end())
-                    place = it + 1;
+                    place = it + 1, found = true;
+            if (!found && !atGap) continue;
             r->BeforeIds.insert(place, expected.Ids.begin() + static_cast<long>(At),
                                 expected.Ids.begin() + static_cast<long>(At + With.size()));
         }
