@@ -129,10 +129,18 @@ void TParser::ReplaceWord(const string& NewText) {
     // The records of words after the replaced text keep pointing at their words, so that Undo Last finds
     // them after a later replacement before them (an automatic one too).
     const Int64 end = Int64(Position) + std::max(WordLength, 0);
+    // The gap is the word's whose record stands here; an automatic replacement's is nobody's.
+    const uint64_t gap = !UndoList.empty() && UndoList.back()->Position == Position ? UndoList.back()->Serial : 0;
     for (const auto& record : UndoList)
-        if (record->Position > Position && record->Position >= end) {
+        if (gap != 0 && record->Position > Position && record->Position < end)
+            record->Within = {gap, record->Position - Position};
+        else if (record->Position > Position && record->Position >= end) {
             record->Position = Moved(record->Position, change);
-            if (record->Position == Position) record->FollowsGap = true;
+            // A word deleted with the blank after it goes in steps; a record between the word and the blank
+            // goes back between them.
+            if (record->Nearing.Gap != gap || gap == 0) record->Nearing = {gap, 0};
+            record->Nearing.Offset = static_cast<Integer>(record->Nearing.Offset - change);
+            if (record->Position == Position) record->FollowsGaps.push_back(record->Nearing);
         }
     SetUndoReplacement(NewText);
 }
@@ -215,6 +223,7 @@ void TParser::GotoUndo(TUndo*) {}
 void TParser::PushUndo() {
     auto record = std::make_unique<TUndo>(Column, Line, Position, WordLength);
     record->Word = CurrentWord;
+    record->Serial = ++FLastSerial;
     record->CharBefore = CharAt(Position - 1);
     record->CharAfter = CharAt(Position + WordLength);
     UndoList.push_back(std::move(record));
@@ -240,7 +249,9 @@ std::unique_ptr<TUndo> TParser::PopUndo() {
         std::vector<TUndo*> following;
         if (deleted || (undo->HasReplacement && undo->Replacement.empty()))
             for (const auto& record : UndoList)
-                if (record->FollowsGap && record->Position == Position) following.push_back(record.get());
+                if (!record->FollowsGaps.empty() && record->FollowsGaps.back().Gap == undo->Serial &&
+                    record->Position == Position)
+                    following.push_back(record.get());
         const Integer textEnd = TextEnd();
         WordLength = 0;
         if (deleted) InsertSpace();
@@ -255,9 +266,15 @@ std::unique_ptr<TUndo> TParser::PopUndo() {
         }
         const Int64 grown = Int64(TextEnd()) - textEnd;
         for (TUndo* record : following) {
-            record->Position = Moved(record->Position, grown);
-            record->FollowsGap = false;
+            record->Position = Moved(record->Position, std::clamp<Int64>(record->FollowsGaps.back().Offset, 0, grown));
+            record->FollowsGaps.pop_back();
         }
+        for (const auto& record : UndoList)
+            if (record->Within.Gap == undo->Serial) {
+                const Int64 offset = std::min<Int64>(record->Within.Offset, Int64(undo->Word.size()));
+                record->Position = Moved(undo->Position, offset);
+                record->Within = {};
+            }
     } else {
         // The text around the record is no longer what the action left there (the person has edited it
         // since): the text stays as it is, and the check goes on at the word on show.

@@ -40,9 +40,20 @@ public:
     // gap of a deleted repeated word), -1 at an edge of the text: Undo Last writes only where they still are.
     Integer CharBefore = -1;
     Integer CharAfter = -1;
-    // The word came to stand in the gap of a word deleted after it was recorded: putting that word back
-    // moves it on.
-    bool FollowsGap = false;
+    // Told apart from every other record of the same parser (0 for none).
+    uint64_t Serial = 0;
+    // The gaps this record came to stand in after it was recorded, innermost last: whose deleted word left
+    // each, and how many of the characters that went stood before the record. Putting that word back moves
+    // the record on by as many, and it stands again in the gap before.
+    struct TGapPlace {
+        uint64_t Gap = 0;
+        Integer Offset = 0;
+    };
+    std::vector<TGapPlace> FollowsGaps;
+    TGapPlace Nearing; // the characters taken away before it so far by the changes of one record's action
+    // The gap stood inside a word that a later record's replacement took away: undoing that replacement
+    // takes it back to where it stood in the word.
+    TGapPlace Within;
     // Someone else's change of the text took away or split what the action left (a parser that follows the
     // changes of its text only): Undo Last leaves it alone.
     bool Broken = false;
@@ -212,6 +223,7 @@ private:
     Integer FFollowedFirst = 0;
     bool FOwnChangePending = false;
     uint64_t FTextChanges = 0;
+    uint64_t FLastSerial = 0;
 
     // The character at P, or -1 outside the text.
     Integer CharAt(Integer P);

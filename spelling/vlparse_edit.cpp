@@ -47,16 +47,35 @@ void Select(TCustomEdit* Control, Integer Position, Integer Length) {
 
 // Replaces the control's selection and returns what it holds in its place: the control may store the text
 // otherwise than given (it ends text at a NUL, and a memo makes a lone CR or LF a CR LF).
+// The text is read as the control tells of the replacement, before its change event: a handler of that
+// event may edit the text further, and its edits are no part of what replaced the selection.
 string ReplaceSelection(TCustomEdit* Control, const string& NewText, Integer& Removed) {
+    class TFirstChange : public TTextObserver {
+    public:
+        explicit TFirstChange(TTextModel& Model) : FModel(Model) {}
+        void TextReplaced(Integer Index, Integer, Integer Inserted) override {
+            if (Seen) return;
+            Seen = true;
+            Text = FModel.Text().substr(static_cast<size_t>(Index), static_cast<size_t>(std::max(Inserted, 0)));
+        }
+        void TextGone() override { Gone = true; }
+        bool Seen = false, Gone = false;
+        string Text;
+
+    private:
+        TTextModel& FModel;
+    };
     TTextModel& model = Control->Model();
     const Integer start = model.SelStart();
     Removed = model.SelLength();
-    const Integer before = model.Length();
+    const string selected = model.Text().substr(static_cast<size_t>(start), static_cast<size_t>(Removed));
+    TFirstChange first(model);
+    model.Observers().Add(&first);
     Control->SetSelText(NewText);
-    // The control's OnChange may have freed it: what was given stands for what it holds.
-    if (!TControl::Exists(Control)) return NewText;
-    const Integer length = model.Length() - before + Removed;
-    return model.Text().substr(static_cast<size_t>(start), static_cast<size_t>(std::max(length, 0)));
+    // The control's OnChange may have freed it, its text model with it.
+    if (!first.Gone) model.Observers().Remove(&first);
+    // No change told: the control held that very text there already.
+    return first.Seen ? first.Text : selected;
 }
 
 // The client points of the selection's start (false: it has none) and end; an end without a point is NoEnd,

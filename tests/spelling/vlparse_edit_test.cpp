@@ -393,4 +393,51 @@ TEST_F(EditParsers, ReplacementsTheControlStoresOtherwise) {
     EXPECT_EQ(w, "two");
 }
 
+// A handler of the control's change event that edits the text while a word is replaced: the replacement is
+// what the parser put in, the handler's text moves the records like anyone's typing, and Undo Last takes the
+// replacement back.
+TEST_F(EditParsers, ChangeHandlerEditingDuringAReplacement) {
+    struct Case {
+        const char* Name;
+        string Added; // the handler's text, put at the end or the start of the text
+        bool AtStart;
+    };
+    const Case cases[] = {{"after the word", " end", false}, {"before the word", "go ", true}};
+    for (const Case& c : cases) {
+        for (TCustomEdit* control : {static_cast<TCustomEdit*>(Edit), static_cast<TCustomEdit*>(Memo)}) {
+            SCOPED_TRACE(string(c.Name) + (control == Edit ? " in an edit" : " in a memo"));
+            control->SetText("teh cat");
+            std::unique_ptr<TParser> p;
+            if (control == Edit)
+                p = std::make_unique<TCustomEditParser>(Edit);
+            else
+                p = std::make_unique<TCustomMemoParser>(Memo);
+            bool once = false;
+            control->OnChange = [&](TObject*) {
+                if (once) return;
+                once = true;
+                control->Model().SetSel(c.AtStart ? 0 : control->Model().Length(), c.AtStart ? 0 : -1);
+                control->SetSelText(c.Added);
+            };
+            string w;
+            p->GetNextWord(w);
+            p->SelectWord();
+            p->PushUndo();
+            p->ReplaceWord("the");
+            control->OnChange = nullptr;
+            const string changed = c.AtStart ? c.Added + "the cat" : "the cat" + c.Added;
+            EXPECT_EQ(control->Text(), changed);
+            EXPECT_EQ(p->UndoList.back()->Replacement, "the");
+            if (!c.AtStart) { // (the walk's own place is no record: text put before it does not move it)
+                p->GetNextWord(w);
+                EXPECT_EQ(w, "cat");
+            }
+            p->SelectWord();
+            p->PushUndo();
+            ASSERT_NE(p->PopUndo(), nullptr);
+            EXPECT_EQ(control->Text(), c.AtStart ? c.Added + "teh cat" : "teh cat" + c.Added);
+        }
+    }
+}
+
 } // namespace

@@ -213,18 +213,33 @@ std::pair<int, int> RandomSession(ParserRig& rig, std::mt19937& rng, bool typing
     auto change = [&](size_t At, size_t Count, const string& With) {
         // A change over a gap takes away where the deleted word stood; text that replaces what ended at a gap
         // stands before it.
-        std::vector<ExpectedRecord*> after;
+        std::vector<std::pair<ExpectedRecord*, bool>> after; // and whether the change ends at the gap
         if (follows)
             for (ExpectedRecord& r : records)
                 if (r.Left.empty() && !r.BeforeIds.empty()) {
                     const long g = r.Follow(expected);
                     if (static_cast<long>(At) < g && static_cast<long>(At + Count) > g) r.Touched = true;
-                    if (Count > 0 && static_cast<long>(At + Count) == g) after.push_back(&r);
+                    if (Count > 0 && static_cast<long>(At + Count) <= g)
+                        after.emplace_back(&r, static_cast<long>(At + Count) == g);
                 }
         const std::vector<int> removed = expected.Replace(At, Count, With);
-        for (ExpectedRecord* r : after)
-            r->BeforeIds.insert(r->BeforeIds.end(), expected.Ids.begin() + static_cast<long>(At),
+        // The new text takes the place of what it replaced among the characters before the gap, not after
+        // them all: characters of a word deleted after the record that once stood between the replaced text
+        // and the gap come back between them ("a: one two" with "two" and then "one " deleted, ":" typed over
+        // by "b ": the undos give "ab one two", the second gap after the first's word).
+        // So too where something else stood between the replaced text and the gap, and the replaced text was
+        // itself before the gap ("one:two" with "two" deleted, "one" changed to "b c" and ":" deleted: the gap
+        // follows "b c" as the control's anchors have it).
+        for (auto [r, atGap] : after) {
+            auto place = r->BeforeIds.end();
+            bool found = false;
+            for (int id : removed)
+                if (const auto it = std::find(r->BeforeIds.begin(), r->BeforeIds.end(), id); it != r->BeforeIds.end())
+                    place = it + 1, found = true;
+            if (!found && !atGap) continue;
+            r->BeforeIds.insert(place, expected.Ids.begin() + static_cast<long>(At),
                                 expected.Ids.begin() + static_cast<long>(At + With.size()));
+        }
         for (ExpectedRecord& r : records)
             for (int id : removed)
                 if (std::find(r.LeftIds.begin(), r.LeftIds.end(), id) != r.LeftIds.end()) r.Touched = true;
@@ -486,6 +501,59 @@ TEST(AllParsers, RepeatedWordDeletionRoundTrips) {
                                         static_cast<Integer>(c.Text.size() - c.After.size()));
         }
     }
+}
+
+// Words deleted one after another at places that come to be one: each undo in turn puts its word back where
+// it stood, the gaps of the later deletions before or after the earlier ones as the words stood.
+struct GapCase {
+    const char* Name;
+    string Text;
+    std::vector<std::pair<Integer, string>> Steps; // zero-based start and replacement; "\x01" deletes the word
+};
+
+TEST(AllParsers, DeletionsAtOnePlaceComeBackInTurn) {
+    const string del = "\x01";
+    const GapCase cases[] = {
+        // The earlier gap stands after the later word's: it goes back after it, also once a third deletion
+        // before both has come back.
+        {"gap after a gap", "x one one.", {{6, del}, {2, del}, {0, del}}},
+        {"gap after a replacement by nothing", "x one one.", {{6, del}, {2, ""}, {0, del}}},
+        // A gap between a word and the blank deleted with it goes back between them.
+        {"gap between a word and its blank", "x don't  ,", {{5, del}, {2, del}}},
+        // A gap that joined two words is inside the word that replaces them, and back there once it is undone.
+        {"gap inside a word replaced", "abcd ef.", {{2, del}, {0, "B"}}},
+        {"gap inside a word replaced by a longer one", "abcd ef.", {{2, del}, {0, "longer one"}}},
+    };
+    for (const GapCase& c : cases)
+        for (auto& rig : AllRigs(c.Text)) {
+            SCOPED_TRACE(string(rig->Name()) + ": " + c.Name);
+            TParser& p = rig->Parser();
+            std::vector<string> texts;
+            for (const auto& [at, with] : c.Steps) {
+                texts.push_back(rig->Text());
+                p.Position = at + rig->Base();
+                p.WordLength = 0;
+                string word;
+                p.GetNextWord(word);
+                ASSERT_FALSE(p.Finished);
+                p.SelectWord();
+                p.PushUndo();
+                if (with == del) {
+                    p.ReplaceWord(" ");
+                    p.DeleteSpace();
+                    const bool blank = p.DeleteSpace();
+                    p.SetUndoAction(blank ? acDeleteWithSpace : acChange);
+                } else {
+                    p.ReplaceWord(with);
+                }
+            }
+            while (!texts.empty()) {
+                p.PushUndo();
+                ASSERT_NE(p.PopUndo(), nullptr);
+                EXPECT_EQ(rig->Text(), texts.back());
+                texts.pop_back();
+            }
+        }
 }
 
 } // namespace
