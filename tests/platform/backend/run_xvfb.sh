@@ -32,7 +32,10 @@ stop() {
 # Starts the server and the window manager; false, with the reason in $work/why, when either does not come up.
 start_desktop() {
     rm -f "$work/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    # No key repeat: xdotool's press and release of one tap can reach a loaded server more than the usual
+    # 660 ms apart, and the server would then type the key twice, which a person's tap never does.
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -ardelay 60000 -arinterval 60000 \
+        3>"$work/display" 2>"$work/xvfb.log" &
     server=$!
     tries=0
     while [ ! -s "$work/display" ] && [ $tries -lt 100 ] && kill -0 "$server" 2>/dev/null; do
