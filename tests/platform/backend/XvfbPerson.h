@@ -3,11 +3,13 @@
 #pragma once
 
 #include "platform/backend/QtBackend.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/rtl/System.h"
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <functional>
 #include <thread>
@@ -23,6 +25,40 @@ inline bool Run(const string& Command, string* Output = nullptr) {
     while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
     if (Output) *Output = out;
     return status == 0;
+}
+
+// A window as the X server holds it, read with a desktop's own tools: where the window itself stands and how
+// large it is, the frame the window manager drew around it, and whether the window manager has it maximised.
+// Qt's and the model's pictures of the window are checked against it.
+struct TServerWindow {
+    TRect Client, Frame;
+    bool Maximised = false;
+};
+
+inline string Describe(const TRect& R) {
+    return IntToStr(R.Left) + "," + IntToStr(R.Top) + " " + IntToStr(R.Width()) + "x" + IntToStr(R.Height());
+}
+
+inline bool ReadServerWindow(const string& Window, TServerWindow& W) {
+    string info, extents, state;
+    if (!Run("xwininfo -id " + Window + " 2>/dev/null | tr '\\n' ' '", &info) ||
+        !Run("xprop -id " + Window + " _NET_FRAME_EXTENTS 2>/dev/null", &extents) ||
+        !Run("xprop -id " + Window + " _NET_WM_STATE 2>/dev/null", &state))
+        return false;
+    const auto number = [&info](const string& Label) {
+        const size_t at = info.find(Label);
+        return at == string::npos ? -1 : std::atoi(info.c_str() + at + Label.size());
+    };
+    const int x = number("Absolute upper-left X:"), y = number("Absolute upper-left Y:");
+    const int w = number("Width:"), h = number("Height:");
+    if (w <= 0 || h <= 0) return false;
+    int e[4] = {0, 0, 0, 0};
+    if (const size_t at = extents.find('='); at != string::npos)
+        std::sscanf(extents.c_str() + at + 1, " %d, %d, %d, %d", &e[0], &e[1], &e[2], &e[3]);
+    W.Client = Rect(x, y, x + w, y + h);
+    W.Frame = Rect(x - e[0], y - e[2], x + w + e[1], y + h + e[3]);
+    W.Maximised = state.find("MAXIMIZED") != string::npos;
+    return true;
 }
 
 inline void Pause(int Milliseconds) {
