@@ -120,6 +120,20 @@ Integer Moved(Integer Value, Int64 Change) {
     return static_cast<Integer>(std::clamp<Int64>(Int64(Value) + Change, INT32_MIN, INT32_MAX));
 }
 
+// The line that holds a column counted past the end of Line: past a soft break it names a character of the
+// next line, and the column is made that line's own. Returns the text of the line it ends on.
+const string* PastSoftBreaks(TLineSource& Lines, Integer& Line, Integer& Column) {
+    const string* text = &Lines.LineText(Line);
+    while (Column > static_cast<Integer>(text->size())) {
+        const bool soft = Lines.SoftBreakAfter(Line);
+        text = &Lines.LineText(Line);
+        if (!soft || Column <= static_cast<Integer>(text->size())) break;
+        Column -= static_cast<Integer>(text->size());
+        text = &Lines.LineText(++Line);
+    }
+    return text;
+}
+
 } // namespace
 
 void TParser::ReplaceWord(const string& NewText) {
@@ -581,15 +595,7 @@ void TParser::MoveToWordStartInLine(TLineSource& Lines) {
     auto wordAt = [&](const string& Text, Integer C) {
         return C >= 1 && C <= static_cast<Integer>(Text.size()) && IsWordChar(Text[static_cast<size_t>(C - 1)]);
     };
-    const string* text = &Lines.LineText(Line);
-    // A column past the end of a line before a soft break names a character of the next line.
-    while (Column > static_cast<Integer>(text->size())) {
-        const bool soft = Lines.SoftBreakAfter(Line);
-        text = &Lines.LineText(Line);
-        if (!soft || Column <= static_cast<Integer>(text->size())) break;
-        Column -= static_cast<Integer>(text->size());
-        text = &Lines.LineText(++Line);
-    }
+    const string* text = PastSoftBreaks(Lines, Line, Column);
     for (;;) {
         while (Column > 1 && wordAt(*text, Column)) {
             --Column;
@@ -620,15 +626,7 @@ bool TParser::DeleteSpaceInLine(TLineSource& Lines) {
         Column = 1;
     }
     if (Line < 0 || Line >= Lines.LineCount()) return false;
-    const string* text = &Lines.LineText(Line);
-    // Past a soft break the character is in the next line.
-    while (Column > static_cast<Integer>(text->size())) {
-        const bool soft = Lines.SoftBreakAfter(Line);
-        text = &Lines.LineText(Line);
-        if (!soft || Column <= static_cast<Integer>(text->size())) break;
-        Column -= static_cast<Integer>(text->size());
-        text = &Lines.LineText(++Line);
-    }
+    const string* text = PastSoftBreaks(Lines, Line, Column);
     if (Column > static_cast<Integer>(text->size()) || (*text)[static_cast<size_t>(Column - 1)] != ' ')
         return false;
     return TParser::DeleteSpace();
