@@ -37,6 +37,7 @@ struct Installer {
 } // namespace
 
 void TVelmicMemoSpelling::Relink(TSyntaxMemo& Memo, TComponent* Old, TComponent* New) {
+    FLeft.erase(&Memo);
     if (auto* old = dynamic_cast<TVelmicSpell*>(Old)) old->RemoveListener(&Memo);
     if (auto* spell = dynamic_cast<TVelmicSpell*>(New))
         spell->AddListener(&Memo,
@@ -45,73 +46,122 @@ void TVelmicMemoSpelling::Relink(TSyntaxMemo& Memo, TComponent* Old, TComponent*
 }
 
 void TVelmicMemoSpelling::Recheck(TSyntaxMemo& Memo) {
+    FLeft.erase(&Memo);
     Memo.ClearMarks();
     TVelmicSpell* spell = SpellOf(Memo);
     // A component still being read has no configuration yet: it would refuse every word.
     if (!Memo.LiveSpell() || !spell || !spell->Configuration) return;
     if (!spell->AlwaysActive()) spell->SetAlwaysActive(true);
     if (!spell->DictionariesOpen) spell->SetDictionariesOpen(true);
-    CheckLines(Memo, 0, -1, false, false);
+    CheckRows(Memo, 0, -1, -1, false);
 }
 
-void TVelmicMemoSpelling::Edited(TSyntaxMemo& Memo, Integer Start, Integer, Integer Inserted) {
+void TVelmicMemoSpelling::Edited(TSyntaxMemo& Memo, Integer Start, Integer Removed, Integer Inserted) {
     if (FBusy == &Memo || !SpellOf(Memo) || !SpellOf(Memo)->Configuration) return;
     const TTextModel& m = Memo.Model();
-    const Integer first = m.LineFromChar(Start);
-    const Integer last = m.LineFromChar(Start + Inserted);
+    // Where the person typed: the text alone cannot tell a blank typed after "word" before a blank from one
+    // typed after that blank; the caret, just after what went in, can.
+    Integer at = Start;
+    const Integer caret = m.Caret();
+    if (Removed == 0 && Inserted > 0 && m.SelLength() == 0 && caret >= Inserted && caret - Inserted < Start &&
+        caret <= Start + Inserted &&
+        m.Text().compare(static_cast<size_t>(caret - Inserted), static_cast<size_t>(Inserted), m.Text(),
+                         static_cast<size_t>(Start), static_cast<size_t>(Inserted)) == 0)
+        at = caret - Inserted;
+    // A word left at the caret before this edit moved with the text.
+    Integer left = -1;
+    if (auto k = FLeft.find(&Memo); k != FLeft.end()) {
+        left = k->second.At;
+        if (left > Start + Removed)
+            left += Inserted - Removed;
+        else if (left > Start)
+            left = Start;
+        FLeft.erase(k);
+    }
     // A word is being typed while the last character put in belongs to words (or while one is deleted).
     bool typing = Inserted == 0;
     if (Inserted > 0) {
         const char c = m.Text()[static_cast<size_t>(Start + Inserted - 1)];
         typing = WalkerFor(Memo, *SpellOf(Memo))->WordChars.find(c) != string::npos;
     }
-    CheckLines(Memo, first, last, true, typing);
+    const Integer from = std::min(at, Start);
+    const Integer to = Start + Inserted;
+    bool skipped = false;
+    if (left >= 0 && (left < from || left > to)) {
+        skipped = CheckRows(Memo, left, left, -1, true);
+        if (!TControl::Exists(&Memo)) return;
+    }
+    // Only typing finishes a word: a deletion corrects nothing.
+    skipped = CheckRows(Memo, from, to, Inserted > 0 ? at : -1, typing) || skipped;
+    if (skipped && TControl::Exists(&Memo)) FLeft[&Memo] = {Memo.Model().Caret(), Memo.Model().Revision()};
 }
 
-void TVelmicMemoSpelling::CheckLines(TSyntaxMemo& Memo, Integer First, Integer Last, bool Correct,
-                                     bool SkipCaretWord) {
+void TVelmicMemoSpelling::CaretMoved(TSyntaxMemo& Memo) {
+    auto k = FLeft.find(&Memo);
+    if (FBusy == &Memo || k == FLeft.end() || !SpellOf(Memo) || !SpellOf(Memo)->Configuration) return;
+    // A change of the text that moved the caret is told by Edited, with the word's new place.
+    if (k->second.Revision != Memo.Model().Revision()) return;
+    const Integer at = k->second.At;
+    FLeft.erase(k);
+    if (CheckRows(Memo, at, at, -1, true) && TControl::Exists(&Memo))
+        FLeft[&Memo] = {Memo.Model().Caret(), Memo.Model().Revision()};
+}
+
+bool TVelmicMemoSpelling::CheckRows(TSyntaxMemo& Memo, Integer From, Integer To, Integer CorrectAt,
+                                    bool SkipCaretWord) {
     TVelmicSpell& spell = *SpellOf(Memo);
     TTextModel& m = Memo.Model();
+    const Integer firstRow = m.RowFromChar(From);
+    const Integer lo = m.RowIndex(firstRow);
+    Integer hi = -1;
+    if (To >= 0) {
+        const Integer lastRow = m.RowFromChar(To);
+        hi = m.RowIndex(lastRow) + m.RowLength(lastRow);
+    }
     FBusy = &Memo;
     struct TFix {
-        Integer Index, Length;
+        Integer Index = -1, Length = 0;
         string With;
-    };
-    std::vector<TFix> fixes;
+    } fix;
+    bool skipped = false;
     auto parser = WalkerFor(Memo, spell);
     string word;
     for (;;) {
         parser->GetNextWord(word);
-        if (parser->Finished || (Last >= 0 && parser->Line > Last)) break;
-        if (parser->Line < First || parser->SpecialWord) continue;
         const Integer index = parser->Position - 1;
         const Integer length = parser->WordLength;
-        if (SkipCaretWord && m.Caret() >= index && m.Caret() <= index + length) continue;
+        if (parser->Finished || (hi >= 0 && index > hi)) break;
+        // A word that runs over a soft break onto these rows belongs to them.
+        if (index + length < lo || parser->SpecialWord) continue;
+        if (SkipCaretWord && m.Caret() >= index && m.Caret() <= index + length) {
+            skipped = true;
+            continue;
+        }
         bool ok = false;
         spell.CheckWord(word, ok);
         // The component's handlers may have freed it, or the memo.
         if (!TControl::Exists(&Memo) || SpellOf(Memo) != &spell) {
             FBusy = nullptr;
-            return;
+            return false;
         }
         if (ok) continue;
         string replacement;
-        if (Correct && !CheckRunsOn(Memo, spell) && spell.FindAutoCorrect(word, replacement) &&
-            replacement != word)
-            fixes.push_back({index, length, replacement});
+        if (CorrectAt >= index && CorrectAt <= index + length && !CheckRunsOn(Memo, spell) &&
+            spell.FindAutoCorrect(word, replacement) && replacement != word)
+            fix = {index, length, replacement};
         else
             Memo.AddMark(index, length);
     }
-    // Corrections from the last one back, so that the earlier indexes hold; the caret keeps its place in
-    // the text.
-    for (auto fix = fixes.rbegin(); fix != fixes.rend(); ++fix) {
+    if (fix.Index >= 0) {
+        // The caret keeps its place in the text.
         Integer caret = m.Caret();
-        if (caret >= fix->Index + fix->Length) caret += static_cast<Integer>(fix->With.size()) - fix->Length;
-        m.SetSel(fix->Index, fix->Index + fix->Length);
-        m.ReplaceSel(fix->With, true);
+        if (caret >= fix.Index + fix.Length) caret += static_cast<Integer>(fix.With.size()) - fix.Length;
+        m.SetSel(fix.Index, fix.Index + fix.Length);
+        m.ReplaceSel(fix.With, true);
         m.SetSel(caret, caret);
     }
     FBusy = nullptr;
+    return skipped;
 }
 
 void TVelmicMemoSpelling::RightClick(TSyntaxMemo& Memo, Integer X, Integer Y) {

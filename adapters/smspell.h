@@ -8,22 +8,34 @@
 #include "platform/syntaxmemo/SyntaxMemo.h"
 #include "spelling/vlspell.h"
 
+#include <map>
+
 class TVelmicMemoSpelling : public TSyntaxMemoSpelling {
 public:
     void Relink(TSyntaxMemo& Memo, TComponent* Old, TComponent* New) override;
     void Recheck(TSyntaxMemo& Memo) override;
     void Edited(TSyntaxMemo& Memo, Integer Start, Integer Removed, Integer Inserted) override;
+    void CaretMoved(TSyntaxMemo& Memo) override;
     void RightClick(TSyntaxMemo& Memo, Integer X, Integer Y) override;
     // The component's notifications for a memo: 0 configuration changed, 1 an action recorded, 2 undone.
     void Listen(TSyntaxMemo& Memo, Integer Code, TUndo* Data);
 
 private:
-    // Marks the refused words of lines First to Last (all lines: -1); auto-corrects on those lines when
-    // Correct, leaving the word at the caret while it is being typed when SkipCaretWord.
-    void CheckLines(TSyntaxMemo& Memo, Integer First, Integer Last, bool Correct, bool SkipCaretWord);
+    // Marks the refused words on the rows (as the memo shows them, and as its parser counts lines) that
+    // hold the characters From to To (To -1: every row from From's on). Auto-corrects the word that ends at
+    // or holds CorrectAt (-1: none), the word just finished. With SkipCaretWord the word at the caret is
+    // left alone while it is being typed; returns whether such a word was left.
+    bool CheckRows(TSyntaxMemo& Memo, Integer From, Integer To, Integer CorrectAt, bool SkipCaretWord);
     // Every whole-word occurrence of From becomes To.
     void ReplaceAll(TSyntaxMemo& Memo, const string& From, const string& To);
     void Unmark(TSyntaxMemo& Memo, const string& Word);
 
     TSyntaxMemo* FBusy = nullptr; // the memo this link is editing itself
+    // Per memo, the word left at the caret while it was typed: a place in it and the text revision that
+    // place holds for. It is checked once the caret leaves it.
+    struct TLeftWord {
+        Integer At;
+        uint64_t Revision;
+    };
+    std::map<const TSyntaxMemo*, TLeftWord> FLeft;
 };

@@ -81,6 +81,11 @@ void TSyntaxMemo::TextEdited(Integer Start, Integer Removed, Integer Inserted) {
         InstalledSpelling->Edited(*this, Start, Removed, Inserted);
 }
 
+void TSyntaxMemo::SelectionModelChanged() {
+    TCustomTextPane::SelectionModelChanged();
+    if (FLiveSpell && FSpellChecker && InstalledSpelling) InstalledSpelling->CaretMoved(*this);
+}
+
 void TSyntaxMemo::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
     TCustomTextPane::MouseDown(Button, Shift, X, Y);
     if (Button == mbRight && FLiveSpell && FSpellChecker && InstalledSpelling && Exists(this))

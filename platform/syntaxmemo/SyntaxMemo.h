@@ -31,6 +31,8 @@ public:
     virtual void Recheck(TSyntaxMemo& Memo) = 0;
     // Removed characters at Start gave way to Inserted ones while live spelling is on.
     virtual void Edited(TSyntaxMemo& Memo, Integer Start, Integer Removed, Integer Inserted) = 0;
+    // The caret or the selection moved (by a key, a click or code) while live spelling is on.
+    virtual void CaretMoved(TSyntaxMemo& /*Memo*/) {}
     // A right click at a client point while live spelling is on.
     virtual void RightClick(TSyntaxMemo& Memo, Integer X, Integer Y) = 0;
 };
@@ -68,6 +70,7 @@ protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void Loaded() override;
     void TextEdited(Integer Start, Integer Removed, Integer Inserted) override;
+    void SelectionModelChanged() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
 
 private:

@@ -549,7 +549,9 @@ public:
         return t.ParagraphStart(par) + p.LineStart(line) +
                EditorCharAtX(e.Font()->Desc(), p.LineText(line), X + t.HorzOffset() - e.LeftMargin);
     }
-    Integer VisibleRows() const override { return std::max(1, (e.ClientHeight() - e.TopMargin) / RowHeight()); }
+    Integer VisibleRows() const override {
+        return std::max(1, (e.ClientHeight() - e.TopMargin) / RowHeight());
+    }
     void ScrollRows(Integer Rows) override { ScrollTo(t.VertOffset() + Rows * RowHeight()); }
     void ScrollCaret() override {
         const Integer top = RowFromChar(Caret()) * RowHeight();
@@ -579,15 +581,24 @@ private:
 void TWPRichText::Typed(const string& Value, bool InWord) {
     if (ReadOnly) return;
     TWPRTFTextPaint& t = *FText;
+    const Integer start = t.HasSelection() ? t.SelStart() : t.Cursor();
     t.ReplaceSelection(Value);
-    // The word around the cursor has changed: it is asked about again.
+    // The words at both ends of the new text have changed (a blank or a paragraph end typed inside a word
+    // leaves two): their old answers no longer hold, and they are asked about again.
+    for (const Integer at : {start, t.Cursor()}) {
+        Integer par = 0, offset = 0;
+        t.Locate(at, par, offset);
+        TParagraph& p = t.Paragraph(par);
+        Integer from = offset, to = offset;
+        while (from > 0 && IsWPWordChar(p.Text[static_cast<size_t>(from - 1)])) --from;
+        while (to < p.Length() && IsWPWordChar(p.Text[static_cast<size_t>(to)])) ++to;
+        for (Integer i = from; i < to; ++i) {
+            p.Attrs[static_cast<size_t>(i)].Exclude(afsWasChecked);
+            p.Attrs[static_cast<size_t>(i)].Exclude(afsMisSpelled);
+        }
+    }
     Integer par = 0, offset = 0;
     t.Locate(t.Cursor(), par, offset);
-    TParagraph& p = t.Paragraph(par);
-    Integer from = offset, to = offset;
-    while (from > 0 && IsWPWordChar(p.Text[static_cast<size_t>(from - 1)])) --from;
-    while (to < p.Length() && IsWPWordChar(p.Text[static_cast<size_t>(to)])) ++to;
-    for (Integer i = from; i < to; ++i) p.Attrs[static_cast<size_t>(i)].Exclude(afsWasChecked);
     if (par > 0 && (Value == "\r")) t.SpellCheckParagraph(par - 1);
     t.SpellCheckParagraph(par, InWord ? t.Cursor() : -1);
     if (Exists(this)) TKeyView(*this).ScrollCaret();
@@ -599,7 +610,20 @@ void TWPRichText::KeyAction(Word Key, TShiftState Shift) {
         return;
     }
     TKeyView keys(*this);
+    const Integer before = FText->Cursor();
+    const uint64_t revision = FText->Revision();
     EditKeyAction(keys, Key, Shift, ReadOnly);
+    if (Exists(this) && FText->Revision() == revision) CursorLeft(before);
+}
+
+void TWPRichText::CursorLeft(Integer Before) {
+    TWPRTFTextPaint& t = *FText;
+    const Integer now = t.Cursor();
+    if (now == Before) return;
+    Integer par = 0, offset = 0, nowPar = 0;
+    t.Locate(Before, par, offset);
+    t.Locate(now, nowPar, offset);
+    t.SpellCheckParagraph(par, nowPar == par ? now : -1);
 }
 
 void TWPRichText::CharAction(char Key) {
@@ -608,7 +632,12 @@ void TWPRichText::CharAction(char Key) {
 }
 
 void TWPRichText::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-    if (Button == mbLeft) FText->SetSelStart(FText->PosFromPoint(X, Y, true));
+    if (Button == mbLeft) {
+        const Integer before = FText->Cursor();
+        FText->SetSelStart(FText->PosFromPoint(X, Y, true));
+        CursorLeft(before);
+        if (!Exists(this)) return;
+    }
     TCustomControl::MouseDown(Button, Shift, X, Y);
     if (Button == mbRight && Exists(this)) RightClickAt(X, Y, Shift);
 }

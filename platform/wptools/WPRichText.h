@@ -209,6 +209,9 @@ private:
     // Typing: replaces the selection, then lets the spell pass look at the paragraph again, leaving the word
     // under the cursor while a word is being typed.
     void Typed(const string& Value, bool InWord);
+    // The cursor stood at Before when a key or a click moved it (the text unchanged): a word it leaves,
+    // left unchecked while it was typed, gets the spell pass's answer now.
+    void CursorLeft(Integer Before);
     void RightClickAt(Integer X, Integer Y, TShiftState Shift);
 
     // The text as the editing keys shared with the other editors see it.

@@ -1,0 +1,121 @@
+// The word-processor link with live checking on: the word being typed is left unchecked while the cursor is
+// in it, and checked once the cursor leaves it by any key or click, also at the end of a paragraph and of
+// the text; a move inside the word keeps it for later.
+#include "adapters/vlWPT.h"
+#include "tests/platform/wptools/WPMarks.h"
+#include "tests/spelling/ParserTestKit.h"
+#include "tests/spelling/SpellTestKit.h"
+
+using namespace spelltest;
+
+namespace {
+
+struct LeaveCase {
+    const char* Name;
+    Integer Par;       // the paragraph at whose end " typd" is typed
+    const char* Leave; // '<' Left, '>' Right, '^' Up, 'v' Down, 'h' Home, 'H' Ctrl+Home,
+                       // 'c' a click in the first paragraph, 'C' a click at the start of the typing's own row
+    bool Marked;       // "typd" is marked afterwards
+};
+
+const LeaveCase LeaveCases[] = {
+    {"ClickAnotherParagraph", 2, "c", true},
+    {"ClickInTheSameRow", 2, "C", true},
+    {"ClickAnotherParagraphFromTheMiddle", 1, "c", true},
+    {"Up", 2, "^", true},
+    {"Down", 1, "v", true},
+    {"Right", 1, ">", true}, // onto the next paragraph
+    {"Home", 2, "h", true},
+    {"CtrlHome", 2, "H", true},
+    {"LeftPastTheWordsStart", 2, "<<<<<", true},
+    {"LeftInsideTheWord", 2, "<<", false},
+    {"LeftToTheWordsStart", 2, "<<<<", false},
+    {"RightAtTheEndOfTheText", 2, ">", false},
+};
+
+class WPLeaveTest : public ::testing::TestWithParam<LeaveCase> {
+protected:
+    void SetUp() override {
+        HeadlessReset();
+        WriteDct(Folder, "english.dct", {"the", "cat", "sat", "on", "mat", "word"});
+        WriteUdt(Folder, "mine.udt", {});
+        WriteConfig(Folder, {{"english.dct"}}, {{"mine.udt"}}, 0, {});
+        Spell = ReadSpell(Folder);
+        Form = new TForm(Application);
+        Form->SetBounds(60, 80, 420, 300);
+        Editor = new TWPRichText(Form);
+        Editor->SetParent(Form);
+        Editor->SetBounds(10, 10, 390, 240);
+        Editor->SetText("the cat sat\r\non the mat\r\nthe cat");
+        Form->Show();
+        Link = std::make_unique<TWPToolsLiveInterface>(Editor, Spell.get());
+        Link->SetActive(true);
+    }
+    void TearDown() override {
+        Link.reset();
+        Spell.reset();
+        HeadlessReset();
+    }
+    void ClickAt(Integer Par, Integer Offset) {
+        const TWPRTFTextPaint& t = *Editor->RtfText();
+        const TParagraph& p = t.Paragraph(Par);
+        const Integer line = p.LineOfOffset(Offset, false);
+        Editor->UserClick(t.XOfPos(Par, line, Offset - p.LineStart(line)) + 1, t.LineTop(Par, line) + 2);
+    }
+
+    TempFolder Folder;
+    std::unique_ptr<TVelmicSpell> Spell;
+    TForm* Form = nullptr;
+    TWPRichText* Editor = nullptr;
+    std::unique_ptr<TWPToolsLiveInterface> Link;
+};
+
+TEST_P(WPLeaveTest, TheWordTheCursorLeavesIsChecked) {
+    const LeaveCase& c = GetParam();
+    TWPRTFTextPaint& t = *Editor->RtfText();
+    Editor->SetFocus();
+    const Integer end = t.ParagraphStart(c.Par) + t.Paragraph(c.Par).Length();
+    t.SetSelection(end, end);
+    Editor->UserType(" typd");
+    ASSERT_TRUE(MarkedRuns(*Editor).empty()) << "not while it is being typed";
+    for (const char* k = c.Leave; *k; ++k) {
+        switch (*k) {
+        case '<':
+            Editor->UserKey(VK_LEFT);
+            break;
+        case '>':
+            Editor->UserKey(VK_RIGHT);
+            break;
+        case '^':
+            Editor->UserKey(VK_UP);
+            break;
+        case 'v':
+            Editor->UserKey(VK_DOWN);
+            break;
+        case 'h':
+            Editor->UserKey(VK_HOME);
+            break;
+        case 'H':
+            Editor->UserKey(VK_HOME, {ssCtrl});
+            break;
+        case 'c':
+            ClickAt(0, 4);
+            break;
+        case 'C':
+            ClickAt(c.Par, 0);
+            break;
+        default:
+            FAIL() << *k;
+        }
+    }
+    EXPECT_EQ(MarkedRuns(*Editor), c.Marked ? std::vector<string>{"typd"} : std::vector<string>{});
+    EXPECT_EQ(Editor->Text().find(" typd") != string::npos, true) << "the text is as typed";
+    // Typing on elsewhere settles it in any case.
+    Editor->UserKey(VK_HOME, {ssCtrl});
+    Editor->UserType("x ");
+    EXPECT_EQ(MarkedRuns(*Editor), (std::vector<string>{"x", "typd"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WPLeaveTest, ::testing::ValuesIn(LeaveCases), CaseName<LeaveCase>);
+
+} // namespace
