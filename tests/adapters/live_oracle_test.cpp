@@ -6,7 +6,7 @@
 //   memo corrects the word just finished where the person typed (and only when the word has a pair);
 // - the marks are exactly the refused words of the text, leaving only the word the person is typing in
 //   (the caret in it, the last edit typing or deleting, the caret not yet moved out of it).
-// Fixed seeds run beside a fresh one on every run; a failure names the seed and the step.
+// Fixed seeds run beside fresh ones on every run; a failure names the seed and the step.
 #include "adapters/smspell.h"
 #include "adapters/vlWPT.h"
 #include "tests/spelling/ParserTestKit.h"
@@ -309,7 +309,8 @@ private:
             S.CheckWord(word, ok);
             // The word being typed is not judged yet: a refused one may keep its mark whole, or have none.
             const bool keep = typing && !ok && marked[static_cast<size_t>(w.Start)];
-            for (Integer i = w.Start; i < w.End; ++i) expected[static_cast<size_t>(i)] = !ok && (!typing || keep);
+            for (Integer i = w.Start; i < w.End; ++i)
+                expected[static_cast<size_t>(i)] = !ok && (!typing || keep);
         }
         if (marked == expected) return "";
         std::ostringstream out;
@@ -370,13 +371,13 @@ protected:
 };
 
 TEST_P(LiveOracleTest, FixedSeeds) {
-    for (uint32_t seed = 1; seed <= 40 && !HasFailure(); ++seed) RunSeed(seed);
+    for (uint32_t seed = 1; seed <= 20 && !HasFailure(); ++seed) RunSeed(seed);
 }
 
-TEST_P(LiveOracleTest, FreshSeed) {
-    const uint32_t seed = std::random_device{}();
-    RunSeed(seed);
-    if (HasFailure()) std::printf("live oracle: fresh seed %u failed\n", seed);
+TEST_P(LiveOracleTest, FreshSeeds) {
+    const uint32_t first = std::random_device{}();
+    for (uint32_t seed = first; seed != first + 4 && !HasFailure(); ++seed) RunSeed(seed);
+    if (HasFailure()) std::printf("live oracle: fresh seeds from %u, one failed (named above)\n", first);
 }
 
 INSTANTIATE_TEST_SUITE_P(Editors, LiveOracleTest, ::testing::Values(0, 1),

@@ -2,6 +2,8 @@
 #include "DemoShots.h"
 #include "demos/TSMVlDemo/TSMVlMain.h"
 
+#include <algorithm>
+
 namespace {
 
 TEST(TSMVlDemoShots, MainWindowTheSpellingDialogAtTheFirstStopAndTheLiveMarks) {
@@ -14,6 +16,42 @@ TEST(TSMVlDemoShots, MainWindowTheSpellingDialogAtTheFirstStopAndTheLiveMarks) {
     Form1->Show();
     Form1->CheckBox1->UserClick();
     demotest::Shoot(*Form1, "TSMVlDemo_live_marks");
+    HeadlessReset();
+    Backend().ProcessEvents();
+    HeadlessReset();
+}
+
+// Live spelling on a narrow window, the sample's paragraphs wrapped over many rows: a word typed at the end
+// of the text and a word changed below the wrapped paragraphs are marked where they are, and "recieve" above
+// stays as it was, marked.
+TEST(TSMVlDemoShots, LiveMarksBelowWrappedParagraphs) {
+    demotest::FirstRunFolder();
+    HeadlessReset();
+    InstallQtBackend();
+    Application->CreateForm(Form1);
+    Form1->SetBounds(Form1->Left(), Form1->Top(), 380, 560);
+    Form1->Show();
+    Form1->CheckBox1->UserClick();
+    TSyntaxMemo& memo = *Form1->SyntaxMemo1;
+    TTextModel& m = memo.Model();
+    ASSERT_GT(m.RowCount(), m.LineCount() + 4);
+    memo.SetFocus();
+    m.SetSel(m.Length(), m.Length());
+    memo.UserType(" wrod");
+    memo.UserKey(VK_RETURN);
+    const auto marks = static_cast<Integer>(m.Text().find("marks every"));
+    m.SetSel(marks + 2, marks + 2);
+    memo.UserType("xx");
+    memo.UserKey(VK_DOWN);
+    const string text = m.Text();
+    EXPECT_NE(text.find("recieve"), string::npos);
+    EXPECT_NE(text.find("maxxrks"), string::npos);
+    std::vector<string> marked;
+    for (const TTextMark& k : memo.Marks())
+        marked.push_back(text.substr(static_cast<size_t>(k.Start), static_cast<size_t>(k.Length)));
+    for (const char* w : {"recieve", "seperate", "Wich", "maxxrks", "wrod"})
+        EXPECT_NE(std::find(marked.begin(), marked.end(), w), marked.end()) << w;
+    demotest::Shoot(*Form1, "TSMVlDemo_live_marks_wrapped");
     HeadlessReset();
     Backend().ProcessEvents();
     HeadlessReset();
