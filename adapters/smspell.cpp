@@ -37,7 +37,7 @@ struct Installer {
 } // namespace
 
 void TVelmicMemoSpelling::Relink(TSyntaxMemo& Memo, TComponent* Old, TComponent* New) {
-    FLeft.erase(&Memo);
+    Memo.LiveLeftAt = -1;
     if (auto* old = dynamic_cast<TVelmicSpell*>(Old)) old->RemoveListener(&Memo);
     if (auto* spell = dynamic_cast<TVelmicSpell*>(New))
         spell->AddListener(&Memo,
@@ -46,7 +46,7 @@ void TVelmicMemoSpelling::Relink(TSyntaxMemo& Memo, TComponent* Old, TComponent*
 }
 
 void TVelmicMemoSpelling::Recheck(TSyntaxMemo& Memo) {
-    FLeft.erase(&Memo);
+    Memo.LiveLeftAt = -1;
     Memo.ClearMarks();
     TVelmicSpell* spell = SpellOf(Memo);
     // A component still being read has no configuration yet: it would refuse every word.
@@ -69,15 +69,12 @@ void TVelmicMemoSpelling::Edited(TSyntaxMemo& Memo, Integer Start, Integer Remov
                          static_cast<size_t>(Start), static_cast<size_t>(Inserted)) == 0)
         at = caret - Inserted;
     // A word left at the caret before this edit moved with the text.
-    Integer left = -1;
-    if (auto k = FLeft.find(&Memo); k != FLeft.end()) {
-        left = k->second.At;
-        if (left > Start + Removed)
-            left += Inserted - Removed;
-        else if (left > Start)
-            left = Start;
-        FLeft.erase(k);
-    }
+    Integer left = Memo.LiveLeftAt;
+    if (left > Start + Removed)
+        left += Inserted - Removed;
+    else if (left > Start)
+        left = Start;
+    Memo.LiveLeftAt = -1;
     // A word is being typed while the last character put in belongs to words (or while one is deleted).
     bool typing = Inserted == 0;
     if (Inserted > 0) {
@@ -93,18 +90,21 @@ void TVelmicMemoSpelling::Edited(TSyntaxMemo& Memo, Integer Start, Integer Remov
     }
     // Only typing finishes a word: a deletion corrects nothing.
     skipped = CheckRows(Memo, from, to, Inserted > 0 ? at : -1, typing) || skipped;
-    if (skipped && TControl::Exists(&Memo)) FLeft[&Memo] = {Memo.Model().Caret(), Memo.Model().Revision()};
+    if (skipped && TControl::Exists(&Memo)) LeaveWord(Memo);
 }
 
 void TVelmicMemoSpelling::CaretMoved(TSyntaxMemo& Memo) {
-    auto k = FLeft.find(&Memo);
-    if (FBusy == &Memo || k == FLeft.end() || !SpellOf(Memo) || !SpellOf(Memo)->Configuration) return;
+    if (FBusy == &Memo || Memo.LiveLeftAt < 0 || !SpellOf(Memo) || !SpellOf(Memo)->Configuration) return;
     // A change of the text that moved the caret is told by Edited, with the word's new place.
-    if (k->second.Revision != Memo.Model().Revision()) return;
-    const Integer at = k->second.At;
-    FLeft.erase(k);
-    if (CheckRows(Memo, at, at, -1, true) && TControl::Exists(&Memo))
-        FLeft[&Memo] = {Memo.Model().Caret(), Memo.Model().Revision()};
+    if (Memo.LiveLeftRevision != Memo.Model().Revision()) return;
+    const Integer at = Memo.LiveLeftAt;
+    Memo.LiveLeftAt = -1;
+    if (CheckRows(Memo, at, at, -1, true) && TControl::Exists(&Memo)) LeaveWord(Memo);
+}
+
+void TVelmicMemoSpelling::LeaveWord(TSyntaxMemo& Memo) {
+    Memo.LiveLeftAt = Memo.Model().Caret();
+    Memo.LiveLeftRevision = Memo.Model().Revision();
 }
 
 bool TVelmicMemoSpelling::CheckRows(TSyntaxMemo& Memo, Integer From, Integer To, Integer CorrectAt,

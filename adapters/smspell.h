@@ -8,8 +8,6 @@
 #include "platform/syntaxmemo/SyntaxMemo.h"
 #include "spelling/vlspell.h"
 
-#include <map>
-
 class TVelmicMemoSpelling : public TSyntaxMemoSpelling {
 public:
     void Relink(TSyntaxMemo& Memo, TComponent* Old, TComponent* New) override;
@@ -30,12 +28,8 @@ private:
     void ReplaceAll(TSyntaxMemo& Memo, const string& From, const string& To);
     void Unmark(TSyntaxMemo& Memo, const string& Word);
 
+    // Notes the word left at the caret, to be checked once the caret leaves it.
+    static void LeaveWord(TSyntaxMemo& Memo);
+
     TSyntaxMemo* FBusy = nullptr; // the memo this link is editing itself
-    // Per memo, the word left at the caret while it was typed: a place in it and the text revision that
-    // place holds for. It is checked once the caret leaves it.
-    struct TLeftWord {
-        Integer At;
-        uint64_t Revision;
-    };
-    std::map<const TSyntaxMemo*, TLeftWord> FLeft;
 };

@@ -56,6 +56,11 @@ public:
     Integer FoundColumn = -1, FoundLine = -1;
     Integer LineDone = -1;
 
+    // Kept for the live spelling: a place in the word it left unjudged at the caret while it was typed, and
+    // the text revision that place holds for (-1: none).
+    Integer LiveLeftAt = -1;
+    uint64_t LiveLeftRevision = 0;
+
     // Settings kept for the forms that set them; they change nothing here.
     Integer RightMargin = 80;
     Integer TabWidth = 8;

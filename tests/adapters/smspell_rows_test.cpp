@@ -18,8 +18,8 @@ const char* const Sample = "the cat sat on the mat and then the cat sat on the h
 struct RowCase {
     const char* Name;
     const char* CaretAfter; // the caret goes just after the last occurrence of this in the sample
-    const char* Typed;      // '\r' is Enter, '<' Left, '^' Up, '@' a click at the start of the text
-    const char* Text;       // the text afterwards
+    const char* Typed; // '\r' is Enter, '<' Left, '^' Up, 'D' Delete, '@' a click at the start of the text
+    const char* Text;  // the text afterwards
     std::vector<string> Marks;
 };
 
@@ -34,6 +34,8 @@ const RowCase RowCases[] = {
     {"WordLeftByUp", "the marks", " typd^", nullptr, {"recieve", "typd"}},
     {"WordLeftByLeftStaysWhileTheCaretIsInIt", "the marks", " typd<", nullptr, {"recieve"}},
     {"WordLeftByLeftPastItsStart", "the marks", " typd<<<<<", nullptr, {"recieve", "typd"}},
+    // The text alone would put the deleted blank after the first, next to "teh": a deletion corrects nothing.
+    {"DeletingCorrectsNothing", "we", "  teh<<<<<D", "we teh sat", {"recieve", "teh"}},
 };
 
 class MemoRowsTest : public ::testing::TestWithParam<std::tuple<RowCase, Integer>> {
@@ -86,6 +88,8 @@ TEST_P(MemoRowsTest, ChecksTheRowsOfTheEdit) {
             Memo->UserKey(VK_LEFT);
         else if (*k == '^')
             Memo->UserKey(VK_UP);
+        else if (*k == 'D')
+            Memo->UserKey(VK_DELETE);
         else if (*k == '@')
             Memo->UserClick(Memo->PosOf(0).X + 1, Memo->PosOf(0).Y + 2);
         else
