@@ -9,6 +9,7 @@
 // Fixed seeds run beside fresh ones on every run; a failure names the seed and the step.
 #include "adapters/smspell.h"
 #include "adapters/vlWPT.h"
+#include "tests/platform/wptools/WPMarks.h"
 #include "tests/spelling/ParserTestKit.h"
 #include "tests/spelling/SpellTestKit.h"
 
@@ -148,18 +149,11 @@ public:
     TWinControl& Control() override { return *Editor; }
     void SetWidth(Integer Width) override { Editor->SetBounds(5, 5, Width, 860); }
     bool ClickAt(Integer Index) override {
-        const TWPRTFTextPaint& t = *Editor->RtfText();
         Integer par = 0, offset = 0;
-        t.Locate(Index, par, offset);
-        const TParagraph& p = t.Paragraph(par);
-        const Integer line = p.LineOfOffset(offset, false);
-        const Integer at = offset - p.LineStart(line);
-        const Integer x = at < p.LineLength(line)
-                              ? (t.XOfPos(par, line, at) + t.XOfPos(par, line, at + 1)) / 2
-                              : t.XOfPos(par, line, at) + 1;
-        const Integer y = t.LineTop(par, line) - t.VertOffset() + 2;
-        if (y < 0 || y + 4 > Editor->ClientHeight() || x >= Editor->ClientWidth()) return false;
-        Editor->UserClick(x, y);
+        Editor->RtfText()->Locate(Index, par, offset);
+        const TPoint p = WPCharPoint(*Editor, par, offset);
+        if (p.Y < 0 || p.Y + 2 > Editor->ClientHeight() || p.X >= Editor->ClientWidth()) return false;
+        Editor->UserClick(p.X, p.Y);
         return true;
     }
 

@@ -3,6 +3,7 @@
 // auto-correct word on another row is never replaced, and a word the caret leaves by a key or a click is
 // checked. Each case runs at several widths, so that the wrapped rows fall differently.
 #include "adapters/smspell.h"
+#include "tests/platform/syntaxmemo/MemoMarks.h"
 #include "tests/spelling/ParserTestKit.h"
 #include "tests/spelling/SpellTestKit.h"
 
@@ -63,12 +64,7 @@ protected:
         Spell.reset();
         HeadlessReset();
     }
-    std::vector<string> MarkedWords() const {
-        std::vector<string> out;
-        for (const TTextMark& m : Memo->Marks())
-            out.push_back(Memo->Text().substr(static_cast<size_t>(m.Start), static_cast<size_t>(m.Length)));
-        return out;
-    }
+    std::vector<string> MarkedWords() const { return ::MarkedWords(*Memo); }
 
     TempFolder Folder;
     std::unique_ptr<TVelmicSpell> Spell;

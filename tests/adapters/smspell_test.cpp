@@ -3,6 +3,7 @@
 // listener codes, and no own replacements while a check of the same memo runs.
 #include "adapters/smspell.h"
 #include "spelling/vlWinAPI.h"
+#include "tests/platform/syntaxmemo/MemoMarks.h"
 #include "tests/spelling/ParserTestKit.h"
 #include "tests/spelling/SpellTestKit.h"
 
@@ -35,12 +36,7 @@ protected:
         Spell.reset();
         HeadlessReset();
     }
-    std::vector<string> MarkedWords() const {
-        std::vector<string> out;
-        for (const TTextMark& m : Memo->Marks())
-            out.push_back(Memo->Text().substr(static_cast<size_t>(m.Start), static_cast<size_t>(m.Length)));
-        return out;
-    }
+    std::vector<string> MarkedWords() const { return ::MarkedWords(*Memo); }
     void Type(const string& Text) {
         Memo->SetFocus();
         Memo->UserType(Text);

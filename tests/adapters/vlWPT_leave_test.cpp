@@ -57,10 +57,8 @@ protected:
         HeadlessReset();
     }
     void ClickAt(Integer Par, Integer Offset) {
-        const TWPRTFTextPaint& t = *Editor->RtfText();
-        const TParagraph& p = t.Paragraph(Par);
-        const Integer line = p.LineOfOffset(Offset, false);
-        Editor->UserClick(t.XOfPos(Par, line, Offset - p.LineStart(line)) + 1, t.LineTop(Par, line) + 2);
+        const TPoint p = WPCharPoint(*Editor, Par, Offset);
+        Editor->UserClick(p.X, p.Y);
     }
 
     TempFolder Folder;

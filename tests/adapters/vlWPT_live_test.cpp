@@ -41,13 +41,8 @@ protected:
     std::vector<string> MarkedWords() { return MarkedRuns(*Editor); }
     // A right click in the middle of the character at Pos of the first paragraph's line.
     void RightClickAt(Integer Par, Integer Offset) {
-        const TWPRTFTextPaint& t = *Editor->RtfText();
-        const TParagraph& p = t.Paragraph(Par);
-        const Integer line = p.LineOfOffset(Offset, false);
-        const Integer x = (t.XOfPos(Par, line, Offset - p.LineStart(line)) +
-                           t.XOfPos(Par, line, Offset - p.LineStart(line) + 1)) /
-                          2;
-        Editor->UserRightClick(x, t.LineTop(Par, line) + 2);
+        const TPoint p = WPCharPoint(*Editor, Par, Offset);
+        Editor->UserRightClick(p.X, p.Y);
     }
 
     TempFolder Folder;

@@ -1,6 +1,7 @@
 // TSMVlDemo on Qt's offscreen platform: the pictures a person would see, live checking marks included.
 #include "DemoShots.h"
 #include "demos/TSMVlDemo/TSMVlMain.h"
+#include "tests/platform/syntaxmemo/MemoMarks.h"
 
 #include <algorithm>
 
@@ -46,9 +47,7 @@ TEST(TSMVlDemoShots, LiveMarksBelowWrappedParagraphs) {
     const string text = m.Text();
     EXPECT_NE(text.find("recieve"), string::npos);
     EXPECT_NE(text.find("maxxrks"), string::npos);
-    std::vector<string> marked;
-    for (const TTextMark& k : memo.Marks())
-        marked.push_back(text.substr(static_cast<size_t>(k.Start), static_cast<size_t>(k.Length)));
+    const std::vector<string> marked = MarkedWords(memo);
     for (const char* w : {"recieve", "seperate", "Wich", "maxxrks", "wrod"})
         EXPECT_NE(std::find(marked.begin(), marked.end(), w), marked.end()) << w;
     demotest::Shoot(*Form1, "TSMVlDemo_live_marks_wrapped");

@@ -3,6 +3,7 @@
 #include "DemoXvfb.h"
 #include "LiveXvfb.h"
 #include "demos/TSMVlDemo/TSMVlMain.h"
+#include "tests/platform/syntaxmemo/MemoMarks.h"
 
 namespace {
 
@@ -44,8 +45,7 @@ TEST(TSMVlDemoXvfb, APersonAtADesktopTypesBelowWrappedParagraphsWithLiveSpelling
             return "typing: " + text;
         if (text.find("recieve") == string::npos) return "recieve was changed";
         string marked;
-        for (const TTextMark& k : m.Marks())
-            marked += text.substr(static_cast<size_t>(k.Start), static_cast<size_t>(k.Length)) + " ";
+        for (const string& w : MarkedWords(m)) marked += w + " ";
         for (const char* w : {"recieve ", "seperate ", "Wich ", "maxxrks ", "wrod "})
             if (marked.find(w) == string::npos) return "marked: " + marked;
         return "";
