@@ -150,7 +150,9 @@ void TUserDictionary::Load() {
     // Already read: nothing is read again, and additions not yet written stay marked so that Close saves
     // them.
     if (Loaded) return;
-    if (!FileExists(FileName)) {
+    // Only a name with nothing behind it is a new, empty dictionary: a folder of that name is refused by the
+    // read below, as by every other reader, rather than taken for an empty list that no save could store.
+    if (!FileExists(FileName) && !DirectoryExists(FileName)) {
         Empty();
         Loaded = true;
         Modified = false;
