@@ -57,17 +57,11 @@ TUserDictionary::~TUserDictionary() {
 
 string TUserDictionary::Release() {
     string error;
-    if (Loaded && Modified && !PlainList) {
-        try {
-            // A save of these changes that already waited for another program's lock in vain is not made to
-            // wait a second time: one try, and what is not written is reported.
-            Write(FWaitedInVain ? 0 : TIniFile::DefaultLockWaitMs);
-        } catch (const std::exception& e) {
-            error = "The changes to the user dictionary " + FileName + " were not stored: " + e.what();
-        } catch (...) {
-            error = "The changes to the user dictionary " + FileName + " were not stored.";
-        }
-    }
+    // A save of these changes that already waited for another program's lock in vain is not made to wait a
+    // second time: one try, and what is not written is reported.
+    if (Loaded && Modified && !PlainList)
+        error = LastSave("the user dictionary " + FileName,
+                         [this] { Write(FWaitedInVain ? 0 : TIniFile::DefaultLockWaitMs); });
     Empty();
     Modified = false;
     Loaded = false;
