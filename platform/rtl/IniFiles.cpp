@@ -142,6 +142,20 @@ bool IsFingerprint(const string& field) {
     return field.size() == 16 && field.find_first_not_of("0123456789abcdef") == string::npos;
 }
 
+// The copy that text[from, to) holds, whose line breaks are each followed by the ';' that makes the next line
+// a comment; false when a line break lacks it.
+bool ReadCopy(const string& text, size_t from, size_t to, string& copy) {
+    copy.reserve(to - from);
+    for (size_t i = from; i < to; ++i) {
+        const char c = text[i];
+        copy += c;
+        if (c != '\r' && c != '\n') continue;
+        if (i + 1 >= to || text[i + 1] != ';') return false;
+        ++i;
+    }
+    return true;
+}
+
 struct TRewriteCopy {
     size_t Front = 0; // where the copy's start mark begins: the front is what stands before it
     size_t OldLength = 0, NewLength = 0;
@@ -166,17 +180,10 @@ std::optional<TRewriteCopy> FindRewriteCopy(const string& text, size_t end) {
         return std::nullopt;
     copy.Front = endAt - tail;
     const string start = StartMark(copy.OldLength, copy.NewLength, fields[5]);
-    if (tail < start.size() || text.compare(copy.Front, start.size(), start) != 0) return std::nullopt;
-    // The copy's line breaks are each followed by the ';' that makes the next line a comment.
-    copy.Old.reserve(tail - start.size());
-    for (size_t i = copy.Front + start.size(); i < endAt; ++i) {
-        const char c = text[i];
-        copy.Old += c;
-        if (c != '\r' && c != '\n') continue;
-        if (i + 1 >= endAt || text[i + 1] != ';') return std::nullopt;
-        ++i;
-    }
-    if (copy.Old.size() > copy.OldLength || Fingerprint(copy.Old) != fields[4]) return std::nullopt;
+    if (tail < start.size() || text.compare(copy.Front, start.size(), start) != 0 ||
+        !ReadCopy(text, copy.Front + start.size(), endAt, copy.Old) || copy.Old.size() > copy.OldLength ||
+        Fingerprint(copy.Old) != fields[4])
+        return std::nullopt;
     copy.State = fields[6][0];
     copy.NewFingerprint = fields[3];
     return copy;
@@ -238,12 +245,53 @@ struct TRewriteView {
     string Old;
 };
 
+// Saves made before the marks above kept their copy in an older form, which a file may still end in (N: the
+// file's length then; L: the new content's length; P = max(N, L)):
+//   blanks from N up to P, "\n;<tag> N\n;", the copy with ';' after each of its line breaks, then
+//   "\n;<tag> P L <new fingerprint> <copy's fingerprint>\n".
+// Only such a copy, whole and self-consistent at the very end of text[0, end), counts, and it is never read:
+// the front is the new content when it holds it whole, and otherwise what stands there (these marks cannot
+// tell a torn write from a person's edit, and the front is what every read since has shown). Either way the
+// copy is no text of the person's, so it is read past and the next save leaves it out.
+std::optional<TRewriteView> OlderCopyView(const string& text, size_t end) {
+    if (end < 2 || text[end - 1] != '\n') return std::nullopt;
+    const size_t endAt = text.rfind('\n', end - 2);
+    if (endAt == string::npos || text.compare(endAt + 1, RewriteTag.size(), RewriteTag) != 0)
+        return std::nullopt;
+    const auto fields = MarkFields(text, endAt, end);
+    size_t front = 0, newLength = 0, oldLength = 0;
+    if (fields.size() != 4 || !ReadLength(fields[0], front) || !ReadLength(fields[1], newLength) ||
+        !IsFingerprint(fields[2]) || !IsFingerprint(fields[3]) || front >= endAt || text[front] != '\n' ||
+        text.compare(front + 1, RewriteTag.size(), RewriteTag) != 0)
+        return std::nullopt;
+    const auto startFields = MarkFields(text, front, endAt);
+    if (startFields.size() != 1 || !ReadLength(startFields[0], oldLength) ||
+        front != std::max(oldLength, newLength))
+        return std::nullopt;
+    const size_t copyAt = front + 1 + RewriteTag.size() + startFields[0].size() + 2;
+    string copy;
+    if (copyAt > endAt || text[copyAt - 1] != ';' || !ReadCopy(text, copyAt, endAt, copy) ||
+        Fingerprint(copy) != fields[3])
+        return std::nullopt;
+    TRewriteView view;
+    if (Fingerprint(text, 0, newLength) == fields[2] && text.find_first_not_of(' ', newLength) >= front) {
+        view.FrontLength = newLength;
+    } else {
+        // The front as the save found it may end in a copy itself.
+        view.FrontLength = front;
+        while (view.FrontLength > oldLength && text[view.FrontLength - 1] == ' ') --view.FrontLength;
+        view.OldFront = true;
+    }
+    return view;
+}
+
 // One copy deep: a copy whose front is still the old file may sit on a file that itself ends in a copy (a
 // save that stopped while the previous one's front was half written).
 std::optional<TRewriteView> ViewOf(const string& text, size_t length) {
     TRewriteView view;
     const auto copy = FindRewriteCopy(text, length);
     if (!copy) {
+        if (auto older = OlderCopyView(text, length)) return older;
         // Cut short while it was written: the save had not yet touched the file in front of it.
         const auto before = FindCopyCutShort(text, length);
         if (!before) return std::nullopt;
