@@ -909,28 +909,40 @@ int SaveFile(const string& target, const string& text) {
     return reason;
 }
 
+// Turns path, when it is a symbolic link, into the name of the file the link leads to through every link on
+// the way, so that a save writes that file and the links stay links. The file need not exist: a link whose
+// file is gone gets it made again where the link says, and a save where its folder is gone fails with the
+// reason. 0, or the errno that ends the walk (a loop of links).
+int FollowLinks(string& path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return 0;
+        char buffer[PATH_MAX];
+        const ssize_t n = readlink(path.c_str(), buffer, sizeof buffer);
+        if (n < 0) return errno;
+        if (static_cast<size_t>(n) >= sizeof buffer) return ENAMETOOLONG;
+        const string link(buffer, static_cast<size_t>(n));
+        path = link[0] == '/' ? link : ExtractFilePath(path) + link;
+    }
+    return ELOOP;
+}
+
 } // namespace
 
 void TIniFile::Flush() {
     TContent& content = *FContent;
     FDirty = false;
     string target = content.Path.empty() ? ResolveFileName(FFileName) : content.Path;
-    // Through a symbolic link to the file it names, so the link stays a link.
-    struct stat st;
-    if (lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* real = realpath(target.c_str(), nullptr)) {
-            target = real;
-            std::free(real);
-        }
-    }
     string text = content.Serialize();
-    const int reason = target.empty() || content.Unreadable ? 0 : SaveFile(target, text);
+    int reason = FollowLinks(target);
+    if (reason == 0 && !target.empty() && !content.Unreadable) reason = SaveFile(target, text);
     if (target.empty() || content.Unreadable || reason != 0) {
         const string why = reason != 0 ? std::strerror(reason) : content.Reason;
         // What was not written is dropped: the next read shows the file as it is.
         FContent.reset();
         throw EIniFileException(FFileName, why);
     }
+    struct stat st;
     content.Identity = stat(target.c_str(), &st) == 0 ? IdentityOf(st) : TFileIdentity();
     content.Text = std::move(text);
     content.Racy = ChangedRecently(content.Identity);

@@ -1,5 +1,5 @@
-// Copies of the old content that saves of an earlier release left behind an INI file when they were stopped
-// midway.
+// Saves of INI files behind symbolic links, and copies of the old content that saves of an earlier release
+// left behind the file when they were stopped midway.
 #include "platform/rtl/IniFiles.h"
 #include "tests/support/TempFolder.h"
 
@@ -13,6 +13,109 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// Writes k=v into section s of File through a fresh TIniFile: "written", or the message it was refused with.
+string Save(const string& File) {
+    try {
+        TIniFile(File).WriteString("s", "k", "v");
+        return "written";
+    } catch (const EIniFileException& e) {
+        return e.Message();
+    }
+}
+
+// ---- Symbolic links ----
+
+size_t Entries(const TempFolder& Folder) {
+    const auto all = fs::recursive_directory_iterator(Folder.Dir());
+    return static_cast<size_t>(std::distance(fs::begin(all), fs::end(all)));
+}
+
+// A save through a symbolic link writes the file the link leads to and leaves every link a link: an existing
+// file (directly, through a relative link or a chain, or rewritten in place as a file of two names), and a
+// file the link names that is gone, which is made again where its folder is. Where the folder is gone too,
+// or the links go round in a loop, the save is refused with the reason and nothing is made.
+TEST(IniFileSaves, ASaveThroughASymbolicLinkWritesTheFileItLeadsTo) {
+    struct TCase {
+        string Name;
+        std::function<void(const TempFolder&)> Make; // makes "link.ini" and what it leads to
+        string Target;                                // the file written, inside the folder; empty: none
+        string Refusal;                               // the reason after "Unable to write to <link>: "
+    };
+    const auto link = [](const TempFolder& f, const string& to, const string& name = "link.ini") {
+        fs::create_symlink(to, f.Path(name));
+    };
+    const TCase cases[] = {
+        {"to an existing file",
+         [&](const TempFolder& f) {
+             f.Write("real.ini", "[t]\nx=1\n");
+             link(f, f.Path("real.ini"));
+         },
+         "real.ini", ""},
+        {"relative, into a folder",
+         [&](const TempFolder& f) {
+             fs::create_directory(f.Path("sub"));
+             f.Write("sub/real.ini", "[t]\nx=1\n");
+             link(f, "sub/real.ini");
+         },
+         "sub/real.ini", ""},
+        {"a chain of two links",
+         [&](const TempFolder& f) {
+             f.Write("real.ini", "[t]\nx=1\n");
+             link(f, "real.ini", "middle.ini");
+             link(f, "middle.ini");
+         },
+         "real.ini", ""},
+        {"to a file of two names, saved in place",
+         [&](const TempFolder& f) {
+             f.Write("real.ini", "[t]\nx=1\n");
+             fs::create_hard_link(f.Path("real.ini"), f.Path("other name.ini"));
+             link(f, f.Path("real.ini"));
+         },
+         "real.ini", ""},
+        {"dangling, its folder there", [&](const TempFolder& f) { link(f, f.Path("gone.ini")); }, "gone.ini", ""},
+        {"dangling and relative, through a second link",
+         [&](const TempFolder& f) {
+             fs::create_directory(f.Path("sub"));
+             link(f, "sub/gone.ini", "middle.ini");
+             link(f, "middle.ini");
+         },
+         "sub/gone.ini", ""},
+        {"dangling, its folder gone too (a drive not mounted)",
+         [&](const TempFolder& f) { link(f, f.Path("drive/gone.ini")); }, "", "No such file or directory"},
+        {"a loop of links",
+         [&](const TempFolder& f) {
+             link(f, "link.ini", "middle.ini");
+             link(f, "middle.ini");
+         },
+         "", "Too many levels of symbolic links"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TempFolder folder;
+        c.Make(folder);
+        std::vector<string> links;
+        for (const auto& entry : fs::recursive_directory_iterator(folder.Dir()))
+            if (entry.is_symlink()) links.push_back(entry.path().string());
+        const size_t entries = Entries(folder);
+        const bool made = !c.Target.empty() && !fs::exists(folder.Path(c.Target));
+        const string file = folder.Path("link.ini");
+        EXPECT_EQ(Save(file), c.Refusal.empty() ? "written" : "Unable to write to " + file + ": " + c.Refusal);
+        for (const string& l : links) EXPECT_TRUE(fs::is_symlink(l)) << l << " is no link any more";
+        // Nothing else was left in the folder: no temporary file, no file in a link's place.
+        EXPECT_EQ(Entries(folder), entries + made);
+        if (c.Target.empty()) continue;
+        const string written = folder.Read(c.Target);
+        EXPECT_NE(written.find("k=v"), string::npos) << written;
+        EXPECT_EQ(TIniFile(file).ReadString("s", "k", ""), "v");
+        // A second save finds the file the first one made or wrote.
+        TIniFile(file).WriteString("s", "k", "w");
+        EXPECT_EQ(TIniFile(folder.Path(c.Target)).ReadString("s", "k", ""), "w");
+        if (fs::exists(folder.Path("other name.ini"))) {
+            EXPECT_EQ(folder.Read("other name.ini"), folder.Read(c.Target));
+        }
+    }
+}
 
 // ---- Copies left by saves of an earlier release ----
 
