@@ -129,6 +129,15 @@ std::vector<string> MarkFields(const string& text, size_t at, size_t end) {
     return fields;
 }
 
+// The fields of the mark line that text[0, end) ends with, which starts at at ("\n;<tag> ...\n"); none when
+// its last line is no mark.
+std::vector<string> LastMarkFields(const string& text, size_t end, size_t& at) {
+    if (end < 2 || text[end - 1] != '\n') return {};
+    at = text.rfind('\n', end - 2);
+    if (at == string::npos || text.compare(at + 1, RewriteTag.size(), RewriteTag) != 0) return {};
+    return MarkFields(text, at, end);
+}
+
 // A length field: decimal digits as the writer spells them (no sign, no leading zero), within reach.
 bool ReadLength(const string& field, size_t& value) {
     if (field.empty() || field.size() > 15 || field.find_first_not_of("0123456789") != string::npos ||
@@ -166,11 +175,8 @@ struct TRewriteCopy {
 
 // The copy that text[0, end) ends with, when it ends with a whole, self-consistent one.
 std::optional<TRewriteCopy> FindRewriteCopy(const string& text, size_t end) {
-    if (end < 2 || text[end - 1] != '\n') return std::nullopt;
-    const size_t endAt = text.rfind('\n', end - 2);
-    if (endAt == string::npos || text.compare(endAt + 1, RewriteTag.size(), RewriteTag) != 0)
-        return std::nullopt;
-    const auto fields = MarkFields(text, endAt, end);
+    size_t endAt = 0;
+    const auto fields = LastMarkFields(text, end, endAt);
     TRewriteCopy copy;
     size_t tail = 0;
     if (fields.size() != 7 || !ReadLength(fields[0], copy.OldLength) ||
@@ -254,11 +260,8 @@ struct TRewriteView {
 // tell a torn write from a person's edit, and the front is what every read since has shown). Either way the
 // copy is no text of the person's, so it is read past and the next save leaves it out.
 std::optional<TRewriteView> OlderCopyView(const string& text, size_t end) {
-    if (end < 2 || text[end - 1] != '\n') return std::nullopt;
-    const size_t endAt = text.rfind('\n', end - 2);
-    if (endAt == string::npos || text.compare(endAt + 1, RewriteTag.size(), RewriteTag) != 0)
-        return std::nullopt;
-    const auto fields = MarkFields(text, endAt, end);
+    size_t endAt = 0;
+    const auto fields = LastMarkFields(text, end, endAt);
     size_t front = 0, newLength = 0, oldLength = 0;
     if (fields.size() != 4 || !ReadLength(fields[0], front) || !ReadLength(fields[1], newLength) ||
         !IsFingerprint(fields[2]) || !IsFingerprint(fields[3]) || front >= endAt || text[front] != '\n' ||
