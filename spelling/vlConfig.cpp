@@ -2,6 +2,8 @@
 
 #include "platform/rtl/SysUtils.h"
 
+#include <cstdio>
+
 namespace {
 
 constexpr std::array<const char*, SpellOptionCount> OptionNames{
@@ -117,14 +119,20 @@ TConfiguration::TConfiguration(const string& AConfigFile, const string& AConfigK
 }
 
 TConfiguration::~TConfiguration() {
-    if (Modified && Loaded) {
-        try {
-            Save();
-        } catch (...) {
-            // Nothing can be reported from here; see the declaration.
-        }
-    }
+    const string error = Release();
+    // Nobody is left to ask: the one place a person may still read it.
+    if (!error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
+}
+
+string TConfiguration::Release() {
+    string error;
+    // As for a user dictionary: a save that already waited for another program's lock in vain tries once.
+    if (Modified && Loaded)
+        error = LastSave("the configuration " + ConfigFile,
+                         [this] { Write(FWaitedInVain ? 0 : TIniFile::DefaultLockWaitMs); });
     Clear();
+    Modified = false;
+    return error;
 }
 
 void TConfiguration::Assign(const TConfiguration& Source) {
@@ -213,9 +221,14 @@ void TConfiguration::MakeFirstRun() {
 }
 
 void TConfiguration::Save() {
+    Write(TIniFile::DefaultLockWaitMs);
+}
+
+void TConfiguration::Write(Integer LockWaitMs) {
     TEnhancedINI ini(ConfigFile);
+    ini.LockWaitMs = LockWaitMs;
     // Held from the read below to the write, so that no other program's save comes in between.
-    TIniBatch batch(ini);
+    TIniBatch batch(ini, FWaitedInVain);
     if (FKnown && ini.HasConfiguration(ConfigKey)) {
         TConfiguration theirs("", ConfigKey, "", "", TSpellOptions());
         theirs.LoadSaved(ini);
@@ -227,6 +240,7 @@ void TConfiguration::Save() {
         ini.WriteBool(ConfigKey, OptionNames[option], Options.Contains(option));
     ini.WriteInteger(ConfigKey, "UserIndex", UserIndex);
     batch.Commit();
+    FWaitedInVain = false;
     Modified = false;
     FKnown = Stored();
 }

@@ -45,8 +45,8 @@ public:
     // Loads at once unless AConfigFile is empty; an object with no file never loads or saves by itself.
     TConfiguration(const string& AConfigFile, const string& AConfigKey, const string& ADefaultMain,
                    const string& ADefaultUser, TSpellOptions ADefaultOptions);
-    // Saves a loaded, modified configuration. A save that fails here cannot be reported from a destructor
-    // and is dropped: owners that must know call Save first.
+    // Release; a save that fails here is reported in one line on the standard error. Owners that can tell the
+    // person otherwise call Release first.
     ~TConfiguration() override;
 
     TConfiguration(const TConfiguration&) = delete;
@@ -64,6 +64,10 @@ public:
     // (each option, the receiving dictionary, each entry added, removed or switched, the order of the
     // entries) is written as it has it, everything else as the file holds it now.
     void Save();
+    // Closes for good: saves a loaded, modified configuration, then clears it whatever came of it. A save
+    // after one of the same changes that gave up waiting for another program's lock tries once, without
+    // waiting again. Answers why the changes were not stored, in one line, or an empty string.
+    string Release();
 
     string ConfigFile;
     string ConfigKey;
@@ -78,6 +82,8 @@ public:
     string DefaultUser;
 
 private:
+    void Write(Integer LockWaitMs); // Save, waiting that long for another program's lock
+    bool FWaitedInVain = false;     // the last save gave up waiting for another program's lock
     void LoadSaved(TEnhancedINI& Ini);
     void MakeFirstRun();
 

@@ -25,6 +25,15 @@ TIniBatch::TIniBatch(TIniFile& Ini) : FIni(Ini) {
     FIni.BeginUpdate();
 }
 
+TIniBatch::TIniBatch(TIniFile& Ini, bool& WaitedInVain) : FIni(Ini) {
+    try {
+        FIni.BeginUpdate();
+    } catch (const EIniFileLocked&) {
+        WaitedInVain = true;
+        throw;
+    }
+}
+
 void TIniBatch::Commit() {
     FDone = true;
     FIni.EndUpdate();
@@ -36,6 +45,17 @@ TIniBatch::~TIniBatch() {
         FIni.EndUpdate();
     } catch (...) {
         // The error already travelling is the one the caller must see.
+    }
+}
+
+string LastSave(const string& What, const std::function<void()>& Save) {
+    try {
+        Save();
+        return "";
+    } catch (const std::exception& e) {
+        return "The changes to " + What + " were not stored: " + e.what();
+    } catch (...) {
+        return "The changes to " + What + " were not stored.";
     }
 }
 

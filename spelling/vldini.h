@@ -7,6 +7,7 @@
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/System.h"
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -49,6 +50,8 @@ public:
 class TIniBatch {
 public:
     explicit TIniBatch(TIniFile& Ini);
+    // Also tells in WaitedInVain whether the wait for another program's lock gave up (EIniFileLocked).
+    TIniBatch(TIniFile& Ini, bool& WaitedInVain);
     ~TIniBatch();
     // Writes what was held; a refused write raises EIniFileException and leaves the file as it was.
     void Commit();
@@ -60,6 +63,10 @@ private:
     TIniFile& FIni;
     bool FDone = false;
 };
+
+// Runs Save, the last save of What ("the user dictionary <file>", ...) before it goes; answers why the changes
+// were not stored, in one line, or an empty string.
+string LastSave(const string& What, const std::function<void()>& Save);
 
 using TUserList = std::vector<std::unique_ptr<TUser>>;
 using TMainList = std::vector<std::unique_ptr<TMain>>;

@@ -57,17 +57,11 @@ TUserDictionary::~TUserDictionary() {
 
 string TUserDictionary::Release() {
     string error;
-    if (Loaded && Modified && !PlainList) {
-        try {
-            // A save of these changes that already waited for another program's lock in vain is not made to
-            // wait a second time: one try, and what is not written is reported.
-            Write(FWaitedInVain ? 0 : TIniFile::DefaultLockWaitMs);
-        } catch (const std::exception& e) {
-            error = "The changes to the user dictionary " + FileName + " were not stored: " + e.what();
-        } catch (...) {
-            error = "The changes to the user dictionary " + FileName + " were not stored.";
-        }
-    }
+    // A save of these changes that already waited for another program's lock in vain is not made to wait a
+    // second time: one try, and what is not written is reported.
+    if (Loaded && Modified && !PlainList)
+        error = LastSave("the user dictionary " + FileName,
+                         [this] { Write(FWaitedInVain ? 0 : TIniFile::DefaultLockWaitMs); });
     Empty();
     Modified = false;
     Loaded = false;
@@ -150,7 +144,9 @@ void TUserDictionary::Load() {
     // Already read: nothing is read again, and additions not yet written stay marked so that Close saves
     // them.
     if (Loaded) return;
-    if (!FileExists(FileName)) {
+    // Only a name with nothing behind it is a new, empty dictionary: a folder of that name is refused by the
+    // read below, as by every other reader, rather than taken for an empty list that no save could store.
+    if (!FileExists(FileName) && !DirectoryExists(FileName)) {
         Empty();
         Loaded = true;
         Modified = false;

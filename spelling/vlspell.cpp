@@ -122,8 +122,9 @@ namespace {
 
 // Tells the person about a failure found while the component goes: through the application's error handling
 // from its message loop while the program runs, else (the program is ending, or the message is dropped
-// unshown) in one line on the standard error.
+// unshown) in one line on the standard error. An empty message is no failure.
 void ReportWhileGoing(const string& Message) {
+    if (Message.empty()) return;
     struct TReport {
         string Text;
         bool Shown = false;
@@ -162,12 +163,10 @@ TVelmicSpell::~TVelmicSpell() {
         Life->Kept = std::move(Parser);
     }
     FLanguages.reset();
+    if (Configuration) ReportWhileGoing(Configuration->Release());
     Configuration.reset();
     RemoveAllListeners();
-    for (const auto& d : UserDictionaries) {
-        const string error = d->Release();
-        if (!error.empty()) ReportWhileGoing(error);
-    }
+    for (const auto& d : UserDictionaries) ReportWhileGoing(d->Release());
     UserDictionaries.clear();
     MainDictionaries.clear();
 }

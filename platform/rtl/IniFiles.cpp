@@ -129,6 +129,15 @@ std::vector<string> MarkFields(const string& text, size_t at, size_t end) {
     return fields;
 }
 
+// The fields of the mark line that text[0, end) ends with, which starts at at ("\n;<tag> ...\n"); none when
+// its last line is no mark.
+std::vector<string> LastMarkFields(const string& text, size_t end, size_t& at) {
+    if (end < 2 || text[end - 1] != '\n') return {};
+    at = text.rfind('\n', end - 2);
+    if (at == string::npos || text.compare(at + 1, RewriteTag.size(), RewriteTag) != 0) return {};
+    return MarkFields(text, at, end);
+}
+
 // A length field: decimal digits as the writer spells them (no sign, no leading zero), within reach.
 bool ReadLength(const string& field, size_t& value) {
     if (field.empty() || field.size() > 15 || field.find_first_not_of("0123456789") != string::npos ||
@@ -142,6 +151,20 @@ bool IsFingerprint(const string& field) {
     return field.size() == 16 && field.find_first_not_of("0123456789abcdef") == string::npos;
 }
 
+// The copy that text[from, to) holds, whose line breaks are each followed by the ';' that makes the next line
+// a comment; false when a line break lacks it.
+bool ReadCopy(const string& text, size_t from, size_t to, string& copy) {
+    copy.reserve(to - from);
+    for (size_t i = from; i < to; ++i) {
+        const char c = text[i];
+        copy += c;
+        if (c != '\r' && c != '\n') continue;
+        if (i + 1 >= to || text[i + 1] != ';') return false;
+        ++i;
+    }
+    return true;
+}
+
 struct TRewriteCopy {
     size_t Front = 0; // where the copy's start mark begins: the front is what stands before it
     size_t OldLength = 0, NewLength = 0;
@@ -152,11 +175,8 @@ struct TRewriteCopy {
 
 // The copy that text[0, end) ends with, when it ends with a whole, self-consistent one.
 std::optional<TRewriteCopy> FindRewriteCopy(const string& text, size_t end) {
-    if (end < 2 || text[end - 1] != '\n') return std::nullopt;
-    const size_t endAt = text.rfind('\n', end - 2);
-    if (endAt == string::npos || text.compare(endAt + 1, RewriteTag.size(), RewriteTag) != 0)
-        return std::nullopt;
-    const auto fields = MarkFields(text, endAt, end);
+    size_t endAt = 0;
+    const auto fields = LastMarkFields(text, end, endAt);
     TRewriteCopy copy;
     size_t tail = 0;
     if (fields.size() != 7 || !ReadLength(fields[0], copy.OldLength) ||
@@ -166,17 +186,10 @@ std::optional<TRewriteCopy> FindRewriteCopy(const string& text, size_t end) {
         return std::nullopt;
     copy.Front = endAt - tail;
     const string start = StartMark(copy.OldLength, copy.NewLength, fields[5]);
-    if (tail < start.size() || text.compare(copy.Front, start.size(), start) != 0) return std::nullopt;
-    // The copy's line breaks are each followed by the ';' that makes the next line a comment.
-    copy.Old.reserve(tail - start.size());
-    for (size_t i = copy.Front + start.size(); i < endAt; ++i) {
-        const char c = text[i];
-        copy.Old += c;
-        if (c != '\r' && c != '\n') continue;
-        if (i + 1 >= endAt || text[i + 1] != ';') return std::nullopt;
-        ++i;
-    }
-    if (copy.Old.size() > copy.OldLength || Fingerprint(copy.Old) != fields[4]) return std::nullopt;
+    if (tail < start.size() || text.compare(copy.Front, start.size(), start) != 0 ||
+        !ReadCopy(text, copy.Front + start.size(), endAt, copy.Old) || copy.Old.size() > copy.OldLength ||
+        Fingerprint(copy.Old) != fields[4])
+        return std::nullopt;
     copy.State = fields[6][0];
     copy.NewFingerprint = fields[3];
     return copy;
@@ -238,12 +251,50 @@ struct TRewriteView {
     string Old;
 };
 
+// Saves made before the marks above kept their copy in an older form, which a file may still end in (N: the
+// file's length then; L: the new content's length; P = max(N, L)):
+//   blanks from N up to P, "\n;<tag> N\n;", the copy with ';' after each of its line breaks, then
+//   "\n;<tag> P L <new fingerprint> <copy's fingerprint>\n".
+// Only such a copy, whole and self-consistent at the very end of text[0, end), counts, and it is never read:
+// the front is the new content when it holds it whole, and otherwise what stands there (these marks cannot
+// tell a torn write from a person's edit, and the front is what every read since has shown). Either way the
+// copy is no text of the person's, so it is read past and the next save leaves it out.
+std::optional<TRewriteView> OlderCopyView(const string& text, size_t end) {
+    size_t endAt = 0;
+    const auto fields = LastMarkFields(text, end, endAt);
+    size_t front = 0, newLength = 0, oldLength = 0;
+    if (fields.size() != 4 || !ReadLength(fields[0], front) || !ReadLength(fields[1], newLength) ||
+        !IsFingerprint(fields[2]) || !IsFingerprint(fields[3]) || front >= endAt || text[front] != '\n' ||
+        text.compare(front + 1, RewriteTag.size(), RewriteTag) != 0)
+        return std::nullopt;
+    const auto startFields = MarkFields(text, front, endAt);
+    if (startFields.size() != 1 || !ReadLength(startFields[0], oldLength) ||
+        front != std::max(oldLength, newLength))
+        return std::nullopt;
+    const size_t copyAt = front + 1 + RewriteTag.size() + startFields[0].size() + 2;
+    string copy;
+    if (copyAt > endAt || text[copyAt - 1] != ';' || !ReadCopy(text, copyAt, endAt, copy) ||
+        Fingerprint(copy) != fields[3])
+        return std::nullopt;
+    TRewriteView view;
+    if (Fingerprint(text, 0, newLength) == fields[2] && text.find_first_not_of(' ', newLength) >= front) {
+        view.FrontLength = newLength;
+    } else {
+        // The front as the save found it may end in a copy itself.
+        view.FrontLength = front;
+        while (view.FrontLength > oldLength && text[view.FrontLength - 1] == ' ') --view.FrontLength;
+        view.OldFront = true;
+    }
+    return view;
+}
+
 // One copy deep: a copy whose front is still the old file may sit on a file that itself ends in a copy (a
 // save that stopped while the previous one's front was half written).
 std::optional<TRewriteView> ViewOf(const string& text, size_t length) {
     TRewriteView view;
     const auto copy = FindRewriteCopy(text, length);
     if (!copy) {
+        if (auto older = OlderCopyView(text, length)) return older;
         // Cut short while it was written: the save had not yet touched the file in front of it.
         const auto before = FindCopyCutShort(text, length);
         if (!before) return std::nullopt;
@@ -861,28 +912,40 @@ int SaveFile(const string& target, const string& text) {
     return reason;
 }
 
+// Turns path, when it is a symbolic link, into the name of the file the link leads to through every link on
+// the way, so that a save writes that file and the links stay links. The file need not exist: a link whose
+// file is gone gets it made again where the link says, and a save where its folder is gone fails with the
+// reason. 0, or the errno that ends the walk (a loop of links).
+int FollowLinks(string& path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return 0;
+        char buffer[PATH_MAX];
+        const ssize_t n = readlink(path.c_str(), buffer, sizeof buffer);
+        if (n < 0) return errno;
+        if (static_cast<size_t>(n) >= sizeof buffer) return ENAMETOOLONG;
+        const string link(buffer, static_cast<size_t>(n));
+        path = link[0] == '/' ? link : ExtractFilePath(path) + link;
+    }
+    return ELOOP;
+}
+
 } // namespace
 
 void TIniFile::Flush() {
     TContent& content = *FContent;
     FDirty = false;
     string target = content.Path.empty() ? ResolveFileName(FFileName) : content.Path;
-    // Through a symbolic link to the file it names, so the link stays a link.
-    struct stat st;
-    if (lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* real = realpath(target.c_str(), nullptr)) {
-            target = real;
-            std::free(real);
-        }
-    }
     string text = content.Serialize();
-    const int reason = target.empty() || content.Unreadable ? 0 : SaveFile(target, text);
+    int reason = FollowLinks(target);
+    if (reason == 0 && !target.empty() && !content.Unreadable) reason = SaveFile(target, text);
     if (target.empty() || content.Unreadable || reason != 0) {
         const string why = reason != 0 ? std::strerror(reason) : content.Reason;
         // What was not written is dropped: the next read shows the file as it is.
         FContent.reset();
         throw EIniFileException(FFileName, why);
     }
+    struct stat st;
     content.Identity = stat(target.c_str(), &st) == 0 ? IdentityOf(st) : TFileIdentity();
     content.Text = std::move(text);
     content.Racy = ChangedRecently(content.Identity);

@@ -66,6 +66,26 @@ TEST(UnreadableFiles, WhatIsNoRegularFileIsRefusedAtOnce) {
     }
 }
 
+// A folder where a user dictionary, word list or configuration should be: the load refuses it with the
+// reason, rather than taking it for an empty list whose additions no save could store. (A main dictionary,
+// which is never written, opens as missing and is reported so.)
+TEST(UnreadableFiles, AFolderOfTheFilesNameIsRefusedAtLoad) {
+    for (const TLoader& loader : Loaders()) {
+        if (loader.Kind == "main dictionary") continue;
+        SCOPED_TRACE(loader.Kind);
+        TempFolder folder;
+        const string path = folder.Path(loader.Name);
+        fs::create_directory(path);
+        EXPECT_EQ(Outcome(loader, path), "Cannot open file " + path + ": Is a directory");
+        // Also when only a name of another case matches, as for a file.
+        const string other = folder.Path(AnsiUpperCase(loader.Name) == loader.Name ? "velmic.cfg"
+                                                                                  : AnsiUpperCase(loader.Name));
+        EXPECT_EQ(Outcome(loader, other), "Cannot open file " + other + ": Is a directory");
+        EXPECT_TRUE(fs::is_directory(path));
+        EXPECT_TRUE(fs::is_empty(path));
+    }
+}
+
 // Files of another user who keeps them to themselves (mode 600). The loads run as that other user's
 // neighbour: in a child process without privileges (root reads everything), or, for a test that does not run
 // as root, on files of mode 000, which their owner cannot read either.
