@@ -160,6 +160,8 @@ TVelmicSpell::~TVelmicSpell() {
         // The parser's own code may be below on the stack (a write whose OnChange freed the component): it
         // goes when the last of the component's callers has returned.
         Life->Kept = std::move(Parser);
+        // Its next step after the write or listener call that freed us goes no further.
+        if (Life->Kept) Life->Kept->Stop();
     }
     FLanguages.reset();
     Configuration.reset();
