@@ -505,49 +505,56 @@ public:
     }
 };
 
-TEST_F(DoorsSweep, SomethingGoesOrThePersonActsAtEveryDoorOfUndoLast) {
+// One editor kind per test, so that each stays short on a loaded machine.
+class DoorsSweepOfKind : public DoorsSweep, public ::testing::WithParamInterface<TEditorKind> {};
+
+TEST_P(DoorsSweepOfKind, SomethingGoesOrThePersonActsAtEveryDoorOfUndoLast) {
     const std::uint32_t seed = RunSeed();
     SCOPED_TRACE("VL_DOORS_SEED=" + std::to_string(seed));
     std::mt19937 random(seed);
-    for (int k = 0; k < ekKinds; ++k)
-        for (TUndoCase c : {ucChange, ucRepeated}) {
-            const auto kind = static_cast<TEditorKind>(k);
-            SCOPED_TRACE(string(KindNames[kind]) + ", " + UndoCaseNames[c]);
-            // A run with no stroke: how many doors it passes.
-            Reset();
-            Integer doors = 0;
-            WatchDoors([&doors] { ++doors; });
-            RunUndoCase(kind, c);
-            UnwatchDoors();
-            EXPECT_TRUE(Script().Empty()) << Script().NextStep();
-            EXPECT_EQ(Seen(), UndoCaseTexts[c]);
-            EXPECT_GT(doors, 10);
-            ExpectIdle();
+    const TEditorKind kind = GetParam();
+    SCOPED_TRACE(KindNames[kind]);
+    for (TUndoCase c : {ucChange, ucRepeated}) {
+        SCOPED_TRACE(UndoCaseNames[c]);
+        // A run with no stroke: how many doors it passes.
+        Reset();
+        Integer doors = 0;
+        WatchDoors([&doors] { ++doors; });
+        RunUndoCase(kind, c);
+        UnwatchDoors();
+        EXPECT_TRUE(Script().Empty()) << Script().NextStep();
+        EXPECT_EQ(Seen(), UndoCaseTexts[c]);
+        EXPECT_GT(doors, 10);
+        ExpectIdle();
 
-            // At every door one of the strokes, taken in turn from a random start, so that every run covers
-            // every door and, over runs, every stroke at each.
-            const int first = static_cast<int>(random() % sStrokes);
-            for (Integer at = 1; at <= doors; ++at) {
-                const auto stroke = static_cast<TStroke>((first + at) % sStrokes);
-                SCOPED_TRACE(string(StrokeNames[stroke]) + " at door " + std::to_string(at));
-                Reset();
-                Integer count = 0;
-                WatchDoors([&, at, stroke] {
-                    if (++count == at) Stroke(stroke, random);
-                });
-                try {
-                    RunUndoCase(kind, c);
-                } catch (const EScriptError&) {
-                    // The person's steps no longer fit what the check shows after the stroke.
-                }
-                UnwatchDoors();
-                ExpectNoErrorShown();
-                PersonStops();
-                ExpectIdle();
-                if (HasFailure()) return;
+        // At every door one of the strokes, taken in turn from a random start, so that every run covers
+        // every door and, over runs, every stroke at each.
+        const int first = static_cast<int>(random() % sStrokes);
+        for (Integer at = 1; at <= doors; ++at) {
+            const auto stroke = static_cast<TStroke>((first + at) % sStrokes);
+            SCOPED_TRACE(string(StrokeNames[stroke]) + " at door " + std::to_string(at));
+            Reset();
+            Integer count = 0;
+            WatchDoors([&, at, stroke] {
+                if (++count == at) Stroke(stroke, random);
+            });
+            try {
+                RunUndoCase(kind, c);
+            } catch (const EScriptError&) {
+                // The person's steps no longer fit what the check shows after the stroke.
             }
+            UnwatchDoors();
+            ExpectNoErrorShown();
+            PersonStops();
+            ExpectIdle();
+            if (HasFailure()) return;
         }
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Editors, DoorsSweepOfKind,
+                         ::testing::Values(ekMemo, ekEdit, ekRichEdit, ekPlusMemo, ekMessages,
+                                           ekWordProcessor));
 
 TEST_F(DoorsSweep, RandomChecksMeetApplicationCodeAtRandomDoors) {
     // Fixed seeds beside a fresh one each run.
