@@ -1,7 +1,7 @@
 // The parser base: defaults, the word walk over a flat text, replacement bookkeeping and the undo stack.
 #include "spelling/vlparse.h"
 
-#include "platform/classes/Component.h"
+#include "platform/classes/FreeWatch.h"
 
 #include <algorithm>
 #include <cstring>
@@ -22,20 +22,10 @@ private:
     TParser& FParser;
 };
 
-// The parser's own link to the control it writes into. Freed with the parser, it leaves the control's list of
-// links by the platform's usual way.
-class TParser::TControlWatch : public TComponent {
+// The parser's own link to the control it writes into.
+class TParser::TControlWatch : public TFreeWatch {
 public:
-    explicit TControlWatch(TParser& Parser) : TComponent(nullptr), FParser(Parser) {}
-
-protected:
-    void Notification(TComponent* AComponent, TOperation Operation) override {
-        TComponent::Notification(AComponent, Operation);
-        if (Operation == opRemove) FParser.Stop();
-    }
-
-private:
-    TParser& FParser;
+    explicit TControlWatch(TParser& Parser) : TFreeWatch([&Parser](TComponent*) { Parser.Stop(); }) {}
 };
 
 TParser::TParser(void* Source) : Source(Source) {}

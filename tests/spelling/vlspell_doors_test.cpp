@@ -355,11 +355,12 @@ std::uint32_t RunSeed() {
 class DoorsSweep : public DoorsTest {
 public:
     // Door runs at every call out of the component once the called code has returned, and at every change of
-    // the checked editor's text once its change event has returned: wherever the application's code may run.
-    void WatchDoors(std::function<void()> Door) {
-        TVelmicSpell::OutcallWatcher = [Door](TVelmicSpell&, TVelmicSpell::TOutcall) { Door(); };
+    // the checked editor's text once its change event has returned (Write): wherever the application's code
+    // may run.
+    void WatchDoors(std::function<void(bool Write)> Door) {
+        TVelmicSpell::OutcallWatcher = [Door](TVelmicSpell&, TVelmicSpell::TOutcall) { Door(false); };
         TTextModel::ChangeWatcher = [this, Door](const TTextModel* Model) {
-            if (Model && Model == CheckedModel) Door();
+            if (Model && Model == CheckedModel) Door(true);
         };
     }
     void UnwatchDoors() {
@@ -477,7 +478,7 @@ public:
         const Integer first = 1 + static_cast<Integer>(Random() % 150);
         const Integer second = chance(30) ? first + 1 + static_cast<Integer>(Random() % 100) : -1;
         Integer doors = 0;
-        WatchDoors([&] {
+        WatchDoors([&](bool) {
             ++doors;
             if (doors == first || doors == second) Stroke(static_cast<TStroke>(Random() % sStrokes), Random);
         });
@@ -516,39 +517,41 @@ TEST_P(DoorsSweepOfKind, SomethingGoesOrThePersonActsAtEveryDoorOfUndoLast) {
     SCOPED_TRACE(KindNames[kind]);
     for (TUndoCase c : {ucChange, ucRepeated}) {
         SCOPED_TRACE(UndoCaseNames[c]);
-        // A run with no stroke: how many doors it passes.
+        // A run with no stroke: the doors it passes.
         Reset();
-        Integer doors = 0;
-        WatchDoors([&doors] { ++doors; });
+        std::vector<bool> writes;
+        WatchDoors([&writes](bool Write) { writes.push_back(Write); });
         RunUndoCase(kind, c);
         UnwatchDoors();
         EXPECT_TRUE(Script().Empty()) << Script().NextStep();
         EXPECT_EQ(Seen(), UndoCaseTexts[c]);
-        EXPECT_GT(doors, 10);
+        EXPECT_GT(writes.size(), 10u);
         ExpectIdle();
 
-        // At every door one of the strokes, taken in turn from a random start, so that every run covers
-        // every door and, over runs, every stroke at each.
+        // At every write every stroke; at every other door one of them, taken in turn from a random start, so
+        // that over runs every stroke meets each.
         const int first = static_cast<int>(random() % sStrokes);
-        for (Integer at = 1; at <= doors; ++at) {
-            const auto stroke = static_cast<TStroke>((first + at) % sStrokes);
-            SCOPED_TRACE(string(StrokeNames[stroke]) + " at door " + std::to_string(at));
-            Reset();
-            Integer count = 0;
-            WatchDoors([&, at, stroke] {
-                if (++count == at) Stroke(stroke, random);
-            });
-            try {
-                RunUndoCase(kind, c);
-            } catch (const EScriptError&) {
-                // The person's steps no longer fit what the check shows after the stroke.
+        for (size_t at = 1; at <= writes.size(); ++at)
+            for (int s = 0; s < sStrokes; ++s) {
+                if (!writes[at - 1] && s != (first + static_cast<int>(at)) % sStrokes) continue;
+                const auto stroke = static_cast<TStroke>(s);
+                SCOPED_TRACE(string(StrokeNames[stroke]) + " at door " + std::to_string(at));
+                Reset();
+                size_t count = 0;
+                WatchDoors([&, at, stroke](bool) {
+                    if (++count == at) Stroke(stroke, random);
+                });
+                try {
+                    RunUndoCase(kind, c);
+                } catch (const EScriptError&) {
+                    // The person's steps no longer fit what the check shows after the stroke.
+                }
+                UnwatchDoors();
+                ExpectNoErrorShown();
+                PersonStops();
+                ExpectIdle();
+                if (HasFailure()) return;
             }
-            UnwatchDoors();
-            ExpectNoErrorShown();
-            PersonStops();
-            ExpectIdle();
-            if (HasFailure()) return;
-        }
     }
 }
 
