@@ -8,6 +8,7 @@ TPlusMemoParser::TPlusMemoParser(TControl* Memo)
     RangeEnd = this->Memo->CharCount();
     Line = 0;
     FollowChanges(this->Memo->Model().Observers(), 0);
+    WatchControl(this->Memo);
 }
 
 TPlusMemoParser::~TPlusMemoParser() = default;
@@ -94,6 +95,7 @@ void TPlusMemoParser::ReplaceWord(const string& NewText) {
         Memo->SetSelText(NewText);
     }
     WordLength = static_cast<Integer>(NewText.size());
+    Door();
 }
 
 void TPlusMemoParser::GetControlRect(TRect& R) {

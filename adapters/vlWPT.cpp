@@ -7,6 +7,7 @@ TWPCustomRtfEditParser::TWPCustomRtfEditParser(TWPRichText* Editor) : TParser(Ed
     RangeEnd = Editor->TextLength();
     Position = 0;
     FollowChanges(Editor->RtfText()->Observers(), 0);
+    WatchControl(Editor);
 }
 
 void TWPCustomRtfEditParser::Forward() {
@@ -90,6 +91,7 @@ void TWPCustomRtfEditParser::ReplaceWord(const string& NewText) {
         Editor->ReplaceSelection(NewText);
     }
     WordLength = static_cast<Integer>(NewText.size());
+    Door();
     Editor->SetCursorPos(Position);
 }
 
@@ -153,6 +155,8 @@ string TWPCustomRtfEditParser::GetSelectedText() {
 
 std::unique_ptr<TUndo> TWPCustomRtfEditParser::PopUndo() {
     auto undo = TParser::PopUndo();
+    // The listeners have run: the editor may be gone.
+    Door();
     Editor->SetCursorPos(Position);
     return undo;
 }

@@ -76,6 +76,7 @@ TWinAPIEditorSpellParser::TWinAPIEditorSpellParser(TWinControl* Control)
     HalfPage = Control->ClientHeight() / LineHeight / 2;
     // A control of our own tells every change of its text; any other is known by its messages alone.
     if (TTextModel* model = TextModelOf(Control)) FollowChanges(model->Observers(), 1);
+    WatchControl(Control);
 }
 
 LRESULT TWinAPIEditorSpellParser::Send(UINT Msg, WPARAM WParam, LPARAM LParam) {
@@ -195,12 +196,8 @@ void TWinAPIEditorSpellParser::ReplaceWord(const string& NewText) {
         TOwnChange own(*this);
         Perform(EM_REPLACESEL, 1, reinterpret_cast<LPARAM>(text.c_str()));
     }
-    // The control's OnChange may have freed it: the parser goes on by what it was given, and no further.
-    if (!TControl::Exists(Control)) {
-        Replaced(end - start, text);
-        Finished = true;
-        return;
-    }
+    // The control's OnChange may have freed it.
+    Door();
     const auto length = static_cast<Integer>(Perform(WM_GETTEXTLENGTH)) - before + (end - start);
     ForgetLine();
     Replaced(end - start,

@@ -1,6 +1,8 @@
 // The parser base: defaults, the word walk over a flat text, replacement bookkeeping and the undo stack.
 #include "spelling/vlparse.h"
 
+#include "platform/classes/FreeWatch.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -20,10 +22,21 @@ private:
     TParser& FParser;
 };
 
+// The parser's own link to the control it writes into.
+class TParser::TControlWatch : public TFreeWatch {
+public:
+    explicit TControlWatch(TParser& Parser) : TFreeWatch([&Parser](TComponent*) { Parser.Stop(); }) {}
+};
+
 TParser::TParser(void* Source) : Source(Source) {}
 
 TParser::~TParser() {
     if (FFollowed) FFollowed->Remove(FAnchors.get());
+}
+
+void TParser::WatchControl(TComponent* Control) {
+    if (!FControlWatch) FControlWatch = std::make_unique<TControlWatch>(*this);
+    Control->FreeNotification(FControlWatch.get());
 }
 
 void TParser::FollowChanges(TTextObservers& Observers, Integer First) {
@@ -64,8 +77,9 @@ void TParser::SetWordChars(const string& Chars) {
 
 void TParser::FireUndoEvent(TUndo* Undo, const TUndoEvent& Event) {
     // Also when the record was the last one on the stack: Undo Last of the first action of a check must
-    // reach the listeners like any other.
+    // reach the listeners like any other. A stopped parser tells nobody: whoever set the event may be gone.
     if (!Event || Undo == nullptr) return;
+    Door();
     switch (Undo->Action) {
     case acChangeAll:
         Undo->Kind = 0;
@@ -91,6 +105,7 @@ void TParser::FireUndoEvent(TUndo* Undo, const TUndoEvent& Event) {
         break;
     }
     Event(this, Source, Undo->Kind, Undo);
+    Door();
 }
 
 void TParser::SetRange(Integer Start, Integer Stop) {

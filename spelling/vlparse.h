@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/forms/TextObservers.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/rtl/System.h"
 #include "spelling/vlctrl.h"
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 class TParser;
+class TComponent;
 class TControl;
 class TCustomEdit;
 class TCustomMemo;
@@ -75,6 +77,14 @@ public:
     // The line ends without break characters and the next begins at the very next character: a wrapping
     // control shows one line as rows and counts rows as lines. A word runs on over such a break.
     virtual bool SoftBreakAfter(Integer /*Line*/) { return false; }
+};
+
+// Thrown out of a parser's step once the parser is stopped (see TParser::Stopped): what is left of the
+// operation in progress (Undo Last's further writes, a replacement's tail, the telling of listeners) must not
+// go on over a control or a caller that has been freed.
+class EParserStopped : public Exception {
+public:
+    EParserStopped() : Exception("The text being checked went away") {}
 };
 
 // Sender is the parser, Source its text source, Kind the notification kind (0 to 6).
@@ -141,8 +151,23 @@ public:
     virtual Integer TextEnd();
     // The undo records follow every change of the text, whoever makes it (the source tells of each).
     bool FollowsChanges() const { return FFollowed != nullptr; }
+    // Whoever runs the parser stops it when it goes while the parser's code may still be on the stack below
+    // (a write's change event or a listener freed it): the parser tells nobody again, and its operation ends
+    // at its next door.
+    void Stop() { FStopped = true; }
+    // Stopped, or the control the parser writes into has been freed.
+    bool Stopped() const { return FStopped; }
 
 protected:
+    // A door: code outside the parser has just run (a write into the control runs its change event, the
+    // application's; a listener is the application's), and may have freed the control or whoever runs the
+    // parser. Throws EParserStopped once the parser is stopped, so that no step after it goes on.
+    void Door() const {
+        if (FStopped) throw EParserStopped();
+    }
+    // The control the parser writes into: the parser stops when it is freed (its free notification).
+    void WatchControl(TComponent* Control);
+
     // True when Position lies after the last character of the text (InsertSpace then appends).
     virtual bool PositionPastText();
     // The WordLength characters at Position, after SelectWord (by default the selection).
@@ -217,6 +242,10 @@ private:
     static const string& LeftBy(const TUndo& Undo);
     // A character beside a record's text still bounds it as the one there when it was recorded did.
     bool SideHolds(Integer Now, Integer Was) const;
+
+    class TControlWatch;
+    std::unique_ptr<TControlWatch> FControlWatch;
+    bool FStopped = false;
 
     std::unique_ptr<TRecordAnchors> FAnchors;
     TTextObservers* FFollowed = nullptr;

@@ -148,6 +148,7 @@ TCustomEditParser::TCustomEditParser(TCustomEdit* Control) : TParser(Control), C
     Position = 1;
     LineHeight = MeasureLineHeight(Control);
     FollowChanges(Control->Model().Observers(), 1);
+    WatchControl(Control);
 }
 
 void TCustomEditParser::StartAtCursor() {
@@ -176,6 +177,7 @@ void TCustomEditParser::ReplaceWord(const string& NewText) {
         inserted = ReplaceSelection(Control, NewText, removed);
     }
     Replaced(removed, inserted);
+    Door();
 }
 
 void TCustomEditParser::GetControlRect(TRect& R) {
@@ -223,6 +225,7 @@ TCustomMemoParser::TCustomMemoParser(TCustomMemo* Control) : TParser(Control), C
     LineHeight = MeasureLineHeight(Control);
     HalfPage = Control->ClientHeight() / LineHeight / 2;
     FollowChanges(Control->Model().Observers(), 1);
+    WatchControl(Control);
 }
 
 void TCustomMemoParser::SetRange(Integer Start, Integer Stop) {
@@ -262,6 +265,7 @@ void TCustomMemoParser::ReplaceWord(const string& NewText) {
         inserted = ReplaceSelection(Control, NewText, removed);
     }
     Replaced(removed, inserted);
+    Door();
 }
 
 void TCustomMemoParser::GetControlRect(TRect& R) {

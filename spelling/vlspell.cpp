@@ -1,5 +1,6 @@
 #include "spelling/vlspell.h"
 
+#include "platform/classes/FreeWatch.h"
 #include "platform/forms/Edits.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/rtl/SysUtils.h"
@@ -97,18 +98,9 @@ std::function<void(TVelmicSpell&, TVelmicSpell::TOutcall)> TVelmicSpell::Outcall
 // Hears of the end of what the component watches. Its links are its own: dropping them never drops a link
 // between the component and another that someone else asked for (an application control that holds the
 // component and wants to hear of its end).
-class TVelmicSpell::TWatch : public TComponent {
+class TVelmicSpell::TWatch : public TFreeWatch {
 public:
-    explicit TWatch(TVelmicSpell& Spell) : TComponent(nullptr), FSpell(Spell) {}
-
-protected:
-    void Notification(TComponent* AComponent, TOperation Operation) override {
-        TComponent::Notification(AComponent, Operation);
-        if (Operation == opRemove) FSpell.Removed(AComponent);
-    }
-
-private:
-    TVelmicSpell& FSpell;
+    explicit TWatch(TVelmicSpell& Spell) : TFreeWatch([&Spell](TComponent* Gone) { Spell.Removed(Gone); }) {}
 };
 
 TComponent* TVelmicSpell::WatchLink() const {
@@ -161,6 +153,8 @@ TVelmicSpell::~TVelmicSpell() {
         // The parser's own code may be below on the stack (a write whose OnChange freed the component): it
         // goes when the last of the component's callers has returned.
         Life->Kept = std::move(Parser);
+        // Its next step after the write or listener call that freed us goes no further.
+        if (Life->Kept) Life->Kept->Stop();
     }
     FLanguages.reset();
     if (Configuration) ReportWhileGoing(Configuration->Release());

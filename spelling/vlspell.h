@@ -435,6 +435,9 @@ private:
     void UndoLast();
     // The user dictionary that received the Add or Auto-Correct of an undo record, if it is still in use.
     TUserDictionary* DictionaryOfRecord(const TUndo* Undo) const;
+    // The parser stopped at a door: its control went while it worked. The check is lost, as when the
+    // component sees the control go.
+    void ParserStopped();
     // A supplied dialog form went away in the middle of a check.
     void DialogRemoved(TComponent* AComponent);
     void UnhookDialog();
@@ -503,6 +506,12 @@ template <class F> void TVelmicSpell::Outcall(TOutcall Kind, F&& Code) {
     try {
         Code();
         if (OutcallWatcher && Kind != ocFinal && life->Alive) OutcallWatcher(*this, Kind);
+    } catch (const EParserStopped&) {
+        // A step of the parser found its control or the component gone: what called it goes no further.
+        restore();
+        if (life->Alive) ParserStopped();
+        if (entries > 0) throw TUnwind();
+        return;
     } catch (...) {
         restore();
         throw;
@@ -526,6 +535,11 @@ template <class F> bool TVelmicSpell::Entry(F&& Body) {
         Body();
     } catch (const TUnwind&) {
         if (--life->Entries > 0) throw;
+        return life->Alive;
+    } catch (const EParserStopped&) {
+        // Out of a parser's step that the component called directly (a listener of its action ran).
+        if (life->Alive) ParserStopped();
+        if (--life->Entries > 0) throw TUnwind();
         return life->Alive;
     } catch (...) {
         --life->Entries;

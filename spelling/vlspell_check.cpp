@@ -300,6 +300,13 @@ void TVelmicSpell::SourceRemoved(TComponent* AComponent) {
     }
 }
 
+void TVelmicSpell::ParserStopped() {
+    if (Checking && !FLost) {
+        FLost = true;
+        PostDue();
+    }
+}
+
 void TVelmicSpell::UnwatchCheckedControl() {
     Unwatch(std::exchange(FCheckedControl, nullptr));
 }

@@ -104,13 +104,19 @@ Integer TTextModel::Clamp(Integer Index) const {
     return std::clamp(Index, 0, Length());
 }
 
+std::function<void(const TTextModel*)> TTextModel::ChangeWatcher;
+
 void TTextModel::Changed(bool TextChanged, bool SelChanged) {
     if (TextChanged) {
         FStartsValid = false;
         ++FRevision;
     }
     if (SelChanged) FHost.SelectionModelChanged();
-    if (TextChanged) FHost.TextModelChanged();
+    if (!TextChanged) return;
+    const TTextModel* const model = this;
+    FHost.TextModelChanged();
+    // The host's change event may have freed the model: nothing of it is touched any more.
+    if (ChangeWatcher) ChangeWatcher(model);
 }
 
 bool TTextModel::SetText(const string& Value) {

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -104,6 +105,10 @@ public:
     uint64_t Revision() const { return FRevision; }
     // Told of every change of the text, whoever makes it (typing, code, messages, Undo).
     TTextObservers& Observers() { return FObservers; }
+    // Called after the host has told of every change of a text (its change event has returned), as if it
+    // were more of that event's handler: for tests that free things or edit the text there. Not for
+    // applications. Model only tells which text changed: it may be gone.
+    static std::function<void(const TTextModel* Model)> ChangeWatcher;
     // Replaces the whole text; in a multi-line model a lone CR or LF becomes CR LF. The selection goes to
     // the start. Returns whether the text changed.
     bool SetText(const string& Value);

@@ -1,6 +1,8 @@
 // The syntax-memo stand-in.
 #include "platform/syntaxmemo/SyntaxMemo.h"
 
+#include "platform/classes/FreeWatch.h"
+
 namespace {
 TSyntaxMemoSpelling* InstalledSpelling = nullptr;
 }
@@ -30,18 +32,12 @@ VL_DEFINE_CLASS(TSyntaxMemo, c) {
     c.Property("SaveAsPlainText", &TSyntaxMemo::SaveAsPlainText).Default(false);
 }
 
-class TSyntaxMemo::TWatch : public TComponent {
+class TSyntaxMemo::TWatch : public TFreeWatch {
 public:
-    explicit TWatch(TSyntaxMemo& Memo) : TComponent(nullptr), FMemo(Memo) {}
-
-protected:
-    void Notification(TComponent* AComponent, TOperation Operation) override {
-        TComponent::Notification(AComponent, Operation);
-        if (Operation == opRemove && AComponent == FMemo.FSpellChecker) FMemo.FSpellChecker = nullptr;
-    }
-
-private:
-    TSyntaxMemo& FMemo;
+    explicit TWatch(TSyntaxMemo& Memo)
+        : TFreeWatch([&Memo](TComponent* Gone) {
+              if (Gone == Memo.FSpellChecker) Memo.FSpellChecker = nullptr;
+          }) {}
 };
 
 TSyntaxMemo::TSyntaxMemo(TComponent* AOwner)
