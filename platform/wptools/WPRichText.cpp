@@ -608,7 +608,10 @@ void TWPRichText::CharAction(char Key) {
 }
 
 void TWPRichText::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-    if (Button == mbLeft) FText->SetSelStart(FText->PosFromPoint(X, Y, true));
+    if (Button == mbLeft) {
+        FKeyGoal.AtRowEnd = false;
+        FText->SetSelStart(FText->PosFromPoint(X, Y, true));
+    }
     TCustomControl::MouseDown(Button, Shift, X, Y);
     if (Button == mbRight && Exists(this)) RightClickAt(X, Y, Shift);
 }
