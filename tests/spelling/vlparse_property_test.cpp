@@ -523,6 +523,14 @@ TEST(AllParsers, DeletionsAtOnePlaceComeBackInTurn) {
         // A gap that joined two words is inside the word that replaces them, and back there once it is undone.
         {"gap inside a word replaced", "abcd ef.", {{2, del}, {0, "B"}}},
         {"gap inside a word replaced by a longer one", "abcd ef.", {{2, del}, {0, "longer one"}}},
+        // The gap inside the replaced word stays there while changes before it move the text and a deletion
+        // takes away what then stands where it was: it comes back in the word once the word is back.
+        {"gap inside a replaced word, then a change before and a deletion after",
+         "x abcdef gh ijk.",
+         {{6, del}, {2, "B"}, {0, "longer one"}, {13, del}}},
+        {"gap inside a replaced word, then deletions over its old place",
+         "x abcdef gh ijk lm.",
+         {{6, del}, {2, "B"}, {0, "longer one"}, {13, ""}, {13, del}}},
     };
     for (const GapCase& c : cases)
         for (auto& rig : AllRigs(c.Text)) {
