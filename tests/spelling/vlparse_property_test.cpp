@@ -324,11 +324,13 @@ std::pair<int, int> RandomSession(ParserRig& rig, std::mt19937& rng, bool typing
             return wordChar(expected.CharAt(p - 1)) ||
                    (wordChar(expected.CharAt(p)) && wordChar(r.Restore.back()));
         };
-        if (r.Left.empty() && rig.Text() != before && at >= 0) {
+        auto putBack = [&](long p) {
+            return string(expected.Text).insert(static_cast<size_t>(p), r.Restore);
+        };
+        if (r.Left.empty() && rig.Text() != before && at >= 0 && putBack(at) != rig.Text()) {
             const auto [from, to] = r.Between(expected);
             for (long p = std::min(from, at); p <= std::max(to, at); ++p)
-                if (p != at && !glues(p) &&
-                    string(expected.Text).insert(static_cast<size_t>(p), r.Restore) == rig.Text()) {
+                if (!glues(p) && putBack(p) == rig.Text()) {
                     at = p;
                     break;
                 }
