@@ -123,17 +123,32 @@ void TPlusMemoParser::ScrollToWord() {
     Memo->SetTopLine(std::max(0, Memo->SelLine() - half));
 }
 
+namespace {
+
+// The memo's display lines as the line walk reads them: a paragraph wraps into rows, and a word runs on over
+// the end of a row that no paragraph break ends.
+class TPlusMemoRows final : public TLineSource {
+public:
+    explicit TPlusMemoRows(TPlusMemo& Memo) : m(Memo.Model()) {}
+    Integer LineCount() override { return m.RowCount(); }
+    const string& LineText(Integer Line) override { return FText = m.Row(Line); }
+    Integer LineStart(Integer Line) override { return m.RowIndex(Line); }
+    Integer LineFromChar(Integer Index) override { return m.RowFromChar(Index); }
+    bool SoftBreakAfter(Integer Line) override {
+        const Integer start = m.RowIndex(Line), length = m.RowLength(Line);
+        return start >= 0 && length > 0 && m.RowIndex(Line + 1) == start + length;
+    }
+
+private:
+    const TTextModel& m;
+    string FText;
+};
+
+} // namespace
+
 void TPlusMemoParser::MoveToWordStart() {
-    const std::string text = Memo->DisplayLine(Line);
-    const auto length = static_cast<Integer>(text.size());
-    while (Column > 1 && Column <= length && IsWordChar(text[static_cast<size_t>(Column - 1)])) {
-        --Column;
-        --Position;
-    }
-    if (Column > 1) {
-        ++Column;
-        ++Position;
-    }
+    TPlusMemoRows rows(*Memo);
+    MoveToWordStartInLine(rows);
 }
 
 bool TPlusMemoParser::DeleteSpace() {

@@ -56,6 +56,7 @@ void TParser::OthersChanged(Integer Index, Integer Removed, Integer Inserted) {
     const Int64 end = Int64(Index) + Removed;
     const Int64 change = Int64(Inserted) - Removed;
     for (const auto& record : UndoList) {
+        if (record->Within.Gap != 0) continue; // it follows the record of the word it stood in
         const Int64 start = Int64(record->Position) - FFollowedFirst;
         const Int64 stop = start + static_cast<Int64>(LeftBy(*record).size());
         // Before the record's text, or typed right at its start; where a deleted word left nothing, what is
@@ -160,7 +161,10 @@ void TParser::ReplaceWord(const string& NewText) {
     const Int64 end = Int64(Position) + std::max(WordLength, 0);
     // The gap is the word's whose record stands here; an automatic replacement's is nobody's.
     const uint64_t gap = !UndoList.empty() && UndoList.back()->Position == Position ? UndoList.back()->Serial : 0;
-    for (const auto& record : UndoList)
+    for (const auto& record : UndoList) {
+        // A record inside a word that went stays where it stood in that word until the word comes back: no
+        // change elsewhere moves it, and no later gap takes the place of that word's in its chain.
+        if (record->Within.Gap != 0) continue;
         if (gap != 0 && record->Position > Position && record->Position < end)
             record->Within = {gap, record->Position - Position};
         else if (record->Position > Position && record->Position >= end) {
@@ -171,6 +175,7 @@ void TParser::ReplaceWord(const string& NewText) {
             record->Nearing.Offset = static_cast<Integer>(record->Nearing.Offset - change);
             if (record->Position == Position) record->FollowsGaps.push_back(record->Nearing);
         }
+    }
     SetUndoReplacement(NewText);
 }
 
@@ -329,6 +334,8 @@ bool TParser::SideHolds(Integer Now, Integer Was) const {
 }
 
 bool TParser::Restorable(const TUndo& Undo) {
+    // Still inside a word whose undo found its text changed: where it stood is no longer known.
+    if (Undo.Within.Gap != 0) return false;
     const string& left = LeftBy(Undo);
     const Integer end = Moved(Undo.Position, Int64(left.size()));
     if (TextBetween(Undo.Position, end) != left) return false;

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <limits>
 
 const TIdentMap ScrollStyleIdents = {
     {"ssNone", ssNone}, {"ssHorizontal", ssHorizontal}, {"ssVertical", ssVertical}, {"ssBoth", ssBoth}};
@@ -147,6 +148,8 @@ void TTextModel::SetSel(Integer Start, Integer End) {
 }
 
 void TTextModel::SetSelAnchored(Integer Anchor, Integer Caret) {
+    // A caret put here by code or a click stands on the row its index starts (the keys set theirs after).
+    KeyGoal.AtRowEnd = false;
     Anchor = Clamp(Anchor);
     Caret = Clamp(Caret);
     if (Anchor == FAnchor && Caret == FCaret) return;
@@ -664,24 +667,34 @@ void EditKeyAction(TKeyedText& m, Word Key, TShiftState Shift, bool ReadOnly) {
         }
         m.ScrollCaret();
     };
-    // The last place on a row: a row that wraps ends where the next one starts, which shows on the next row,
-    // so the caret stays before the row's last character (the blank it wraps after).
-    auto rowEnd = [&](Integer row) {
-        const Integer start = m.RowIndex(row);
+    // The last place on a row. A row that wraps after a blank ends before it: the place after it is the next
+    // row's start. A row that a word runs over ends after its last letter (at the next row's start too).
+    auto softBreakAfter = [&](Integer row) {
         const Integer n = m.RowLength(row);
-        return n > 0 && m.RowIndex(row + 1) == start + n ? start + n - 1 : start + n;
+        return n > 0 && m.RowIndex(row + 1) == m.RowIndex(row) + n;
+    };
+    auto rowEnd = [&](Integer row) {
+        const Integer end = m.RowIndex(row) + m.RowLength(row);
+        return softBreakAfter(row) && kindAt(end - 1) == ckBlank ? end - 1 : end;
     };
     // Up, Down and the page keys keep to the x where a run of them began.
     TKeyGoal& goal = m.Goal();
+    const bool held = goal.Caret == caret && goal.Revision == m.Revision();
     const bool vertical = Key == VK_UP || Key == VK_DOWN || Key == VK_PRIOR || Key == VK_NEXT;
-    if (vertical && !(goal.Caret == caret && goal.Revision == m.Revision())) goal.X = m.XOfChar(caret);
+    if (vertical && !held) goal.X = m.XOfChar(caret);
     auto moveToRow = [&](Integer row) {
         row = std::clamp(row, 0, m.RowCount() - 1);
-        moveTo(std::min(m.CharFromPos(row, goal.X), rowEnd(row)));
+        const Integer pos = std::min(m.CharFromPos(row, goal.X), rowEnd(row));
+        moveTo(pos);
         goal.Caret = m.Caret();
         goal.Revision = m.Revision();
+        goal.AtRowEnd = pos == m.RowIndex(row + 1) && softBreakAfter(row);
     };
-    const Integer row = m.RowFromChar(caret);
+    Integer row = m.RowFromChar(caret);
+    if (held && goal.AtRowEnd && row > 0 && m.RowIndex(row) == caret && softBreakAfter(row - 1)) --row;
+    goal.AtRowEnd = false;
+    // Without Shift, Left and Right take the caret to the selection's start or end, where a person looks.
+    const bool collapse = !Shift.Contains(ssShift) && !ctrl && m.SelStart() != m.SelEnd();
     switch (Key) {
     case VK_BACK:
         if (ReadOnly) return;
@@ -701,7 +714,9 @@ void EditKeyAction(TKeyedText& m, Word Key, TShiftState Shift, bool ReadOnly) {
         break;
     case VK_LEFT: {
         Integer pos = caret;
-        if (breakBefore(pos) > 0) {
+        if (collapse) {
+            pos = m.SelStart();
+        } else if (breakBefore(pos) > 0) {
             pos -= breakBefore(pos);
         } else if (!ctrl) {
             pos = std::max(0, pos - 1);
@@ -718,7 +733,9 @@ void EditKeyAction(TKeyedText& m, Word Key, TShiftState Shift, bool ReadOnly) {
     }
     case VK_RIGHT: {
         Integer pos = caret;
-        if (breakAt(pos) > 0) {
+        if (collapse) {
+            pos = m.SelEnd();
+        } else if (breakAt(pos) > 0) {
             pos += breakAt(pos);
         } else if (!ctrl) {
             pos = std::min(m.Length(), pos + 1);
@@ -736,9 +753,15 @@ void EditKeyAction(TKeyedText& m, Word Key, TShiftState Shift, bool ReadOnly) {
     case VK_HOME:
         moveTo(ctrl ? 0 : m.RowIndex(row));
         break;
-    case VK_END:
-        moveTo(ctrl ? m.Length() : rowEnd(row));
+    case VK_END: {
+        const Integer end = ctrl ? m.Length() : rowEnd(row);
+        moveTo(end);
+        if (!ctrl && end == m.RowIndex(row + 1)) {
+            // Up and Down from here keep to the rows' ends.
+            goal = TKeyGoal{std::numeric_limits<Integer>::max() / 2, m.Caret(), m.Revision(), true};
+        }
         break;
+    }
     case VK_UP:
     case VK_DOWN: {
         const Integer target = row + (Key == VK_UP ? -1 : 1);

@@ -60,6 +60,9 @@ struct TKeyGoal {
     Integer X = 0;
     Integer Caret = -1;
     uint64_t Revision = 0;
+    // End put the caret after the last letter of a row that a word runs over: the caret's index is also the
+    // next row's start, and the keys take it as on the row it ended (while Caret and Revision hold).
+    bool AtRowEnd = false;
 };
 
 // What the editing keys work on: a text with a caret and a selection, laid out in rows and scrolled by rows.

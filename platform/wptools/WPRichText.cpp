@@ -633,6 +633,7 @@ void TWPRichText::CharAction(char Key) {
 
 void TWPRichText::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
     if (Button == mbLeft) {
+        FKeyGoal.AtRowEnd = false;
         const Integer before = FText->Cursor();
         FText->SetSelStart(FText->PosFromPoint(X, Y, true));
         CursorLeft(before);

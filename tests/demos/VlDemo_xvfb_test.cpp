@@ -15,9 +15,16 @@ string Repeat(const string& Key, int Times) {
     return keys;
 }
 
+// Where Count presses of Left take the caret from At.
+Integer StepsBack(const TTextModel& m, Integer At, int Count) {
+    for (; Count > 0 && At > 0; --Count)
+        At -= At >= 2 && m.Text().compare(static_cast<size_t>(At - 2), 2, "\r\n") == 0 ? 2 : 1;
+    return At;
+}
+
 // Down and End in the wrapped first paragraph, keyed as a person does: Down goes row by row through the
 // paragraph (three rows) and on to the blank line after it and the next paragraph, keeping the caret's x;
-// End goes to the row's end, Ctrl+End to the text's.
+// End goes to the row's end, Ctrl+End to the text's; Left and Right end a selection at its ends.
 bool KeysGoByRows(TPerson& p, TVelmicDemo* f) {
     // "" once the caret stands at index(model) of the editor, nothing selected.
     const auto caretAt = [&p, f](const string& what, std::function<Integer(const TTextModel&)> index) {
@@ -45,7 +52,13 @@ bool KeysGoByRows(TPerson& p, TVelmicDemo* f) {
            caretAt("the end of row 3", [](const TTextModel& m) { return m.RowIndex(3); }) &&
            p.Keys("Up End") &&
            caretAt("the end of row 2", [](const TTextModel& m) { return m.RowIndex(3) - 2; }) &&
-           p.Keys("ctrl+End") && caretAt("the text's end", [](const TTextModel& m) { return m.Length(); });
+           p.Keys("ctrl+End") && caretAt("the text's end", [](const TTextModel& m) { return m.Length(); }) &&
+           // Left and Right on a selection go to its start and its end (a line break is one step).
+           p.Keys("shift+Left shift+Left shift+Left Left") &&
+           caretAt("the selection's start",
+                   [](const TTextModel& m) { return StepsBack(m, m.Length(), 3); }) &&
+           p.Keys("shift+Left shift+Left Right") &&
+           caretAt("the selection's end", [](const TTextModel& m) { return StepsBack(m, m.Length(), 3); });
 }
 
 TEST(VlDemoXvfb, APersonChecksLooksUpAndExits) {

@@ -129,8 +129,13 @@ struct ExpectedRecord {
     std::vector<int> Kept; // the identities of Restore's characters
     bool Typed = false;    // the person has edited the text at or before it since
     bool Touched = false;  // a later change took away some of Left (it may have come back since)
+    // A later deletion left its gap at one of Left's ends: where several deleted words meet, which characters
+    // each undo finds its own is no longer plain, and an undo may refuse.
+    bool Met = false;
     std::vector<int> LeftIds;
     std::vector<int> BeforeIds; // every character before Left
+    std::vector<int> AfterIds;  // every character after Left
+    std::vector<int> WasBefore; // BeforeIds when the action was taken
 
     // Takes the two sides of Left, standing at At of the text.
     void Sides(const ExpectedText& T, long At) {
@@ -140,6 +145,8 @@ struct ExpectedRecord {
         CharBefore = T.CharAt(At - 1);
         CharAfter = T.CharAt(At + static_cast<long>(Left.size()));
         LeftIds.assign(T.Ids.begin() + At, T.Ids.begin() + At + static_cast<long>(Left.size()));
+        AfterIds.assign(T.Ids.begin() + At + static_cast<long>(Left.size()), T.Ids.end());
+        WasBefore = BeforeIds;
     }
     // Where Left stands, found from either side; -1 when it is no longer there.
     long Locate(const ExpectedText& T) const {
@@ -174,6 +181,23 @@ struct ExpectedRecord {
         for (size_t i = 0; i < LeftIds.size(); ++i)
             if (T.IdAt(*first + static_cast<long>(i)) != LeftIds[i]) return -1; // split by typing
         return *first;
+    }
+    // The places a deleted word's gap may have: from after the nearest character still there of those that
+    // stood before it when it was made, to before the nearest of those that stood after it. What lies between
+    // came there since.
+    std::pair<long, long> Between(const ExpectedText& T) const {
+        long from = 0, to = static_cast<long>(T.Text.size());
+        for (auto it = WasBefore.rbegin(); it != WasBefore.rend(); ++it)
+            if (const auto at = T.IndexOf(*it)) {
+                from = *at + 1;
+                break;
+            }
+        for (int id : AfterIds)
+            if (const auto at = T.IndexOf(id)) {
+                to = *at;
+                break;
+            }
+        return {from, std::max(from, to)};
     }
     // What stands beside Left at At still bounds it as the characters there when the action was taken did:
     // the same character, or, like them, no word character.
@@ -222,6 +246,17 @@ std::pair<int, int> RandomSession(ParserRig& rig, std::mt19937& rng, bool typing
                     if (Count > 0 && static_cast<long>(At + Count) <= g)
                         after.emplace_back(&r, static_cast<long>(At + Count) == g);
                 }
+        // Text put inside a record's text splits it: the parser then leaves it alone for good, even once what
+        // split it goes again. A deletion at one of its ends meets it there (see Met).
+        for (ExpectedRecord& r : records) {
+            if (!r.Left.empty() && r.LeftIds.empty()) continue; // the record of the word in hand
+            const long there = follows ? r.Follow(expected) : r.Locate(expected);
+            const long from = static_cast<long>(At), to = from + static_cast<long>(Count);
+            const long length = static_cast<long>(r.Left.size());
+            if (there < 0) continue;
+            if (!With.empty() && from > there && from < there + length) r.Touched = true;
+            if ((With.empty() || r.Left.empty()) && from <= there + length && to >= there) r.Met = true;
+        }
         const std::vector<int> removed = expected.Replace(At, Count, With);
         // The new text takes the place of what it replaced among the characters before the gap, not after
         // them all: characters of a word deleted after the record that once stood between the replaced text
@@ -280,8 +315,28 @@ std::pair<int, int> RandomSession(ParserRig& rig, std::mt19937& rng, bool typing
                     at = static_cast<long>(i);
                     break;
                 }
-        const bool excused = follows ? r.Touched || !r.Bounded(expected, at)
-                                     : r.Typed || r.Touched || !r.Unchanged(expected, at);
+        // A gap has a character on either side, and what is typed or put back at it may stand after the gap
+        // or before it: the parser keeps the gap with the character after it where the session keeps it with
+        // the one before. Any place between the characters that were its neighbours holds, as long as the
+        // word put back is glued to no other.
+        auto glues = [&](long p) {
+            auto wordChar = [&](int c) { return c >= 0 && std::strchr(DefaultWordChars, c) != nullptr; };
+            return wordChar(expected.CharAt(p - 1)) ||
+                   (wordChar(expected.CharAt(p)) && wordChar(r.Restore.back()));
+        };
+        auto putBack = [&](long p) {
+            return string(expected.Text).insert(static_cast<size_t>(p), r.Restore);
+        };
+        if (r.Left.empty() && rig.Text() != before && at >= 0 && putBack(at) != rig.Text()) {
+            const auto [from, to] = r.Between(expected);
+            for (long p = std::min(from, at); p <= std::max(to, at); ++p)
+                if (!glues(p) && putBack(p) == rig.Text()) {
+                    at = p;
+                    break;
+                }
+        }
+        const bool excused = r.Met || (follows ? r.Touched || !r.Bounded(expected, at)
+                                               : r.Typed || r.Touched || !r.Unchanged(expected, at));
         if (rig.Text() == before && (excused || r.Left == r.Restore)) {
             refused += r.Left != r.Restore;
         } else {
@@ -294,7 +349,9 @@ std::pair<int, int> RandomSession(ParserRig& rig, std::mt19937& rng, bool typing
                              << esc(r.Restore) << "\" in \"" << esc(before) << "\" now \"" << esc(rig.Text())
                              << "\" touched " << r.Touched << " typed " << r.Typed;
             expected.Replace(static_cast<size_t>(at), r.Left.size(), r.Restore, r.Kept);
-            ASSERT_EQ(rig.Text(), expected.Text) << "an undo puts back exactly what its action changed";
+            ASSERT_EQ(rig.Text(), expected.Text)
+                << "an undo puts back exactly what its action changed: \"" << esc(r.Left) << "\" -> \""
+                << esc(r.Restore) << "\" in \"" << esc(before) << "\"";
             restored += r.Left != r.Restore;
         }
         resume = 0;
@@ -446,39 +503,57 @@ unsigned Seed(unsigned Default) {
     const char* v = std::getenv("VL_ORACLE_SEED");
     return v ? static_cast<unsigned>(std::strtoul(v, nullptr, 10)) : Default;
 }
+// A seed no run has had before (or VL_ORACLE_SEED's), named in every failure so that it can be run again.
+unsigned FreshSeed() {
+    const unsigned seed = Seed(std::random_device{}() % 1000000);
+    ::testing::Test::RecordProperty("seed", std::to_string(seed));
+    return seed;
+}
+string SeedTrace(unsigned Seed) {
+    return "seed " + std::to_string(Seed) + " (VL_ORACLE_SEED=" + std::to_string(Seed) + " runs it again)";
+}
 
-// The rigs of AllRigs draw from one generator, the further ones from another, so that adding rigs leaves
-// the sessions of the first as they were.
-TEST(AllParsers, ReplaceAndUndoKeepEveryOtherByte) {
-    std::mt19937 rng(Seed(4242)), more(Seed(4242) + 1);
-    for (int round = 0, rounds = Rounds(120); round < rounds; ++round) {
+// Sessions on every rig over random texts. The rigs of AllRigs draw from one generator, the further ones from
+// another, so that adding rigs leaves the sessions of the first as they were. Answers how many undos put
+// text back and how many found it changed.
+std::pair<int, int> Sessions(unsigned Seed, int Rounds, bool Typing) {
+    std::mt19937 rng(Seed), more(Seed + 1);
+    int restored = 0, refused = 0;
+    for (int round = 0; round < Rounds; ++round) {
         const string text = RandomText(rng, 2 + round % 30);
         for (auto* gen : {&rng, &more})
             for (auto& rig : gen == &rng ? AllRigs(text) : MoreRigs(text, more)) {
                 SCOPED_TRACE(string(rig->Name()) + " on \"" + text + "\" round " + std::to_string(round));
-                RandomSession(*rig, *gen, false);
-                if (HasFailure()) return;
+                const auto [r, f] = RandomSession(*rig, *gen, Typing);
+                restored += r;
+                refused += f;
+                if (::testing::Test::HasFailure()) return {restored, refused};
             }
     }
+    return {restored, refused};
+}
+
+TEST(AllParsers, ReplaceAndUndoKeepEveryOtherByte) {
+    const unsigned seed = Seed(4242);
+    SCOPED_TRACE(SeedTrace(seed));
+    Sessions(seed, Rounds(120), false);
 }
 
 TEST(AllParsers, UndoAfterThePersonTypedPutsBackOnlyWhatItFinds) {
-    std::mt19937 rng(Seed(2112)), more(Seed(2112) + 1);
-    int restored = 0, refused = 0;
-    for (int round = 0, rounds = Rounds(120); round < rounds; ++round) {
-        const string text = RandomText(rng, 2 + round % 30);
-        for (auto* gen : {&rng, &more})
-            for (auto& rig : gen == &rng ? AllRigs(text) : MoreRigs(text, more)) {
-                SCOPED_TRACE(string(rig->Name()) + " on \"" + text + "\" round " + std::to_string(round));
-                const auto [r, f] = RandomSession(*rig, *gen, true);
-                restored += r;
-                refused += f;
-                if (HasFailure()) return;
-            }
-    }
+    const unsigned seed = Seed(2112);
+    SCOPED_TRACE(SeedTrace(seed));
+    const auto [restored, refused] = Sessions(seed, Rounds(120), true);
     // Both outcomes were met, so that neither side of the rule went untested.
     EXPECT_GT(restored, 100);
     EXPECT_GT(refused, 20);
+}
+
+// Beside the fixed seeds, a fresh one on every run.
+TEST(AllParsers, SessionsOnAFreshSeed) {
+    const unsigned seed = FreshSeed();
+    SCOPED_TRACE(SeedTrace(seed));
+    Sessions(seed, Rounds(60), false);
+    if (!HasFailure()) Sessions(seed, Rounds(60), true);
 }
 
 struct RepeatCase {
@@ -520,9 +595,18 @@ TEST(AllParsers, DeletionsAtOnePlaceComeBackInTurn) {
         {"gap after a replacement by nothing", "x one one.", {{6, del}, {2, ""}, {0, del}}},
         // A gap between a word and the blank deleted with it goes back between them.
         {"gap between a word and its blank", "x don't  ,", {{5, del}, {2, del}}},
-        // A gap that joined two words is inside the word that replaces them, and back there once it is undone.
+        // A gap that joined two words is inside the word that replaces them, and back there once it is
+        // undone.
         {"gap inside a word replaced", "abcd ef.", {{2, del}, {0, "B"}}},
         {"gap inside a word replaced by a longer one", "abcd ef.", {{2, del}, {0, "longer one"}}},
+        // The gap inside the replaced word stays there while changes before it move the text and a deletion
+        // takes away what then stands where it was: it comes back in the word once the word is back.
+        {"gap inside a replaced word, then a change before and a deletion after",
+         "x abcdef gh ijk.",
+         {{6, del}, {2, "B"}, {0, "longer one"}, {13, del}}},
+        {"gap inside a replaced word, then deletions over its old place",
+         "x abcdef gh ijk lm.",
+         {{6, del}, {2, "B"}, {0, "longer one"}, {13, ""}, {13, del}}},
     };
     for (const GapCase& c : cases)
         for (auto& rig : AllRigs(c.Text)) {

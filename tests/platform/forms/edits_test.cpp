@@ -189,7 +189,7 @@ TEST_F(EditMessages, KeysMoveByRowWordAndPage) {
         {2, VK_DOWN, shift, 2, 12},      // Shift extends
         {12, VK_HOME, none, 10, 10},     // the row's start, not the line's
         {2, VK_END, none, 9, 9},         // a wrapped row ends before the blank it wraps after
-        {26, VK_END, none, 33, 33},      // a word broken over rows: before the row's last letter
+        {26, VK_END, none, 34, 34},      // a word broken over rows: after the row's last letter
         {36, VK_END, shift, 36, 42},     //
         {12, VK_HOME, ctrl, 0, 0},       // Ctrl: the text's ends
         {12, VK_END, ctrlShift, 12, 42}, //
