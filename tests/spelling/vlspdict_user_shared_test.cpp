@@ -4,6 +4,7 @@
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/SysUtils.h"
 #include "spelling/vlspdict.h"
+#include "tests/support/LockHolder.h"
 #include "tests/support/RunTogether.h"
 #include "tests/support/TempFolder.h"
 
@@ -11,8 +12,6 @@
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
-#include <sys/file.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -158,44 +157,6 @@ TEST_F(UserDictionarySharedTest, ProgramsSavingRepeatedlyLoseNothing) {
 }
 
 // ---- Another program's lock ----
-
-// A process that holds the lock on File until Release is called; other programs using the INI class wait for
-// it.
-class TLockHolder {
-public:
-    explicit TLockHolder(const string& File) {
-        int held[2];
-        if (pipe(held) != 0 || pipe(FRelease) != 0) return;
-        FPid = fork();
-        if (FPid == 0) {
-            close(held[0]);
-            close(FRelease[1]);
-            const int fd = open(File.c_str(), O_RDONLY);
-            char byte = 0;
-            if (fd < 0 || flock(fd, LOCK_EX) != 0 || write(held[1], "h", 1) != 1) _exit(1);
-            (void)!read(FRelease[0], &byte, 1);
-            _exit(0);
-        }
-        close(held[1]);
-        close(FRelease[0]);
-        char byte = 0;
-        FHeld = read(held[0], &byte, 1) == 1;
-        close(held[0]);
-    }
-    ~TLockHolder() { Release(); }
-    bool Held() const { return FHeld; }
-    void Release() {
-        if (FPid <= 0) return;
-        close(FRelease[1]);
-        waitpid(FPid, nullptr, 0);
-        FPid = -1;
-    }
-
-private:
-    pid_t FPid = -1;
-    int FRelease[2] = {-1, -1};
-    bool FHeld = false;
-};
 
 // What Action writes to the standard error.
 string StandardError(const std::function<void()>& Action) {
