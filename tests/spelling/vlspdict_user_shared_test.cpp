@@ -4,7 +4,7 @@
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/SysUtils.h"
 #include "spelling/vlspdict.h"
-#include "tests/support/LockHolder.h"
+#include "tests/support/OtherProgramsLock.h"
 #include "tests/support/RunTogether.h"
 #include "tests/support/TempFolder.h"
 
@@ -12,6 +12,8 @@
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -157,28 +159,6 @@ TEST_F(UserDictionarySharedTest, ProgramsSavingRepeatedlyLoseNothing) {
 }
 
 // ---- Another program's lock ----
-
-// What Action writes to the standard error.
-string StandardError(const std::function<void()>& Action) {
-    fflush(stderr);
-    TempFolder scratch;
-    const string path = scratch.Path("stderr");
-    const int saved = dup(2);
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(fd, 2);
-    close(fd);
-    Action();
-    fflush(stderr);
-    dup2(saved, 2);
-    close(saved);
-    return scratch.Read("stderr");
-}
-
-double SecondsOf(const std::function<void()>& Action) {
-    const auto began = std::chrono::steady_clock::now();
-    Action();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-}
 
 // A save meets the lock another program holds: it waits once, and raises. When the dictionary then goes, its
 // last save does not wait again: it stores the word when the other program has let go by then, and otherwise

@@ -2,7 +2,7 @@
 // and the new, also where the saves rewrite the file in place; and a lock nobody lets go does not stop a
 // read.
 #include "platform/rtl/IniFiles.h"
-#include "tests/support/LockHolder.h"
+#include "tests/support/OtherProgramsLock.h"
 #include "tests/support/ReadsDuringSaves.h"
 #include "tests/support/TempFolder.h"
 
@@ -17,8 +17,6 @@
 #include <unistd.h>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // Version N of the file: section [v] of Keys(N) keys "k<i>", each valued "<N>-<i>" and padded, in fixed
 // widths, so that versions of the same count of keys have the same size. A few hundred kilobytes in long
@@ -109,16 +107,37 @@ TEST_F(IniFileReadsTest, EveryReadDuringSavesInPlaceIsOneWholeVersion) {
     }
 }
 
-double SecondsOf(const std::function<void()>& Action) {
-    const auto began = Clock::now();
-    Action();
-    return std::chrono::duration<double>(Clock::now() - began).count();
-}
-
 string ReadK(const string& File, Integer WaitMs = TIniFile::DefaultLockWaitMs) {
     TIniFile ini(File);
     ini.LockWaitMs = WaitMs;
     return ini.ReadString("s", "k", "?");
+}
+
+// Between BeginRead and EndRead, reads (the fingerprint among them) answer from one read of the file,
+// whatever another program saves meanwhile; a batch within reads the file anew under its lock, and the reads
+// after it answer from what it wrote. After EndRead a read sees the file as it stands.
+TEST_F(IniFileReadsTest, ReadsBetweenBeginReadAndEndReadAnswerFromOneRead) {
+    const string file = Folder.Path("once.ini");
+    Folder.Write("once.ini", "[s]\nk=1\n");
+    const string first = TIniFile(file).Fingerprint();
+    TIniFile ini(file);
+    ini.BeginRead();
+    EXPECT_EQ(ini.ReadString("s", "k", "?"), "1");
+    TIniFile(file).WriteString("s", "k", "2");
+    EXPECT_EQ(ini.ReadString("s", "k", "?"), "1");
+    EXPECT_EQ(ini.Fingerprint(), first);
+    ini.BeginUpdate();
+    EXPECT_EQ(ini.ReadString("s", "k", "?"), "2");
+    ini.WriteString("s", "j", "mine");
+    ini.EndUpdate();
+    const string written = TIniFile(file).Fingerprint();
+    TIniFile(file).WriteString("s", "k", "3");
+    EXPECT_EQ(ini.ReadString("s", "k", "?"), "2");
+    EXPECT_EQ(ini.ReadString("s", "j", "?"), "mine");
+    EXPECT_EQ(ini.Fingerprint(), written);
+    ini.EndRead();
+    EXPECT_EQ(ini.ReadString("s", "k", "?"), "3");
+    EXPECT_NE(ini.Fingerprint(), written);
 }
 
 // A lock that another program does not let go (it hangs, or was stopped, in the middle of a save): a read

@@ -1,8 +1,14 @@
-// Another program's save as the INI class's lock sees it: a process that holds the lock on a file for as long
-// as a test needs.
+// Another program that holds the lock of an INI file for as long as a test wants (as one stopped while it
+// saves would), and what a piece of code writes to the standard error meanwhile: what tests of saves that
+// meet such a lock need.
 #pragma once
 
+#include "tests/support/TempFolder.h"
+
+#include <chrono>
+#include <cstdio>
 #include <fcntl.h>
+#include <functional>
 #include <string>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -32,6 +38,8 @@ public:
         close(held[0]);
     }
     ~TLockHolder() { Release(); }
+    TLockHolder(const TLockHolder&) = delete;
+    TLockHolder& operator=(const TLockHolder&) = delete;
     bool Held() const { return FHeld; }
     void Release() {
         if (FPid <= 0) return;
@@ -45,3 +53,25 @@ private:
     int FRelease[2] = {-1, -1};
     bool FHeld = false;
 };
+
+// What Action writes to the standard error.
+inline std::string StandardError(const std::function<void()>& Action) {
+    fflush(stderr);
+    TempFolder scratch;
+    const std::string path = scratch.Path("stderr");
+    const int saved = dup(2);
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(fd, 2);
+    close(fd);
+    Action();
+    fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    return scratch.Read("stderr");
+}
+
+inline double SecondsOf(const std::function<void()>& Action) {
+    const auto began = std::chrono::steady_clock::now();
+    Action();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+}
