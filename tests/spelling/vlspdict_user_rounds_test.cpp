@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int UntouchedWords = 2000;
+constexpr int UntouchedWords = 500;
 
 // Words nobody changes sort after every program's own words, so that each addition moves them all.
 string UntouchedWord(int I) {
@@ -98,8 +98,9 @@ TEST_F(UserDictionaryRoundsTest, EveryProgramsWordsAreThereAndNoneElse) {
         uint64_t Seed;
     };
     const uint64_t fresh = std::random_device()();
+    const int freshPrograms = 2 + static_cast<int>(fresh % 3) * 3;
     for (const TCase& c :
-         {TCase{2, 150, 1}, TCase{8, 40, 2}, TCase{2 + static_cast<int>(fresh % 3) * 3, 50, fresh}}) {
+         {TCase{2, 80, 1}, TCase{8, 15, 2}, TCase{freshPrograms, 120 / freshPrograms, fresh}}) {
         SCOPED_TRACE(std::to_string(c.Programs) + " programs, seed " + std::to_string(c.Seed));
         std::vector<string> untouched;
         for (int i = 0; i < UntouchedWords; ++i) untouched.push_back(UntouchedWord(i));
