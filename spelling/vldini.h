@@ -44,6 +44,19 @@ public:
     string Title;
 };
 
+// Makes the reads through Ini, while it lives, answer from one read of the file (TIniFile::BeginRead).
+class TIniOneRead {
+public:
+    explicit TIniOneRead(const TIniFile& Ini) : FIni(Ini) { FIni.BeginRead(); }
+    ~TIniOneRead() { FIni.EndRead(); }
+
+    TIniOneRead(const TIniOneRead&) = delete;
+    TIniOneRead& operator=(const TIniOneRead&) = delete;
+
+private:
+    const TIniFile& FIni;
+};
+
 // Holds the writes made through Ini until Commit, so that the file is rewritten once, not once per key. When
 // an error leaves the scope first, the held writes still go to the file (as they would have without holding).
 class TIniBatch {
@@ -59,19 +72,6 @@ public:
 private:
     TIniFile& FIni;
     bool FDone = false;
-};
-
-// Makes the reads through Ini, while it lives, answer from one read of the file (TIniFile::BeginRead).
-class TIniOneRead {
-public:
-    explicit TIniOneRead(const TIniFile& Ini) : FIni(Ini) { FIni.BeginRead(); }
-    ~TIniOneRead() { FIni.EndRead(); }
-
-    TIniOneRead(const TIniOneRead&) = delete;
-    TIniOneRead& operator=(const TIniOneRead&) = delete;
-
-private:
-    const TIniFile& FIni;
 };
 
 using TUserList = std::vector<std::unique_ptr<TUser>>;
