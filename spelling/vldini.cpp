@@ -80,6 +80,7 @@ bool TMain::ReadTitle() {
 
 std::vector<std::pair<Integer, string>> TEnhancedINI::ListItems(const string& Section, const string& Name) {
     std::vector<std::pair<Integer, string>> items;
+    const TIniOneRead one(*this);
     const Integer count = ReadInteger(Section, CountKey(Name), 0);
     if (count <= 0) return items;
     TStringList values;

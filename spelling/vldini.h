@@ -45,6 +45,19 @@ public:
     string Title;
 };
 
+// Makes the reads through Ini, while it lives, answer from one read of the file (TIniFile::BeginRead).
+class TIniOneRead {
+public:
+    explicit TIniOneRead(const TIniFile& Ini) : FIni(Ini) { FIni.BeginRead(); }
+    ~TIniOneRead() { FIni.EndRead(); }
+
+    TIniOneRead(const TIniOneRead&) = delete;
+    TIniOneRead& operator=(const TIniOneRead&) = delete;
+
+private:
+    const TIniFile& FIni;
+};
+
 // Holds the writes made through Ini until Commit, so that the file is rewritten once, not once per key. When
 // an error leaves the scope first, the held writes still go to the file (as they would have without holding).
 class TIniBatch {
@@ -95,7 +108,7 @@ public:
 private:
     // The items of list Name below its stored count, with their indices, in index order. Read in one pass
     // over the section: a lookup per item would cost a check of the file each, and a damaged count cannot
-    // make the reader walk billions of missing keys.
+    // make the reader walk billions of missing keys. The count and the items come from one read of the file.
     std::vector<std::pair<Integer, string>> ListItems(const string& Section, const string& Name);
     // Items of user list "U_" + Name with the index each was stored under (empty items skipped).
     void ReadUserItems(const string& Section, const string& Name, TUserList& Entries,

@@ -163,6 +163,8 @@ void TUserDictionary::Load() {
         return;
     }
     TEnhancedINI ini(FileName);
+    // The words, the pairs and the fingerprint a save compares with all belong to one version of the file.
+    const TIniOneRead one(ini);
     TStringList words;
     ini.ReadList(AddedSection, AddedList, words);
     TStringList pairs;
@@ -212,6 +214,9 @@ void TUserDictionary::Write(Integer LockWaitMs) {
     if (PlainList) return;
     TEnhancedINI ini(FileName);
     ini.LockWaitMs = LockWaitMs;
+    // Past the batch too: the fingerprint remembered at the end is that of what the batch wrote, not of
+    // whatever another program saved once the lock was let go.
+    const TIniOneRead one(ini);
     // Held from the read below to the write, so that no other program's save comes in between.
     std::optional<TIniBatch> batch;
     try {

@@ -447,26 +447,99 @@ TIniFile::~TIniFile() {
 
 namespace {
 
-// The whole file and its identity once read; false, with the reason, when it cannot be opened or read to its
-// end (a part of the file must never count as the whole of it, or the next write would drop the rest).
-bool ReadWholeFile(const string& path, string& text, TFileIdentity& identity, string& reason) {
-    const int fd = OpenRegularFile(path, O_RDONLY, reason);
-    if (fd < 0) return false;
-    text.clear();
+// Reads what fd holds from its start; 0, or the errno of the failure.
+int ReadAll(int fd, string& text) {
     char buffer[65536];
-    ssize_t n;
-    while ((n = read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
-        if (n > 0) text.append(buffer, static_cast<size_t>(n));
-    if (n < 0) {
-        reason = std::strerror(errno);
-        close(fd);
-        return false;
+    for (off_t at = 0;;) {
+        const ssize_t n = pread(fd, buffer, sizeof buffer, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) return 0;
+        text.append(buffer, static_cast<size_t>(n));
+        at += n;
     }
-    // Taken after reading, so that a change made while we read is seen next time.
-    struct stat st;
-    if (fstat(fd, &st) == 0) identity = IdentityOf(st);
-    close(fd);
-    return true;
+}
+
+// The locks of files that this process holds for its batches, and the files whose lock a read waited for in
+// vain. Each save through a new file makes a new inode, so the entries of locks let go are dropped as others
+// come, which keeps the table as small as the locks held.
+struct TLockTable {
+    std::mutex Guard;
+    std::map<std::pair<dev_t, ino_t>, std::weak_ptr<void>> Held;
+    std::map<std::pair<dev_t, ino_t>, int64_t> GivenUp; // the file's change time then
+};
+
+TLockTable& Locks() {
+    static TLockTable table;
+    return table;
+}
+
+// Waits, up to WaitMs of time passed, until no save holds the lock of fd's file (a save's lock is exclusive),
+// and keeps saves from starting until fd is closed: a read made meanwhile sees the file as one save left it.
+// A lock this process holds is its own batch, which writes nothing while it reads. A lock held longer than
+// the wait (by a program stopped or hung while it held it) is given up on, and for the file as it stands
+// then, later reads try it once without waiting.
+void ShareSaveLock(int fd, const TFileIdentity& id, Integer WaitMs) {
+    TLockTable& locks = Locks();
+    const std::pair<dev_t, ino_t> key{id.Device, id.Inode};
+    bool givenUp = false;
+    {
+        const std::lock_guard<std::mutex> hold(locks.Guard);
+        if (const auto it = locks.Held.find(key); it != locks.Held.end() && !it->second.expired()) return;
+        const auto it = locks.GivenUp.find(key);
+        givenUp = it != locks.GivenUp.end() && it->second == id.ChangedNs;
+    }
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(givenUp ? 0 : std::max(WaitMs, 0));
+    bool locked = false;
+    while (!(locked = flock(fd, LOCK_SH | LOCK_NB) == 0)) {
+        // A file system without locks is read as before there were any.
+        if (errno != EWOULDBLOCK && errno != EINTR) return;
+        if (std::chrono::steady_clock::now() >= deadline) break;
+        usleep(1000);
+    }
+    const std::lock_guard<std::mutex> hold(locks.Guard);
+    if (locked)
+        locks.GivenUp.erase(key);
+    else
+        locks.GivenUp[key] = id.ChangedNs;
+}
+
+// The whole file, as one save left it, and its identity; false, with the reason, when it cannot be opened or
+// read to its end (a part of the file must never count as the whole of it, or the next write would drop the
+// rest). A program that writes the file without the lock is caught where the file's identity changed while it
+// was read, and the file read again.
+bool ReadWholeFile(const string& path, string& text, TFileIdentity& identity, string& reason,
+                   Integer WaitMs) {
+    constexpr int Attempts = 100;
+    for (int attempt = 1;; ++attempt) {
+        const int fd = OpenRegularFile(path, O_RDONLY, reason);
+        if (fd < 0) return false;
+        struct stat before, after, named;
+        int failed = fstat(fd, &before) == 0 ? 0 : errno;
+        if (failed == 0) ShareSaveLock(fd, IdentityOf(before), WaitMs);
+        // A save that replaced the file while this read waited: the file the name stands for now is read.
+        if (failed == 0 && attempt < Attempts && stat(path.c_str(), &named) == 0 &&
+            (named.st_dev != before.st_dev || named.st_ino != before.st_ino)) {
+            close(fd);
+            continue;
+        }
+        text.clear();
+        if (failed == 0) failed = fstat(fd, &before) == 0 ? ReadAll(fd, text) : errno;
+        if (failed == 0 && fstat(fd, &after) != 0) failed = errno;
+        close(fd);
+        if (failed != 0) {
+            reason = std::strerror(failed);
+            return false;
+        }
+        identity = IdentityOf(after);
+        if (IdentityOf(before) == identity) return true;
+        if (attempt == Attempts) {
+            reason = "the file kept changing while it was read";
+            return false;
+        }
+        usleep(1000);
+    }
 }
 
 // File times come from a clock that ticks every few milliseconds (every second on some file systems), so a
@@ -485,8 +558,14 @@ bool ChangedRecently(const TFileIdentity& id) {
 } // namespace
 
 TIniFile::TContent& TIniFile::Content() const {
-    // Changes held by a batch are newer than the disk.
-    if (FContent && FDirty) return *FContent;
+    // Changes held by a batch are newer than the disk; within BeginRead ... EndRead, the one read answers.
+    if (FContent && (FDirty || FReadOnce)) return *FContent;
+    TContent& content = FileContent();
+    FReadOnce = FReadCount > 0;
+    return content;
+}
+
+TIniFile::TContent& TIniFile::FileContent() const {
     struct stat st;
     TFileIdentity now;
     string path = FContent ? FContent->Path : string();
@@ -504,7 +583,7 @@ TIniFile::TContent& TIniFile::Content() const {
 
     string text, reason;
     // Something that is no regular file (a FIFO, a folder) is refused without waiting on it.
-    const bool unreadable = there && !ReadWholeFile(path, text, now, reason);
+    const bool unreadable = there && !ReadWholeFile(path, text, now, reason, LockWaitMs);
     if (!unreadable) text = WithoutRewriteCopy(text);
     if (same && now == FContent->Identity && text == FContent->Text) {
         FContent->Racy = ChangedRecently(now);
@@ -528,10 +607,10 @@ const TIniFile::TContent& TIniFile::Readable() const {
     return content;
 }
 
-// An exclusive lock on the file, or on its folder while there is no file, which every save takes first. A
-// save that replaces the file leaves a waiting program with the lock of the old file; it notices and locks
-// the new one. One lock per file and process, shared by every TIniFile of the process that writes it: a
-// second lock on another descriptor would wait for the first forever.
+// An exclusive lock on the file, or on its folder while there is no file, which every save takes first, and
+// which reads wait for. A save that replaces the file leaves a waiting program with the lock of the old file;
+// it notices and locks the new one. One lock per file and process, shared by every TIniFile of the process
+// that writes it: a second lock on another descriptor would wait for the first forever.
 struct TIniFile::TLock {
     int Descriptor = -1;
     ~TLock() {
@@ -539,10 +618,7 @@ struct TIniFile::TLock {
     }
 
     static std::shared_ptr<TLock> Take(const string& FileName, Integer WaitMs) {
-        static std::mutex guard;
-        // The locks this process holds now, by file. Each save through a new file makes a new inode, so the
-        // entries of locks let go are dropped here, which keeps the table as small as the locks held.
-        static std::map<std::pair<dev_t, ino_t>, std::weak_ptr<TLock>> held;
+        TLockTable& locks = Locks();
         const string path = ResolveFileName(FileName);
         const string folder = ExtractFilePath(path);
         const auto deadline =
@@ -558,11 +634,11 @@ struct TIniFile::TLock {
             // What cannot be opened or does not lock (no read permission, a file system without locks) is
             // written without a lock, as before there were any.
             if (lock->Descriptor < 0 || fstat(lock->Descriptor, &st) != 0) return lock;
-            const std::lock_guard<std::mutex> hold(guard);
-            std::erase_if(held, [](const auto& entry) { return entry.second.expired(); });
+            const std::lock_guard<std::mutex> hold(locks.Guard);
+            std::erase_if(locks.Held, [](const auto& entry) { return entry.second.expired(); });
             const std::pair<dev_t, ino_t> key{st.st_dev, st.st_ino};
-            if (const auto it = held.find(key); it != held.end())
-                if (auto shared = it->second.lock()) return shared;
+            if (const auto it = locks.Held.find(key); it != locks.Held.end())
+                if (auto shared = it->second.lock()) return std::static_pointer_cast<TLock>(shared);
             // Time as it passes, not a count of naps: a loaded machine oversleeps every nap.
             while (flock(lock->Descriptor, LOCK_EX | LOCK_NB) != 0) {
                 if (errno != EWOULDBLOCK && errno != EINTR) return lock;
@@ -572,7 +648,7 @@ struct TIniFile::TLock {
             struct stat now;
             const bool found = stat(path.c_str(), &now) == 0;
             if (missing ? !found : found && now.st_dev == st.st_dev && now.st_ino == st.st_ino) {
-                held[key] = lock;
+                locks.Held[key] = lock;
                 return lock;
             }
         }
@@ -582,13 +658,28 @@ struct TIniFile::TLock {
 EIniFileLocked::EIniFileLocked(const string& FileName)
     : EIniFileException(FileName, "the file is locked by another program") {}
 
+void TIniFile::BeginRead() const {
+    if (FReadCount++ == 0) FReadOnce = false;
+}
+
+void TIniFile::EndRead() const {
+    if (FReadCount == 0) return;
+    if (--FReadCount == 0) FReadOnce = false;
+}
+
 void TIniFile::BeginUpdate() {
-    if (FUpdateCount == 0) FLock = TLock::Take(FFileName, LockWaitMs);
+    if (FUpdateCount == 0) {
+        FLock = TLock::Take(FFileName, LockWaitMs);
+        // Read again under the lock, also within BeginRead ... EndRead.
+        FReadOnce = false;
+    }
     ++FUpdateCount;
+    BeginRead();
 }
 
 void TIniFile::EndUpdate() {
     if (FUpdateCount == 0) return;
+    EndRead();
     if (--FUpdateCount > 0) return;
     const auto heldUntilWritten = std::move(FLock);
     if (FDirty) Flush();
@@ -788,19 +879,6 @@ void RemoveStaleTemporaries(const string& folder, const string& name) {
         if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(path.c_str());
     }
     closedir(dir);
-}
-
-// Reads what fd holds from its start; 0, or the errno of the failure.
-int ReadAll(int fd, string& text) {
-    char buffer[65536];
-    for (off_t at = 0;;) {
-        const ssize_t n = pread(fd, buffer, sizeof buffer, at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return errno;
-        if (n == 0) return 0;
-        text.append(buffer, static_cast<size_t>(n));
-        at += n;
-    }
 }
 
 // Rewrites target where it stands, for a file whose folder takes no new file or that may not be replaced.

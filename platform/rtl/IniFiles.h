@@ -3,7 +3,9 @@
 // old, or rewritten in place where the folder takes no new file, the file may not be replaced, its owner
 // could not be kept or it has more than one name. A write, or a batch from BeginUpdate to EndUpdate, holds a
 // lock that other programs using this class wait for, so what a batch reads is the file as it stands until
-// its own write. Programs that write the file without this class take no part in the lock.
+// its own write. A read waits for a save under way and keeps the next from starting until it has the whole
+// file, so that it gets the file as it was before a save or after it, never a mix. Programs that write the
+// file without this class take no part in the lock.
 #pragma once
 
 #include "platform/rtl/Classes.h"
@@ -47,7 +49,8 @@ public:
     void WriteInteger(const string& section, const string& key, Integer value);
     void WriteBool(const string& section, const string& key, bool value); // "1" or "0"
 
-    // Of the file's content as it stands: equal for equal contents, and (all but surely) different otherwise.
+    // Of the content reads answer from (see BeginRead): equal for equal contents, and (all but surely)
+    // different otherwise.
     string Fingerprint() const;
 
     void ReadSection(const string& section, TStrings& keys) const;         // key names, in file order
@@ -66,16 +69,25 @@ public:
     void BeginUpdate();
     void EndUpdate();
 
+    // Reads between these answer from one read of the file, the first, and after a write through this object
+    // from what it wrote: what they tell belongs to one version of the file. Outside, each read looks at the
+    // file as it stands. A batch reads the same way, from a read made under its lock.
+    void BeginRead() const;
+    void EndRead() const;
+
     // How long the outermost BeginUpdate (and so any write) waits for another program's lock before it
-    // raises EIniFileLocked, in milliseconds of time passed; 0 tries once.
+    // raises EIniFileLocked, in milliseconds of time passed; 0 tries once. A read waits as long for a save
+    // under way, then reads all the same: a program stopped while it held the lock cannot stop the reads
+    // (and waits for it are made once for each state of the file).
     Integer LockWaitMs = DefaultLockWaitMs;
 
 private:
     struct TContent;
-    TContent& Content() const; // the parsed file, re-read when it changed on disk
+    TContent& Content() const;     // what reads answer from now (see BeginRead)
+    TContent& FileContent() const; // the parsed file, re-read when it changed on disk
     // Content for a read: EFOpenError, with the reason, when the file is there but cannot be read.
     const TContent& Readable() const;
-    void Modified();           // marks the batch
+    void Modified(); // marks the batch
     void Flush();
     // Runs Change as a batch of its own, so that the file is read and written under one lock.
     template <class F> void Change(F Change);
@@ -83,6 +95,8 @@ private:
     string FFileName;
     mutable std::unique_ptr<TContent> FContent;
     Integer FUpdateCount = 0;
+    mutable Integer FReadCount = 0; // BeginRead and BeginUpdate not yet ended
+    mutable bool FReadOnce = false; // FContent is the one read of the outermost of them
     bool FDirty = false;
     struct TLock;
     std::shared_ptr<TLock> FLock; // the folder's lock while a batch runs

@@ -1,6 +1,7 @@
 // A fresh, empty folder per test under the system's temporary folder, removed afterwards. Tests that write
 // files write them here, never into the folder they run in; the random suffix keeps two runs of the same test
-// (two build folders, parallel CTest jobs) apart.
+// (two build folders, parallel CTest jobs) apart. InMemory puts it in the memory file system where there is
+// one, so that the flushes of many saves cost nothing.
 #pragma once
 
 #include <cstdlib>
@@ -15,12 +16,15 @@
 
 class TempFolder {
 public:
-    TempFolder() {
+    explicit TempFolder(bool InMemory = false) {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string stem = info ? std::string(info->test_suite_name()) + "_" + info->name() : "test";
         for (char& c : stem)
             if (c == '/' || c == '\\') c = '_';
-        std::string pattern = (std::filesystem::temp_directory_path() / ("vl_" + stem + "_XXXXXX")).string();
+        const std::filesystem::path base = InMemory && std::filesystem::is_directory("/dev/shm")
+                                               ? std::filesystem::path("/dev/shm")
+                                               : std::filesystem::temp_directory_path();
+        std::string pattern = (base / ("vl_" + stem + "_XXXXXX")).string();
         std::vector<char> buffer(pattern.begin(), pattern.end());
         buffer.push_back('\0');
         if (!mkdtemp(buffer.data())) throw std::runtime_error("cannot make a temporary folder " + pattern);
