@@ -160,6 +160,7 @@ TVelmicSpell::~TVelmicSpell() {
         UnhookDialogOnDestroy();
         // The parser's own code may be below on the stack (a write whose OnChange freed the component): it
         // goes when the last of the component's callers has returned.
+        if (Parser) Parser->OnOthersChange = nullptr;
         Life->Kept = std::move(Parser);
     }
     FLanguages.reset();
@@ -185,9 +186,10 @@ void TVelmicSpell::UnhookDialogOnDestroy() {
         }
         if (DialogControl && DialogControl->WordEdit) DialogControl->WordEdit->OnChange = nullptr;
     }
-    if (OnFreeDialog && Dialog != OwnDialog)
-        Outcall(ocFinal, [this] { OnFreeDialog(this, Dialog); });
-    else
+    if (OnFreeDialog && Dialog != OwnDialog) {
+        TForm* form = Dialog;
+        Outcall(ocFinal, [&] { OnFreeDialog(this, form); });
+    } else
         delete OwnDialog;
     if (HelpEnabled && HelpSeparate) Application->HelpFile = SavedHelpFile;
     Dialog = nullptr;
