@@ -409,3 +409,79 @@ TEST_F(LifeTest, TheWordProcessorLinkAfterItsMenu) {
         Script().Clear();
     }
 }
+
+// The text set by the application as the person presses Change, on every kind of checked text that tells of
+// its changes: nothing is written, the dialog goes back to Start, and Start checks the new text.
+TEST_F(LifeTest, TextSetAtAStopOnEveryEditorKind) {
+    struct TChecked {
+        std::function<void(const string&)> Set;
+        std::function<string()> Get;
+        std::function<void()> Check; // starts the check and returns when it has ended
+    };
+    struct TKind {
+        const char* Name;
+        std::function<TChecked(LifeTest&)> Make; // on the editor form, holding "so zork qq"
+    };
+    const auto placed = [](auto* Control, TForm* Form) {
+        Control->SetParent(Form);
+        Control->SetBounds(8, 140, 300, 80);
+        Control->SetText("so zork qq");
+        return Control;
+    };
+    const std::vector<TKind> kinds{
+        {"edit",
+         [&](LifeTest& t) {
+             auto* e = placed(new TEdit(t.Editor), t.Editor);
+             return TChecked{[e](const string& S) { e->SetText(S); }, [e] { return e->Text(); },
+                             [&t, e] { t.Spell->CheckControl(e); }};
+         }},
+        {"memo",
+         [&](LifeTest& t) {
+             auto* m = placed(new TMemo(t.Editor), t.Editor);
+             return TChecked{[m](const string& S) { m->SetText(S); }, [m] { return m->Text(); },
+                             [&t, m] { t.Spell->CheckControl(m); }};
+         }},
+        {"memo through the message-driven parser",
+         [&](LifeTest& t) {
+             auto* m = placed(new TMemo(t.Editor), t.Editor);
+             return TChecked{[m](const string& S) { m->SetText(S); }, [m] { return m->Text(); },
+                             [&t, m] { t.Spell->CheckWinAPIEditor(m); }};
+         }},
+        {"rich edit",
+         [&](LifeTest& t) {
+             auto* r = placed(new TRichEdit(t.Editor), t.Editor);
+             return TChecked{[r](const string& S) { r->SetText(S); }, [r] { return r->Text(); },
+                             [&t, r] { t.Spell->CheckControl(r); }};
+         }},
+        {"word processor",
+         [&](LifeTest& t) {
+             auto* w = placed(new TWPRichText(t.Editor), t.Editor);
+             return TChecked{[w](const string& S) { w->SetText(S); }, [w] { return w->Text(); },
+                             [&t, w] { t.Spell->CheckWithParser(std::make_unique<TWPCustomRtfEditParser>(w), w); }};
+         }},
+    };
+    for (const TKind& k : kinds) {
+        SCOPED_TRACE(k.Name);
+        Reset();
+        Make();
+        EditorMemo("")->SetVisible(false);
+        const TChecked checked = k.Make(*this);
+        Script()
+            .Type(In("WordEdit"), "cat")
+            .Do("a timer sets the text as the person presses Change",
+                [&checked] {
+                    checked.Set("one two");
+                    StockDialog()->Change->Click();
+                })
+            .Do("look at the dialog", [] { ExpectBackAtStart(); })
+            .Click(In("Start"))
+            .Answer(mrOk);
+        checked.Check();
+        EXPECT_EQ(checked.Get(), "one two");
+        EXPECT_EQ(Stops, std::vector<string>{"zork"});
+        EXPECT_EQ(Completed, 1);
+        EXPECT_FALSE(Spell->Checking);
+        EXPECT_TRUE(Script().Empty()) << Script().NextStep();
+        Script().Clear();
+    }
+}
