@@ -1,11 +1,13 @@
 // Application code inside a check, where the person still acts: a form closed twice while a handler lets
-// messages run, a check lost while the configuration dialog is up, the checked text set by the application at a
-// stop, and the handlers the dialog and the live links call. Each case says what the person sees; nothing freed
-// may be touched (the sanitizer build sees to that).
+// messages run, a check lost while the configuration dialog is up, the checked text set by the application at
+// a stop, and the handlers the dialog and the live links call. Each case says what the person sees; nothing
+// freed may be touched (the sanitizer build sees to that).
+#include "CheckLifeKit.h"
 #include "SpellTestKit.h"
 #include "adapters/vlWPT.h"
 #include "platform/forms/StdCtrls.h"
 #include "spelling/vlSDlg32.h"
+#include "tests/platform/wptools/WPMarks.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -16,16 +18,6 @@
 using namespace spelltest;
 
 namespace {
-
-const char* const Dialog = "VelmicSpellDialog";
-
-string In(const char* Control) {
-    return string(Dialog) + "." + Control;
-}
-
-TVelmicSpellDialog* StockDialog() {
-    return dynamic_cast<TVelmicSpellDialog*>(Screen->FindForm(Dialog));
-}
 
 // The headless backend with a hand inside the next modal request (a popup menu, a message box), where a
 // window system would run the person's other events.
@@ -38,20 +30,11 @@ public:
     std::function<void()> OnModal;
 };
 
-// What the person sees after a case.
-struct TSeen {
-    bool SpellGone;
-    int Canceled; // the check's events
-    int Completed;
-    std::vector<string> Stops;
-    string Text;     // "" when it went with its control
-    size_t Requests; // modal requests shown
-};
-
 class LifeTest : public ::testing::Test {
 public:
     void SetUp() override {
-        WriteDct(Folder, "english.dct", {"the", "cat", "sat", "on", "mat", "one", "two", "so", "help", "hello"});
+        WriteDct(Folder, "english.dct",
+                 {"the", "cat", "sat", "on", "mat", "one", "two", "so", "help", "hello"});
         Reset();
     }
     void TearDown() override {
@@ -110,6 +93,11 @@ public:
         for (int i = 0; i < 50 && !Script().Empty(); ++i) Application->ProcessMessages();
         Application->ProcessMessages();
     }
+    static void ExpectNoDialogs() {
+        Application->ProcessMessages();
+        EXPECT_EQ(Screen->FindForm(Dialog), nullptr);
+        EXPECT_EQ(Screen->FindForm("ConfigDialog"), nullptr);
+    }
     // What the dialog shows: Start pressable and no action on the word, as after the person's typing.
     static void ExpectBackAtStart() {
         TVelmicSpellDialog* d = StockDialog();
@@ -132,11 +120,7 @@ public:
     int Completed = 0, Canceled = 0;
 };
 
-struct LifeCase {
-    const char* Name;
-    TSeen Seen;
-    std::function<string(LifeTest&)> Run; // answers the text
-};
+using LifeCase = TLifeCase<LifeTest>;
 
 } // namespace
 
@@ -321,32 +305,7 @@ TEST_F(LifeTest, WhatThePersonSeesWhenApplicationCodeRunsInsideACheck) {
              return t.CheckText("so zork qq");
          }},
     };
-    for (const LifeCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        Reset();
-        Make();
-        string text;
-        try {
-            text = c.Run(*this);
-        } catch (const EScriptError& e) {
-            ADD_FAILURE() << e.what();
-        }
-        EXPECT_EQ(SpellGone(), c.Seen.SpellGone);
-        if (!SpellGone()) {
-            EXPECT_FALSE(Spell->Checking);
-            EXPECT_EQ(Spell->Parser, nullptr);
-        }
-        EXPECT_EQ(Canceled, c.Seen.Canceled);
-        EXPECT_EQ(Completed, c.Seen.Completed);
-        EXPECT_EQ(Stops, c.Seen.Stops);
-        EXPECT_EQ(text, c.Seen.Text);
-        EXPECT_EQ(Script().Requests.size(), c.Seen.Requests) << "completion messages";
-        EXPECT_TRUE(Script().Empty()) << Script().NextStep();
-        Application->ProcessMessages();
-        EXPECT_EQ(Screen->FindForm(Dialog), nullptr);
-        EXPECT_EQ(Screen->FindForm("ConfigDialog"), nullptr);
-        Script().Clear();
-    }
+    RunLifeCases<LifeTest>(*this, cases);
 }
 
 // The word processor's live link after its menu: the editor, the component or the link itself may have gone
@@ -373,8 +332,10 @@ TEST_F(LifeTest, TheWordProcessorLinkAfterItsMenu) {
          false},
         {"the link freed, Spelling... chosen", "Spelling...", [](LifeTest&, auto& Link) { Link.reset(); },
          true},
-        {"the link freed, Ignore All chosen", "Ignore All", [](LifeTest&, auto& Link) { Link.reset(); }, true},
-        {"the component freed, Ignore All chosen", "Ignore All", [](LifeTest& t, auto&) { delete t.Spell; }, true},
+        {"the link freed, Ignore All chosen", "Ignore All", [](LifeTest&, auto& Link) { Link.reset(); },
+         true},
+        {"the component freed, Ignore All chosen", "Ignore All", [](LifeTest& t, auto&) { delete t.Spell; },
+         true},
     };
     for (const TGoes& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -392,10 +353,8 @@ TEST_F(LifeTest, TheWordProcessorLinkAfterItsMenu) {
         link->SetActive(true);
         Hook->OnModal = [&] { c.Free(*this, link); };
         Script().ChoosePopup(c.Choice);
-        const TWPRTFTextPaint& t = *wp->RtfText();
-        const TParagraph& p = t.Paragraph(0);
-        const Integer x = (t.XOfPos(0, 0, 5 - p.LineStart(0)) + t.XOfPos(0, 0, 6 - p.LineStart(0))) / 2;
-        wp->UserRightClick(x, t.LineTop(0, 0) + 2);
+        const TPoint at = WPCharPoint(*wp, 0, 5); // in "helo"
+        wp->UserRightClick(at.X, at.Y);
         Application->ProcessMessages();
         EXPECT_TRUE(Script().Empty()) << Script().NextStep();
         EXPECT_EQ(Screen->FindForm(Dialog), nullptr) << "no check of a gone editor or by a gone link";
@@ -410,61 +369,54 @@ TEST_F(LifeTest, TheWordProcessorLinkAfterItsMenu) {
     }
 }
 
+namespace {
+
+// A checked control on the editor form: how a case sets and reads its text and starts its check (which
+// returns when the check has ended).
+struct TChecked {
+    std::function<void(const string&)> Set;
+    std::function<string()> Get;
+    std::function<void()> Check;
+};
+
+// A control of class C on the editor form, holding "so zork qq".
+template <class C> TChecked Placed(LifeTest& T, std::function<void(C*)> Check) {
+    T.EditorMemo("")->SetVisible(false);
+    auto* c = new C(T.Editor);
+    c->SetParent(T.Editor);
+    c->SetBounds(8, 140, 300, 80);
+    c->SetText("so zork qq");
+    return TChecked{[c](const string& S) { c->SetText(S); }, [c] { return c->Text(); },
+                    [c, Check] { Check(c); }};
+}
+
+} // namespace
+
 // The text set by the application as the person presses Change, on every kind of checked text that tells of
 // its changes: nothing is written, the dialog goes back to Start, and Start checks the new text.
 TEST_F(LifeTest, TextSetAtAStopOnEveryEditorKind) {
-    struct TChecked {
-        std::function<void(const string&)> Set;
-        std::function<string()> Get;
-        std::function<void()> Check; // starts the check and returns when it has ended
-    };
     struct TKind {
         const char* Name;
-        std::function<TChecked(LifeTest&)> Make; // on the editor form, holding "so zork qq"
-    };
-    const auto placed = [](auto* Control, TForm* Form) {
-        Control->SetParent(Form);
-        Control->SetBounds(8, 140, 300, 80);
-        Control->SetText("so zork qq");
-        return Control;
+        std::function<TChecked(LifeTest&)> Make;
     };
     const std::vector<TKind> kinds{
-        {"edit",
-         [&](LifeTest& t) {
-             auto* e = placed(new TEdit(t.Editor), t.Editor);
-             return TChecked{[e](const string& S) { e->SetText(S); }, [e] { return e->Text(); },
-                             [&t, e] { t.Spell->CheckControl(e); }};
-         }},
-        {"memo",
-         [&](LifeTest& t) {
-             auto* m = placed(new TMemo(t.Editor), t.Editor);
-             return TChecked{[m](const string& S) { m->SetText(S); }, [m] { return m->Text(); },
-                             [&t, m] { t.Spell->CheckControl(m); }};
-         }},
+        {"edit", [](LifeTest& t) { return Placed<TEdit>(t, [&t](TEdit* C) { t.Spell->CheckControl(C); }); }},
+        {"memo", [](LifeTest& t) { return Placed<TMemo>(t, [&t](TMemo* C) { t.Spell->CheckControl(C); }); }},
         {"memo through the message-driven parser",
-         [&](LifeTest& t) {
-             auto* m = placed(new TMemo(t.Editor), t.Editor);
-             return TChecked{[m](const string& S) { m->SetText(S); }, [m] { return m->Text(); },
-                             [&t, m] { t.Spell->CheckWinAPIEditor(m); }};
-         }},
+         [](LifeTest& t) { return Placed<TMemo>(t, [&t](TMemo* C) { t.Spell->CheckWinAPIEditor(C); }); }},
         {"rich edit",
-         [&](LifeTest& t) {
-             auto* r = placed(new TRichEdit(t.Editor), t.Editor);
-             return TChecked{[r](const string& S) { r->SetText(S); }, [r] { return r->Text(); },
-                             [&t, r] { t.Spell->CheckControl(r); }};
-         }},
+         [](LifeTest& t) { return Placed<TRichEdit>(t, [&t](TRichEdit* C) { t.Spell->CheckControl(C); }); }},
         {"word processor",
-         [&](LifeTest& t) {
-             auto* w = placed(new TWPRichText(t.Editor), t.Editor);
-             return TChecked{[w](const string& S) { w->SetText(S); }, [w] { return w->Text(); },
-                             [&t, w] { t.Spell->CheckWithParser(std::make_unique<TWPCustomRtfEditParser>(w), w); }};
+         [](LifeTest& t) {
+             return Placed<TWPRichText>(t, [&t](TWPRichText* C) {
+                 t.Spell->CheckWithParser(std::make_unique<TWPCustomRtfEditParser>(C), C);
+             });
          }},
     };
     for (const TKind& k : kinds) {
         SCOPED_TRACE(k.Name);
         Reset();
         Make();
-        EditorMemo("")->SetVisible(false);
         const TChecked checked = k.Make(*this);
         Script()
             .Type(In("WordEdit"), "cat")
