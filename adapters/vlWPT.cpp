@@ -281,12 +281,19 @@ void TWPToolsLiveInterface::MouseDownRight(TObject* Sender, TMouseButton, TShift
     const TPoint at = r.Left != -1 ? Point(r.Left, r.Bottom) : Editor->ClientToScreen(Point(X, Y));
 
     auto* owner = dynamic_cast<TComponent*>(Sender);
+    // The menu and the check let messages run: the editor, the component or this link itself may go meanwhile,
+    // and then nothing of them is touched any more.
+    TWPRichText* const editor = Editor;
+    const std::weak_ptr<int> link = FToken;
+    const TVelmicSpell::TLifeToken spell(*Spell);
+    const auto alive = [&] { return !link.expired() && !spell.Gone() && TControl::Exists(editor); };
     const Byte code = Spell->LiveMenu(owner, 246, at.X, at.Y, word) & 127;
+    if (!alive()) return;
     switch (code) {
     case 1:
         // The interactive check of the selected word; with WaitForCompletion it has ended on return.
         Spell->CheckWithParserSelection(std::make_unique<TWPCustomRtfEditParser>(Editor), Editor);
-        SetActive(true);
+        if (alive()) SetActive(true);
         break;
     case 2:
     case 7:

@@ -66,6 +66,7 @@ void TParser::OthersChanged(Integer Index, Integer Removed, Integer Inserted) {
         else if (Index < stop) // inside it
             record->Broken = true;
     }
+    if (OnOthersChange) OnOthersChange(Index <= Int64(Position) - FFollowedFirst + WordLength);
 }
 
 void TParser::SetIgnoreHTML(bool Value) {

@@ -121,6 +121,10 @@ public:
     bool ReplaceRefused = false; // the last ReplaceWord left the text as it was (a source that cannot grow)
     TUndoEvent OnAction;
     TUndoEvent OnUndo;
+    // Told of every change of the text that someone else makes (a parser that follows its text's changes),
+    // once the undo records have followed it. Touches: the change began at or before the end of the word found
+    // last, which may have moved or changed with it.
+    std::function<void(bool Touches)> OnOthersChange;
 
     virtual void SetIgnoreHTML(bool Value);
     virtual void SetWordChars(const string& Chars);

@@ -152,6 +152,7 @@ TVelmicSpell::~TVelmicSpell() {
         UnhookDialogOnDestroy();
         // The parser's own code may be below on the stack (a write whose OnChange freed the component): it
         // goes when the last of the component's callers has returned.
+        if (Parser) Parser->OnOthersChange = nullptr;
         Life->Kept = std::move(Parser);
         // Its next step after the write or listener call that freed us goes no further.
         if (Life->Kept) Life->Kept->Stop();
@@ -179,9 +180,10 @@ void TVelmicSpell::UnhookDialogOnDestroy() {
         }
         if (DialogControl && DialogControl->WordEdit) DialogControl->WordEdit->OnChange = nullptr;
     }
-    if (OnFreeDialog && Dialog != OwnDialog)
-        Outcall(ocFinal, [this] { OnFreeDialog(this, Dialog); });
-    else
+    if (OnFreeDialog && Dialog != OwnDialog) {
+        TForm* form = Dialog;
+        Outcall(ocFinal, [&] { OnFreeDialog(this, form); });
+    } else
         delete OwnDialog;
     if (HelpEnabled && HelpSeparate) Application->HelpFile = SavedHelpFile;
     Dialog = nullptr;

@@ -460,14 +460,25 @@ private:
     // Above 0 while the component does not wait for the person: application code, a write into the text, a
     // modal dialog or a finishing check runs. The person's actions are deferred meanwhile.
     Integer FBusy = 0;
+    // Every change of FBusy goes through here: whenever it comes down to 0, what was put off while the
+    // component was busy (a lost check, a deferred action, a stop the text moved under) comes due.
+    void SetBusy(Integer Value);
     Integer FOutcalls = 0;
     bool FLost = false;              // the check's text, dialog or walked form went; it ends at the next wait
     bool FInSetup = false;           // Options does nothing then
     Integer FDeferred = acNothing;   // the last action pressed while the component was busy
     Integer FDeferredCheck = 0;      // the check it was pressed in
     bool FDuePosted = false;         // a call to RunDue is queued
-    // A lost check or a deferred action waits to be dealt with.
-    bool Due() const { return (FLost && Checking) || FDeferred != acNothing; }
+    // Someone else changed the checked text at or before the word on show: the stop no longer holds, and
+    // only Start, Undo Last, Options, Help and Cancel act until the next stop.
+    bool FStopStale = false;
+    bool FStaleDue = false;     // the dialog is yet to be reset for it
+    bool FReselectWord = false; // a change after the word may have moved the selection off it
+    void OthersChangedText(bool Touches);
+    // Back to Start, the word actions off, as when the person turns to the text.
+    void ResetToStart();
+    // A lost check, a deferred action or a stale stop waits to be dealt with.
+    bool Due() const { return (FLost && Checking) || FDeferred != acNothing || FStaleDue; }
     void PostDue();
     // From the message queue, while the component waits: ends a lost check, or carries out the deferred
     // action if its check still runs.
@@ -493,7 +504,7 @@ template <class F> void TVelmicSpell::Outcall(TOutcall Kind, F&& Code) {
     const Integer check = RunningCheck();
     const bool waits = Kind == ocPump || Kind == ocWait;
     const Integer busy = FBusy;
-    FBusy = waits ? 0 : busy + 1;
+    SetBusy(waits ? 0 : busy + 1);
     ++FOutcalls;
     // Code of the application's that calls the component again enters it afresh.
     const Integer entries = std::exchange(life->Entries, 0);
@@ -501,7 +512,7 @@ template <class F> void TVelmicSpell::Outcall(TOutcall Kind, F&& Code) {
         life->Entries = entries;
         if (!life->Alive) return;
         --FOutcalls;
-        FBusy = busy;
+        SetBusy(busy);
     };
     try {
         Code();
@@ -522,8 +533,6 @@ template <class F> void TVelmicSpell::Outcall(TOutcall Kind, F&& Code) {
         if (entries > 0) throw TUnwind();
         return;
     }
-    // What was put off while the component was busy comes due now that it is not.
-    if (busy == 0 && Due()) PostDue();
     const bool watched = check != 0 && Kind != ocWait && Kind != ocFinish;
     if (watched && entries > 0 && (RunningCheck() != check || FLost)) throw TUnwind();
 }

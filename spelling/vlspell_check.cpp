@@ -213,6 +213,8 @@ void TVelmicSpell::RunCheck(std::unique_ptr<TParser> NewParser, bool SplitAffixe
             }
             Parser = std::move(NewParser);
             PrepareParser(*Parser);
+            FStopStale = FStaleDue = FReselectWord = false;
+            Parser->OnOthersChange = [this](bool Touches) { OthersChangedText(Touches); };
             if (SplitAffixes) ParseAffixes();
             Begin();
             DialogPlaced = false;
@@ -410,6 +412,8 @@ void TVelmicSpell::StopAtWord() {
     // the check.
     const TLifeToken token(*this);
     TParser& parser = *Parser;
+    // A stop of its own: what the text's changes did to the previous one is over.
+    FStopStale = FStaleDue = FReselectWord = false;
     parser.SelectWord();
     parser.ScrollToWord();
     parser.PushUndo();
@@ -494,7 +498,7 @@ void TVelmicSpell::FinishCheck(bool Canceled) {
     // The handlers, the message box and the hand-back of the dialog may free the component. What the person
     // presses meanwhile is put off, and dropped with the check.
     const TLifeToken token(*this);
-    ++FBusy;
+    SetBusy(FBusy + 1);
     Entry([&] {
         try {
             if (OnCheckComplete && FLostEnd != leSilent) Outcall(ocFinish, [this] { OnCheckComplete(this); });
@@ -514,14 +518,14 @@ void TVelmicSpell::FinishCheck(bool Canceled) {
             Checking = false;
             FFinishing = false;
             FLost = false;
-            --FBusy;
+            SetBusy(FBusy - 1);
             UnwatchCheckedControl();
             if (!AlwaysActive() && DictionariesOpen) CloseDictionaries();
         } catch (const TUnwind&) {
             throw;
         } catch (...) {
             if (!token.Gone()) {
-                if (FFinishing) --FBusy;
+                if (FFinishing) SetBusy(FBusy - 1);
                 AbandonCheck();
             }
             throw;

@@ -31,7 +31,12 @@ void TVelmicSpell::CreateDialog() {
     DialogShown = true;
     const TLifeToken token(*this);
     if (OnCreateDialog) {
-        Outcall(ocHandler, [this] { OnCreateDialog(this, Dialog); });
+        // The handlers get a variable of their own: should one free the component, it must not write into it.
+        TForm* form = nullptr;
+        Outcall(ocHandler, [&] {
+            OnCreateDialog(this, form);
+            if (!token.Gone()) Dialog = form;
+        });
         if (token.Ended()) return;
         OwnDialog = nullptr;
         // The form stays the application's: should it be freed during the check, the check must hear of it.
@@ -45,7 +50,13 @@ void TVelmicSpell::CreateDialog() {
         return;
     }
     Dialog->Font()->SetSize(8);
-    if (OnAfterCreate) Outcall(ocHandler, [this] { OnAfterCreate(this, Dialog); });
+    if (OnAfterCreate) {
+        TForm* form = Dialog;
+        Outcall(ocHandler, [&] {
+            OnAfterCreate(this, form);
+            if (!token.Gone()) Dialog = form;
+        });
+    }
     if (token.Ended() || !Dialog) return;
 
     TDialogControl* control = FindDialogControl(*Dialog);
@@ -186,11 +197,19 @@ void TVelmicSpell::DoAction(TObject* Sender, Integer Code) {
     }
     if (Code < acSuggest || Code > acCancel) return;
     if (Code == acHelp) {
-        Application->HelpContext(HelpContextDialog);
+        // The application's OnHelp runs.
+        Outcall(ocHandler, [this] { Application->HelpContext(HelpContextDialog); });
         return;
     }
     // A released form's queued clicks, or a dialog kept by the application, after the check: nothing to do.
     if (!Checking || !Parser || !DialogControl) return;
+    if (FStopStale && Code >= acChangeAll && Code <= acAutoCorrect) {
+        ResetToStart();
+        return;
+    }
+    // The word is where the stop found it, but a change of the text after it may have taken the selection
+    // elsewhere.
+    if ((Code == acChangeAll || Code == acChange) && std::exchange(FReselectWord, false)) Parser->SelectWord();
     const TSpellOptions options = Configuration ? Configuration->Options : TSpellOptions();
 
     switch (Code) {
@@ -200,6 +219,7 @@ void TVelmicSpell::DoAction(TObject* Sender, Integer Code) {
         break;
     }
     case acStart:
+        FStopStale = FStaleDue = false;
         Enable(ciStart, false);
         ResetDialog();
         if (RepeatedWord) Caption(ciChange, GetString(5));
@@ -335,14 +355,20 @@ void TVelmicSpell::PostDue() {
         this);
 }
 
+void TVelmicSpell::SetBusy(Integer Value) {
+    FBusy = Value;
+    if (FBusy == 0 && Due()) PostDue();
+}
+
 void TVelmicSpell::RunDue() {
-    // Still busy: the call out that keeps it so posts this again when it returns.
+    // Still busy: SetBusy posts this again once nothing keeps it so.
     if (FBusy > 0 || FFinishing) return;
     Entry([this] {
         if (FLost) {
             EndLostCheck();
             return;
         }
+        if (std::exchange(FStaleDue, false) && FStopStale && Checking && DialogControl) ResetToStart();
         const Integer code = std::exchange(FDeferred, acNothing);
         if (code != acNothing && Checking && FDeferredCheck == RunningCheck()) CarryOutActions(this, code);
     });
@@ -439,12 +465,28 @@ void TVelmicSpell::DialogCloseQuery(TObject* Sender, bool& CanClose) {
 void TVelmicSpell::DialogDeactivate(TObject*) {
     if (OnDeactivate) Outcall(ocHandler, [this] { OnDeactivate(this); });
     if (HelpEnabled && HelpSeparate) Application->HelpFile = SavedHelpFile;
+    ResetToStart();
+}
+
+void TVelmicSpell::ResetToStart() {
     // A word action pressed during the background run would run on the emptied edit once the run stops.
     if (Suggesting && SuggestAbort &&
         (PendingAction == acChange || PendingAction == acChangeAll || PendingAction == acAutoCorrect))
         PendingAction = acNothing;
     ResetDialog();
     Enable(ciStart);
+}
+
+void TVelmicSpell::OthersChangedText(bool Touches) {
+    // Told from inside the change, maybe deep in the application's code: only marks, the rest comes due.
+    if (!Checking) return;
+    if (!Touches) {
+        FReselectWord = true;
+        return;
+    }
+    FStopStale = true;
+    FStaleDue = true;
+    PostDue();
 }
 
 void TVelmicSpell::DialogActivate(TObject*) {

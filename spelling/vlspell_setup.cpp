@@ -27,7 +27,7 @@ void TVelmicSpell::RunSetup() {
     TConfigDialog* dialog = nullptr;
     // The dialog is modal: what the person presses in the spelling dialog meanwhile waits for its end.
     FInSetup = true;
-    ++FBusy;
+    SetBusy(FBusy + 1);
     try {
         dialog = ConfigDialog = new TConfigDialog(this, Configuration.get());
         ConfigDialog->SetCaption(GetString(22));
@@ -62,7 +62,7 @@ void TVelmicSpell::RunSetup() {
     delete ConfigDialog;
     ConfigDialog = nullptr;
     FInSetup = false;
-    --FBusy;
+    SetBusy(FBusy - 1);
     try {
         SyncDictionaries();
     } catch (...) {

@@ -219,8 +219,9 @@ public:
 
     // Live-control test for queued input: true while Control is constructed and not yet destroyed.
     static bool Exists(const TControl* Control);
-    // This control or a parent is being destroyed: no layout, no resize events (a form's handlers may already
-    // be gone with the form's derived part).
+    // This control or a parent is being destroyed (a released form from its OnDestroy on): no layout, no
+    // resize events (a form's handlers may already be gone with the form's derived part), and nothing queued
+    // for it reaches it.
     bool Destroying() const;
 
 protected:

@@ -586,6 +586,10 @@ void TCustomForm::WndProc(TMessage& Message) {
             return;
         }
         {
+            // Once only: a second release queued meanwhile (a double click on the close box) may come up while
+            // OnDestroy lets messages run. From here on nothing posted to the form or its controls reaches them.
+            if (FDestroying) return;
+            FDestroying = true;
             // The window behind a released active form becomes active, as when it is hidden.
             const bool wasActive = ScreenInstance().FActiveForm == this;
             DoDestroy();
@@ -679,12 +683,17 @@ bool TApplication::HandleOne() {
 
 void TApplication::DispatchQueued(TQueued& Item) {
     if (Item.Call) {
+        // Nor does a call guarded by a control whose destruction has begun.
+        const auto* control = dynamic_cast<const TControl*>(Item.Guard);
+        if (control && control->Destroying()) return;
         Dispatch(Item.Call);
         return;
     }
     if (!Item.Wnd) return;
     TWinControl* control = TWinControl::FindControl(Item.Wnd);
-    if (!control) return; // the window is gone: the message goes with it
+    // The window is gone, or going (its handlers may let messages run while it is taken down): the message
+    // goes with it.
+    if (!control || control->Destroying()) return;
     TMessage message = Item.Message;
     Dispatch([control, &message]() { control->WndProc(message); });
 }

@@ -2,6 +2,7 @@
 // or the application frees the component in a handler, wherever the check lets messages run. Nothing freed
 // may be touched (the sanitizer build sees to that), and the person sees the check end as cancelled, the text
 // as the check had left it and no completion message.
+#include "CheckLifeKit.h"
 #include "SpellTestKit.h"
 #include "adapters/smspell.h"
 #include "platform/forms/Edits.h"
@@ -21,12 +22,6 @@ using namespace spelltest;
 using ::testing::ElementsAre;
 
 namespace {
-
-const char* const Dialog = "VelmicSpellDialog";
-
-string In(const char* Control) {
-    return string(Dialog) + "." + Control;
-}
 
 // The headless backend with a hand in every message pump and every modal request, where a window system runs
 // the person's events: the hook may free anything there.
@@ -133,21 +128,7 @@ public:
 
 // ---- every way a check loses what it works on, and what the person sees ----
 
-// What the person sees after a case.
-struct TSeen {
-    bool SpellGone;
-    int Canceled; // the check's events
-    int Completed;
-    std::vector<string> Stops;
-    string Text;     // "" when it went with its control
-    size_t Requests; // modal requests shown: no completion message among them
-};
-
-struct LifeCase {
-    const char* Name;
-    TSeen Seen;
-    std::function<string(LifetimeTest&)> Run; // answers the text
-};
+using LifeCase = TLifeCase<LifetimeTest>;
 
 } // namespace
 
@@ -457,10 +438,6 @@ TEST_F(LifetimeTest, FreedAtEveryMessagePump) {
 
 namespace {
 
-TVelmicSpellDialog* StockDialog() {
-    return dynamic_cast<TVelmicSpellDialog*>(Screen->FindForm(Dialog));
-}
-
 // A button of the spelling dialog pressed by the person while messages run, if it can be pressed.
 void Press(const char* Button) {
     TVelmicSpellDialog* d = StockDialog();
@@ -673,30 +650,7 @@ TEST_F(LifetimeTest, ApplicationCodeNeverPullsTheGroundFromUnderACheck) {
              return t.CheckText("so zork qq");
          }},
     };
-    for (const LifeCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        Reset();
-        Make();
-        string text;
-        try {
-            text = c.Run(*this);
-        } catch (const EScriptError& e) {
-            ADD_FAILURE() << e.what();
-        }
-        EXPECT_EQ(SpellGone(), c.Seen.SpellGone);
-        if (!SpellGone()) {
-            EXPECT_FALSE(Spell->Checking);
-            EXPECT_EQ(Spell->Parser, nullptr);
-        }
-        EXPECT_EQ(Canceled, c.Seen.Canceled);
-        EXPECT_EQ(Completed, c.Seen.Completed);
-        EXPECT_EQ(Stops, c.Seen.Stops);
-        EXPECT_EQ(text, c.Seen.Text);
-        EXPECT_EQ(Script().Requests.size(), c.Seen.Requests) << "completion messages";
-        EXPECT_TRUE(Script().Empty()) << Script().NextStep();
-        ExpectNoDialogs();
-        Script().Clear();
-    }
+    RunLifeCases<LifetimeTest>(*this, cases);
 }
 
 // ---- the sweep: at the k-th call out of the component, something goes or the person acts ----
