@@ -380,8 +380,19 @@ TEST(VlDemoXvfb, APersonAtADesktopUsesTheWindowManagerAndTheKeyboard) {
             !p.AtStop("Occurences", "Change", "Occurrences") || !p.AnswerBox("Information"))
             return false;
 
-        // The thesaurus dialog docks at the right edge of the screen at full height when maximised.
-        if (!p.Click("Thesaurus", [f]() { return f->ThesaurusButton; }) ||
+        // The thesaurus dialog docks at the right edge of the screen at full height when maximised. The word
+        // looked up, "check" at the start of the second row, has more meanings than the list shows at the
+        // dialog's designed size.
+        if (!p.ClickAt("check", [f]() {
+                const Integer row = f->RichEdit1->Model().LineHeight();
+                return ScreenPoint(*f->RichEdit1, 12, 6 + row);
+            }) ||
+            !p.WaitFor("the caret in check", [f]() -> string {
+                const TRichEdit& e = *f->RichEdit1;
+                const size_t at = e.Text().find("check");
+                return static_cast<size_t>(e.SelStart()) - at <= 5 ? "" : "elsewhere";
+            }) ||
+            !p.Click("Thesaurus", [f]() { return f->ThesaurusButton; }) ||
             !p.WaitFor("the thesaurus dialog", [thesaurus]() -> string {
                 return thesaurus() && thesaurus()->Showing() ? "" : "not up";
             }))
