@@ -54,7 +54,9 @@ TEST(DbVlDemoXvfb, EnterAtARepeatedWordDeletesItAndTheQuestionOfTheConfiguration
     const string failure = RunWithPerson(
         [&](TPerson& p) {
             return p.WaitFor("the main window", []() -> string { return Form1->Showing() ? "" : "not shown"; }) &&
-                   p.ClickAt("the text", []() { return ScreenPoint(*Form1->DBRichEdit1, 12, 6); }) &&
+                   p.Click("the text", []() { return Form1->DBRichEdit1; }) &&
+                   p.WaitFor("the keys in the text",
+                             []() -> string { return Form1->DBRichEdit1->Focused() ? "" : "elsewhere"; }) &&
                    p.Keys("ctrl+Home t h e space t h e space ctrl+Home") &&
                    p.WaitFor("the repeated word typed", []() -> string {
                        const string t = Form1->DBRichEdit1->Text();
@@ -68,14 +70,7 @@ TEST(DbVlDemoXvfb, EnterAtARepeatedWordDeletesItAndTheQuestionOfTheConfiguration
                                  return "";
                              }) &&
                    p.AtStop("recieve", "Options") &&
-                   p.WaitFor("the configuration dialog",
-                             [config]() -> string { return config() && config()->Showing() ? "" : "not up"; }) &&
-                   p.Click("Cancel", [config]() -> TControl* {
-                       return static_cast<TConfigDialog*>(config())->CancelButton;
-                   }) &&
-                   p.AnswerBox("Confirm", "DbVlDemo_xvfb_question_on_top") &&
-                   p.WaitFor("the configuration dialog's end",
-                             [config]() -> string { return config() ? "still up" : ""; }) &&
+                   p.CancelSetupOverItsQuestion(config, "DbVlDemo_xvfb_question_on_top") &&
                    p.Click("Cancel", []() { return SpellDialog()->Cancel; }) &&
                    p.WaitFor("the spelling dialog's end",
                              []() -> string { return SpellDialog() && SpellDialog()->Visible() ? "still up" : ""; }) &&

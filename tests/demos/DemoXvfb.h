@@ -178,6 +178,16 @@ public:
                Keys("Return") &&
                WaitFor("the keys at the replacement at " + Next, [Next]() { return KeysGoTo(Next, "WordEdit"); });
     }
+    // The configuration dialog Config gives, up and on top, is cancelled; its question whether to leave without
+    // saving comes up on top (the picture Shot shows it) and Enter answers Yes.
+    bool CancelSetupOverItsQuestion(std::function<TCustomForm*()> Config, const string& Shot) {
+        return WaitFor("the configuration dialog",
+                       [Config]() -> string { return Config() && Config()->Showing() ? "" : "not up"; }) &&
+               BoxOnTop("the configuration dialog", FindWindow("^Spell Check Configuration$")) &&
+               Click("Cancel", [Config]() -> TControl* { return static_cast<TConfigDialog*>(Config())->CancelButton; }) &&
+               AnswerBox("Confirm", Shot) &&
+               WaitFor("the configuration dialog's end", [Config]() -> string { return Config() ? "still up" : ""; });
+    }
     // The message box titled Title: the person points at it and presses Enter. A picture named Shot (when
     // given) shows the box as it came up.
     bool AnswerBox(const string& Title, const string& Shot = "") {
@@ -200,7 +210,7 @@ public:
     }
     // The box (an X window) stands above every other window of the program with the focus, as Boxes saw it.
     bool BoxOnTop(const string& Title, const string& Window) {
-        const string why = Boxes ? Boxes->WaitOnTop(std::stoul(Window)) : "";
+        const string why = Window.empty() ? "no window" : Boxes ? Boxes->WaitOnTop(std::stoul(Window)) : "";
         if (why.empty()) return true;
         Failure = "the box " + Title + ": " + why;
         // Said at once: a box left up holds the program, which may then end only by its time limit.

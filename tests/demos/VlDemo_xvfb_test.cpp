@@ -487,14 +487,7 @@ TEST(VlDemoXvfb, TheQuestionOfTheConfigurationDialogIsOnTopAndEnterAtARepeatedWo
         [&](TPerson& p) {
             return p.WaitFor("the main window", [f]() -> string { return f->Showing() ? "" : "not shown"; }) &&
                    p.Click("Spell Check", [f]() { return f->SpellButton; }) && p.AtStop("Velmic", "Options") &&
-                   p.WaitFor("the configuration dialog",
-                             [config]() -> string { return config() && config()->Showing() ? "" : "not up"; }) &&
-                   p.Click("Cancel", [config]() -> TControl* {
-                       return static_cast<TConfigDialog*>(config())->CancelButton;
-                   }) &&
-                   p.AnswerBox("Confirm", "VlDemo_xvfb_question_on_top") &&
-                   p.WaitFor("the configuration dialog's end",
-                             [config]() -> string { return config() ? "still up" : ""; }) &&
+                   p.CancelSetupOverItsQuestion(config, "VlDemo_xvfb_question_on_top") &&
                    p.WaitFor("Start", []() -> string { return SpellDialog()->Start->Enabled() ? "" : "disabled"; }) &&
                    p.Click("Start", []() { return SpellDialog()->Start; }) && p.AtStop("Velmic", "Ignore") &&
                    p.AtStop("recieve", "Change", "receive") && p.AtStop("seperate", "Change", "separate") &&
