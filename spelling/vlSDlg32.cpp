@@ -96,9 +96,19 @@ void TVelmicSpellDialog::DC1ChangeEnabled(TObject*, Integer Index, bool Value) {
     TWinControl* focused = ActiveControl();
     if (!Value && focused && c == focused) FFocusDisabled = true;
     c->SetEnabled(Value);
-    if (Value && c == WordEdit && (FFocusDisabled || !focused || !focused->CanFocus()) && WordEdit->CanFocus()) {
+    // At a repeated word the replacement stays disabled and Change, now Delete, is the stop's action: the keys
+    // go there, not on in tab order to Undo Last or Options, which Enter would then press.
+    TWinControl* action = nullptr;
+    if (c == WordEdit)
+        action = WordEdit;
+    else if (c == Change && !WordEdit->Enabled())
+        action = Change;
+    // Delete given the keys at this stop passes them on to the replacement once that is enabled after all.
+    const bool placed = FFocusOnDelete && focused == Change;
+    if (Value && action && (FFocusDisabled || placed || !focused || !focused->CanFocus()) && action->CanFocus()) {
         FFocusDisabled = false;
-        SetActiveControl(WordEdit);
+        FFocusOnDelete = action == Change;
+        SetActiveControl(action);
     }
 }
 

@@ -69,4 +69,5 @@ private:
 
     // The focused control was disabled by a reset and the replacement has not taken the keyboard since.
     bool FFocusDisabled = false;
+    bool FFocusOnDelete = false; // the keys went to Delete at a repeated word
 };

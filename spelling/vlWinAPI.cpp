@@ -3,6 +3,7 @@
 #include "spelling/vlWinAPI.h"
 
 #include "platform/forms/Controls.h"
+#include "platform/forms/Edits.h"
 #include "platform/forms/TextPane.h"
 
 #include <algorithm>
@@ -192,12 +193,27 @@ void TWinAPIEditorSpellParser::ReplaceWord(const string& NewText) {
     Selection(start, end);
     const auto before = static_cast<Integer>(Perform(WM_GETTEXTLENGTH));
     const string text = NewText.substr(0, NewText.find('\0'));
+    // A control may keep its text: a read-only one is not written (the person may not change it, nor may the
+    // check), and one may put its text back (one whose data cannot be stored).
+    const string whole = WholeText();
+    const bool changes = whole.compare(static_cast<size_t>(std::clamp(start, 0, before)),
+                                       static_cast<size_t>(std::max(end - start, 0)), text) != 0;
+    const auto* edit = dynamic_cast<const TCustomEdit*>(Control);
+    if (changes && edit && edit->ReadOnly()) {
+        Refused();
+        return;
+    }
     {
         TOwnChange own(*this);
         Perform(EM_REPLACESEL, 1, reinterpret_cast<LPARAM>(text.c_str()));
     }
     // The control's OnChange may have freed it.
     Door();
+    if (changes && WholeText() == whole) {
+        ForgetLine();
+        Refused();
+        return;
+    }
     const auto length = static_cast<Integer>(Perform(WM_GETTEXTLENGTH)) - before + (end - start);
     ForgetLine();
     Replaced(end - start,
@@ -272,6 +288,14 @@ string TWinAPIEditorSpellParser::GetSelectedText() {
     Integer s, e;
     Selection(s, e);
     return TextRange(s, e);
+}
+
+string TWinAPIEditorSpellParser::WholeText() {
+    const auto length = static_cast<size_t>(std::max<LRESULT>(Perform(WM_GETTEXTLENGTH), 0));
+    string text(length + 1, '\0');
+    const LRESULT copied = Perform(WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<size_t>(std::clamp<LRESULT>(copied, 0, static_cast<LRESULT>(length))));
+    return text;
 }
 
 string TWinAPIEditorSpellParser::TextRange(Integer s, Integer e) {

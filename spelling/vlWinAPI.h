@@ -64,6 +64,8 @@ private:
     void Selection(Integer& Start, Integer& End);
     // The characters from index S up to, not including, E, line breaks as CR LF.
     string TextRange(Integer S, Integer E);
+    // The whole text, as WM_GETTEXT gives it.
+    string WholeText();
     bool PointOf(Integer Index, TPoint& P);
 
     friend class TWinAPILines;

@@ -655,6 +655,14 @@ bool TParser::DeleteSpaceInLine(TLineSource& Lines) {
     return TParser::DeleteSpace();
 }
 
+void TParser::Refused() {
+    ReplaceRefused = true;
+    if (Undoing || UndoList.empty()) return;
+    TUndo& top = *UndoList.back();
+    top.Replacement.clear();
+    top.HasReplacement = false;
+}
+
 void TParser::Replaced(Integer Removed, const string& Inserted) {
     WordLength = Removed;
     TParser::ReplaceWord(Inserted);

@@ -118,7 +118,9 @@ public:
     bool IgnoreInternet = true;
     bool IgnoreQuoted = false;
     string QuoteChars = ">";
-    bool ReplaceRefused = false; // the last ReplaceWord left the text as it was (a source that cannot grow)
+    // The last ReplaceWord left the text as it was (a source that cannot grow, a control that is read-only or
+    // puts its text back).
+    bool ReplaceRefused = false;
     TUndoEvent OnAction;
     TUndoEvent OnUndo;
     // Told of every change of the text that someone else makes (a parser that follows its text's changes),
@@ -205,6 +207,9 @@ protected:
     // After the source has replaced Removed characters at the word by Inserted (what it actually holds): the
     // range end, the undo record and WordLength follow.
     void Replaced(Integer Removed, const string& Inserted);
+    // After the source kept its text: the walk goes on after the word, and the undo record (which Auto-Correct
+    // fills before it replaces) says that nothing replaced the word.
+    void Refused();
 
     // The control's client area on the screen, extended by its width and height.
     static void ControlScreenRect(TControl* Control, TRect& R);

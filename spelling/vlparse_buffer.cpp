@@ -39,14 +39,7 @@ void TBufferParser::ReplaceWord(const string& NewText) {
     const Integer count = std::clamp(WordLength, 0, length - pos);
     const Int64 newLength = Int64(length) - count + Int64(text.size());
     if (newLength + 1 > Capacity) {
-        // Would not fit: the text stays, the walk goes on after the word, and the undo record (which
-        // Auto-Correct fills before it replaces) says that nothing replaced the word.
-        ReplaceRefused = true;
-        if (!Undoing && !UndoList.empty()) {
-            TUndo& top = *UndoList.back();
-            top.Replacement.clear();
-            top.HasReplacement = false;
-        }
+        Refused();
         return;
     }
 

@@ -5,6 +5,7 @@
 #include "spelling/vlparse.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -49,7 +50,9 @@ void Select(TCustomEdit* Control, Integer Position, Integer Length) {
 // otherwise than given (it ends text at a NUL, and a memo makes a lone CR or LF a CR LF).
 // The text is read as the control tells of the replacement, before its change event: a handler of that
 // event may edit the text further, and its edits are no part of what replaced the selection.
-string ReplaceSelection(TCustomEdit* Control, const string& NewText, Integer& Removed) {
+// Nothing when the text stays as it was: a read-only control is not written (the person may not change its
+// text, nor may the check), and a control may put its text back (one whose data cannot be stored).
+std::optional<string> ReplaceSelection(TCustomEdit* Control, const string& NewText, Integer& Removed) {
     class TFirstChange : public TTextObserver {
     public:
         explicit TFirstChange(TTextModel& Model) : FModel(Model) {}
@@ -69,11 +72,16 @@ string ReplaceSelection(TCustomEdit* Control, const string& NewText, Integer& Re
     const Integer start = model.SelStart();
     Removed = model.SelLength();
     const string selected = model.Text().substr(static_cast<size_t>(start), static_cast<size_t>(Removed));
+    if (Control->ReadOnly() && NewText != selected) return std::nullopt;
+    const string before = model.Text();
     TFirstChange first(model);
     model.Observers().Add(&first);
     Control->SetSelText(NewText);
     // The control's OnChange may have freed it, its text model with it.
-    if (!first.Gone) model.Observers().Remove(&first);
+    if (!first.Gone) {
+        model.Observers().Remove(&first);
+        if (NewText != selected && model.Text() == before) return std::nullopt;
+    }
     // No change told: the control held that very text there already.
     return first.Seen ? first.Text : selected;
 }
@@ -171,12 +179,15 @@ void TCustomEditParser::SelectWord() {
 
 void TCustomEditParser::ReplaceWord(const string& NewText) {
     Integer removed = 0;
-    string inserted;
+    std::optional<string> inserted;
     {
         TOwnChange own(*this);
         inserted = ReplaceSelection(Control, NewText, removed);
     }
-    Replaced(removed, inserted);
+    if (inserted)
+        Replaced(removed, *inserted);
+    else
+        Refused();
     Door();
 }
 
@@ -259,12 +270,15 @@ void TCustomMemoParser::SelectWord() {
 
 void TCustomMemoParser::ReplaceWord(const string& NewText) {
     Integer removed = 0;
-    string inserted;
+    std::optional<string> inserted;
     {
         TOwnChange own(*this);
         inserted = ReplaceSelection(Control, NewText, removed);
     }
-    Replaced(removed, inserted);
+    if (inserted)
+        Replaced(removed, *inserted);
+    else
+        Refused();
     Door();
 }
 

@@ -423,6 +423,8 @@ private:
     // Carries out Code and then, one after another, each action pressed during the background run of a stop
     // that the previous one led to.
     void CarryOutActions(TObject* Sender, Integer Code);
+    // Whether the control kept its text at the last write of an action (telling the person so once a check).
+    bool WriteRefused();
     // Setup's body, within its entry.
     void RunSetup();
     // ContinueCheck's walk, within its entry.
@@ -491,6 +493,7 @@ private:
     // The component's own link, null once it is being destroyed.
     TComponent* WatchLink() const;
     void Removed(TComponent* AComponent);
+    bool FToldTextKept = false;             // the person heard in this check that the text cannot be changed
     bool FActionLoop = false;               // a CarryOutActions loop waits for the walk it started to return
     Integer FActionDue = acNothing;         // pressed during a background run, for that loop to carry out
 };

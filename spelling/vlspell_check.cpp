@@ -202,6 +202,7 @@ void TVelmicSpell::RunCheck(std::unique_ptr<TParser> NewParser, bool SplitAffixe
                 return;
             }
             WordCount = 0;
+            FToldTextKept = false;
             CurrentWord.clear();
             FRecordDictionaries.clear();
             if (!NewParser) {

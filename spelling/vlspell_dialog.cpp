@@ -245,11 +245,13 @@ void TVelmicSpell::DoAction(TObject* Sender, Integer Code) {
     }
     case acChangeAll: {
         const string text = ReplacementText();
-        AddChangeAll(CurrentWord, text);
         Outcall(ocWrite, [&] { Parser->ReplaceWord(text); });
+        if (!WriteRefused()) {
+            AddChangeAll(CurrentWord, text);
+            Parser->SetUndoAction(acChangeAll);
+            if (options.Contains(soRecheck)) Parser->WordLength = 0;
+        }
         ResetDialog();
-        Parser->SetUndoAction(acChangeAll);
-        if (options.Contains(soRecheck)) Parser->WordLength = 0;
         ContinueCheck();
         break;
     }
@@ -257,14 +259,16 @@ void TVelmicSpell::DoAction(TObject* Sender, Integer Code) {
         if (RepeatedWord) {
             Caption(ciChange, GetString(5));
             Outcall(ocWrite, [this] { Parser->ReplaceWord(" "); });
-            Outcall(ocWrite, [this] { Parser->DeleteSpace(); });
-            bool deleted = false;
-            Outcall(ocWrite, [&] { deleted = Parser->DeleteSpace(); });
-            Parser->SetUndoAction(deleted ? acDeleteWithSpace : acChange);
+            if (!WriteRefused()) {
+                Outcall(ocWrite, [this] { Parser->DeleteSpace(); });
+                bool deleted = false;
+                Outcall(ocWrite, [&] { deleted = Parser->DeleteSpace(); });
+                Parser->SetUndoAction(deleted ? acDeleteWithSpace : acChange);
+            }
         } else {
             const string text = ReplacementText();
             Outcall(ocWrite, [&] { Parser->ReplaceWord(text); });
-            if (options.Contains(soRecheck)) Parser->WordLength = 0;
+            if (!WriteRefused() && options.Contains(soRecheck)) Parser->WordLength = 0;
         }
         ResetDialog();
         ContinueCheck();
@@ -310,6 +314,16 @@ void TVelmicSpell::DoAction(TObject* Sender, Integer Code) {
     default:
         break;
     }
+}
+
+bool TVelmicSpell::WriteRefused() {
+    if (!Parser || !Parser->ReplaceRefused) return false;
+    // The word stays as it is and the check goes on after it. A control that keeps its text tells the person
+    // nothing, so the check does, once; a buffer of the application's that the replacement would overflow is
+    // the application's to report.
+    if (FCheckedControl && !std::exchange(FToldTextKept, true))
+        Outcall(ocModal, [] { MessageDlg("The text cannot be changed.", mtWarning, {mbOK}, 0); });
+    return true;
 }
 
 void TVelmicSpell::CarryOutActions(TObject* Sender, Integer Code) {

@@ -23,8 +23,10 @@
 #include <QStyleFactory>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QWindow>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <map>
 
 // ---------------------------------------------------------------------------------------------------------
@@ -183,6 +185,21 @@ private:
 string& LastDialogText() {
     static string text;
     return text;
+}
+
+// A box of the program belongs to the window on top of it: the modal window Qt runs, else the form the model
+// has active, else the window Qt has active. Tied to it, the window manager keeps the box above that window,
+// even a stay-on-top one and the dialogs it owns, and gives the box the focus.
+void TieToWindowOnTop(QWidget& Box) {
+    QWidget* top = QApplication::activeModalWidget();
+    if (!top || !top->isVisible())
+        if (TCustomForm* form = ScreenInstance().ActiveForm())
+            if (TQtPeer* peer = TQtPeer::Of(form)) top = peer->Widget() ? peer->Widget()->window() : nullptr;
+    if (!top || !top->isVisible()) top = QApplication::activeWindow();
+    if (!top || !top->isVisible() || top == &Box) return;
+    Box.winId();
+    top->winId();
+    if (Box.windowHandle() && top->windowHandle()) Box.windowHandle()->setTransientParent(top->windowHandle());
 }
 
 class TMessageBox : public QDialog {
@@ -365,6 +382,7 @@ TModalAnswer RunFileDialog(const TModalRequest& Request) {
     if (!filters.isEmpty()) dialog.setNameFilters(filters);
     if (!Request.DefaultExt.empty()) dialog.setDefaultSuffix(AnsiToQString(Request.DefaultExt));
     if (!Request.FileName.empty()) dialog.selectFile(QFile::decodeName(Request.FileName.c_str()));
+    TieToWindowOnTop(dialog);
     TModalAnswer answer;
     answer.Result = mrCancel;
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
@@ -454,6 +472,7 @@ TModalAnswer TQtBackend::ModalRequest(const TModalRequest& Request) {
     switch (Request.Kind) {
     case mkMessageDlg: {
         TMessageBox box(Request);
+        TieToWindowOnTop(box);
         box.exec();
         TModalAnswer answer;
         answer.Result = box.Answer;
@@ -607,6 +626,15 @@ bool QtSaveDisplayImage(const string& FileName) {
     return !shot.isNull() && shot.save(QFile::decodeName(FileName.c_str()), "PNG");
 }
 
+bool QtSaveDisplayImageFromAnyThread(const string& FileName) {
+    auto saved = std::make_shared<std::promise<bool>>();
+    std::future<bool> answer = saved->get_future();
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [saved, FileName]() { saved->set_value(QtSaveDisplayImage(FileName)); },
+        Qt::QueuedConnection);
+    return answer.wait_for(std::chrono::seconds(10)) == std::future_status::ready && answer.get();
+}
+
 bool QtWindowPlaced(const TCustomForm& Form) {
     return QGuiApplication::platformName() == QLatin1String("offscreen") || FormWindowPlaced(Form);
 }
@@ -750,6 +778,12 @@ void QtDragScrollBar(TControl& Control, Integer Value) {
     bar->setSliderDown(true);
     bar->setSliderPosition(Value);
     bar->setSliderDown(false);
+}
+
+bool QtScrollBarShown(const TControl& Control) {
+    TQtPeer* peer = TQtPeer::Of(&Control);
+    auto* area = peer ? qobject_cast<QAbstractScrollArea*>(peer->Widget()) : nullptr;
+    return area && area->verticalScrollBar()->isVisible();
 }
 
 void QtType(TControl& Control, const string& Text) {

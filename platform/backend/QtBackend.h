@@ -58,6 +58,9 @@ bool QtSaveScreenImage(const string& FileName);
 // The display as the window system shows it (window frames and all), grabbed from the screen; false when
 // there is no screen to grab or the file cannot be written.
 bool QtSaveDisplayImage(const string& FileName);
+// The same from any thread: the picture is taken on Qt's thread between its events, also while a message box
+// runs its own loop there. False when no picture was saved within ten seconds.
+bool QtSaveDisplayImageFromAnyThread(const string& FileName);
 // Whether the window system has placed the form's window since it was shown: a window manager reparents and
 // moves a new window a moment after it appears, and until then Qt's idea of where it is may be wrong.
 // Always true on Qt's offscreen platform.
@@ -97,6 +100,8 @@ bool QtRightClick(TControl& Control, Integer X = -1, Integer Y = -1);
 void QtWheel(TControl& Control, Integer Notches);
 // A person drags the thumb of the control's vertical scroll bar to Value (in the widget's rows).
 void QtDragScrollBar(TControl& Control, Integer Value);
+// Whether the control's widget shows a vertical scroll bar (a list box, a memo), as the person sees it.
+bool QtScrollBarShown(const TControl& Control);
 // Key presses on the control's widget as Qt delivers typing (one key event per character; CR is Enter).
 void QtType(TControl& Control, const string& Text);
 // One key (a virtual key: VK_ESCAPE, VK_F1, 'A' ...) with modifiers pressed on the control's widget.

@@ -183,9 +183,11 @@ void TQtPeer::Init() {
 
 void TQtPeer::UpdateAll() {
     FPushing = true;
+    // A form shown modal gets its widget only as it is shown: the window system hears that it is modal
+    // before it maps the window.
     for (TPeerChange c :
          {pcFont, pcColor, pcText, pcStyle, pcItems, pcItemIndex, pcChecked, pcGlyph, pcReadOnly,
-          pcActivePage, pcSelection, pcMenu, pcEnabled, pcCursor, pcBounds, pcVisible})
+          pcActivePage, pcSelection, pcMenu, pcEnabled, pcCursor, pcBounds, pcModal, pcVisible})
         Update(c);
     FPushing = false;
 }

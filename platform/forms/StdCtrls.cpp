@@ -442,6 +442,17 @@ void TListBox::SetSorted(bool Value) {
     FItems->SetSorted(Value);
 }
 
+void TListBox::BoundsChanged(bool Moved, bool Sized) {
+    TWinControl::BoundsChanged(Moved, Sized);
+    if (!Sized) return;
+    const Integer last = std::max(0, Count() - VisibleItems());
+    if (FTopIndex > last) {
+        FTopIndex = last;
+        Invalidate();
+    }
+    PeerChanged(pcScroll);
+}
+
 Integer TListBox::VisibleItems() const {
     return std::max(1, ClientHeight() / FItemHeight);
 }

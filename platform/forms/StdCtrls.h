@@ -233,6 +233,9 @@ public:
 protected:
     // A list box has a sunken edge of 2 pixels on each side.
     TRect NonClientInsets() const override { return TRect{2, 2, 2, 2}; }
+    // A new height changes how many rows fit: rows that now fit are not left scrolled away, and the scroll
+    // bar is measured again.
+    void BoundsChanged(bool Moved, bool Sized) override;
     // Arrows, Home, End, Page Up/Down and typed first letters move the selection as a person does: OnClick.
     void KeyAction(Word Key, TShiftState Shift) override;
     void CharAction(char Key) override;

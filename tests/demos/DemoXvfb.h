@@ -64,6 +64,38 @@ inline string WordBesideTheDialog(TCustomEdit& Editor, const string& Word, const
     return QtSaveDisplayImage(File) ? "" : "the screen was not saved to " + File;
 }
 
+// ---- where the keys go, and lists that fit ----
+
+// "" when the spelling dialog shows Word and the keys go to the control named Name, in the model and on the
+// screen (the widget with Qt's focus, which shows the focus frame).
+inline string KeysGoTo(const string& Word, const string& Name) {
+    TVelmicSpellDialog* d = SpellDialog();
+    if (!d || !d->Visible()) return "no dialog";
+    if (d->NotFound->Text() != Word) return "the dialog shows \"" + d->NotFound->Text() + "\", not " + Word;
+    TWinControl* active = d->ActiveControl();
+    TControl* shown = QtFocusedControl();
+    if (!active || active->Name() != Name || shown != active)
+        return "at " + Word + " the keys go to " + (active ? active->Name() : string("nothing")) +
+               ", the focus shows on " + (shown ? shown->Name() : string("nothing"));
+    return "";
+}
+
+// "" when every list box shown on the form has a scroll bar exactly when its rows do not all fit, and no row
+// that would fit is scrolled away.
+inline string ListsFit(TCustomForm& Form) {
+    for (Integer i = 0; i < Form.ComponentCount(); ++i) {
+        auto* list = dynamic_cast<TListBox*>(Form.Components(i));
+        if (!list || !list->Showing()) continue;
+        const bool overflow = list->Count() > list->VisibleItems();
+        if (QtScrollBarShown(*list) != overflow)
+            return list->Name() + " shows " + (overflow ? "no scroll bar" : "a scroll bar") + " with " +
+                   IntToStr(list->Count()) + " rows, " + IntToStr(list->VisibleItems()) + " fitting";
+        if (list->TopIndex() > std::max(0, list->Count() - list->VisibleItems()))
+            return list->Name() + " has its first " + IntToStr(list->TopIndex()) + " rows scrolled away";
+    }
+    return "";
+}
+
 class TPerson {
 public:
     // Waits until Ready answers "" on the main thread (up to Seconds); else records why and returns false.
@@ -134,8 +166,31 @@ public:
         return Click(Button + " at " + Word,
                      [Button]() { return dynamic_cast<TControl*>(SpellDialog()->FindComponent(Button)); });
     }
-    // The message box titled Title: the person points at it and presses Enter.
-    bool AnswerBox(const string& Title) {
+    // At the repeated Word the keys go to Delete (the picture Shot shows it); Enter deletes the word, and at
+    // the next stop, Next, the keys go to the replacement.
+    bool EnterAtRepeatedWord(const string& Word, const string& Next, const string& Shot) {
+        WaitUntilPlaced([]() -> TControl* { return SpellDialog()->Change; });
+        return WaitFor("the keys at Delete at the repeated " + Word,
+                       [Word]() { return KeysGoTo(Word, "Change"); }) &&
+               WaitFor("a picture", [Shot]() -> string {
+                   return QtSaveDisplayImage(ShotDir() + "/" + Shot + ".png") ? "" : "not saved";
+               }) &&
+               Keys("Return") &&
+               WaitFor("the keys at the replacement at " + Next, [Next]() { return KeysGoTo(Next, "WordEdit"); });
+    }
+    // The configuration dialog Config gives, up and on top, is cancelled; its question whether to leave without
+    // saving comes up on top (the picture Shot shows it) and Enter answers Yes.
+    bool CancelSetupOverItsQuestion(std::function<TCustomForm*()> Config, const string& Shot) {
+        return WaitFor("the configuration dialog",
+                       [Config]() -> string { return Config() && Config()->Showing() ? "" : "not up"; }) &&
+               BoxOnTop("the configuration dialog", FindWindow("^Spell Check Configuration$")) &&
+               Click("Cancel", [Config]() -> TControl* { return static_cast<TConfigDialog*>(Config())->CancelButton; }) &&
+               AnswerBox("Confirm", Shot) &&
+               WaitFor("the configuration dialog's end", [Config]() -> string { return Config() ? "still up" : ""; });
+    }
+    // The message box titled Title: the person points at it and presses Enter. A picture named Shot (when
+    // given) shows the box as it came up.
+    bool AnswerBox(const string& Title, const string& Shot = "") {
         string window;
         for (int i = 0; i < 100 && window.empty(); ++i) {
             Run("xdotool search --onlyvisible --name '^" + Title + "$' 2>/dev/null | head -n 1", &window);
@@ -145,8 +200,22 @@ public:
             Failure = "no box " + Title;
             return false;
         }
+        if (!BoxOnTop(Title, window)) return false;
+        if (!Shot.empty() && !QtSaveDisplayImageFromAnyThread(ShotDir() + "/" + Shot + ".png")) {
+            Failure = "no picture of the box " + Title;
+            return false;
+        }
         Pause(200);
         return Run("xdotool mousemove --sync --window " + window + " 20 20") && Keys("Return");
+    }
+    // The box (an X window) stands above every other window of the program with the focus, as Boxes saw it.
+    bool BoxOnTop(const string& Title, const string& Window) {
+        const string why = Window.empty() ? "no window" : Boxes ? Boxes->WaitOnTop(std::stoul(Window)) : "";
+        if (why.empty()) return true;
+        Failure = "the box " + Title + ": " + why;
+        // Said at once: a box left up holds the program, which may then end only by its time limit.
+        std::fprintf(stderr, "person: %s\n", Failure.c_str());
+        return false;
     }
     // The thesaurus dialog: a meaning clicked, then the first synonym on its page that is not the word itself,
     // then Replace. Chosen gets it.
@@ -199,12 +268,17 @@ public:
     }
 
     string Failure;
+    const TModalWatch* Boxes = nullptr;
 };
 
 // Runs the program's message loop with Person playing from a second thread; a watchdog closes the main form
 // if the person gets stuck. Returns what the person could not do ("" when everything ran).
-inline string RunWithPerson(const std::function<bool(TPerson&)>& Play) {
+// Every modal window the program opens meanwhile is checked to come up above its other windows with the focus
+// (TModalWatch); Checked, when given, receives the titles of those seen so.
+inline string RunWithPerson(const std::function<bool(TPerson&)>& Play, std::vector<string>* Checked = nullptr) {
     TPerson person;
+    const TModalWatch boxes;
+    person.Boxes = &boxes;
     std::atomic<bool> finished{false};
     bool done = false;
     std::thread player([&]() {
@@ -227,6 +301,9 @@ inline string RunWithPerson(const std::function<bool(TPerson&)>& Play) {
     finished = true;
     watchdog.join();
     if (!done && person.Failure.empty()) person.Failure = "the person stopped";
+    if (const string faults = boxes.Faults(); !faults.empty())
+        person.Failure += (person.Failure.empty() ? "" : " / ") + faults;
+    if (Checked) *Checked = boxes.Checked();
     return person.Failure;
 }
 
@@ -248,6 +325,7 @@ struct TButtonDemoRun {
     std::vector<TStop> Stops;
     int Rights = 0;
     string Synonym, TextAfterLookup;
+    string Name; // of the program, for its pictures
 };
 
 inline string PlayButtonDemo(TButtonDemoRun& R) {
@@ -255,8 +333,13 @@ inline string PlayButtonDemo(TButtonDemoRun& R) {
         if (!p.WaitFor("the main window", [&R]() -> string { return R.Form()->Showing() ? "" : "not shown"; }) ||
             !p.Click("Spell Check", R.Spell))
             return false;
-        for (const auto& s : R.Stops)
-            if (!p.AtStop(s.Word, s.Button, s.Replacement)) return false;
+        for (size_t i = 0; i < R.Stops.size(); ++i) {
+            const auto& s = R.Stops[i];
+            // "Enter" at a repeated word: the key the person presses there, wherever the focus is.
+            if (s.Button == "Enter" ? !p.EnterAtRepeatedWord(s.Word, R.Stops.at(i + 1).Word, R.Name + "_xvfb_repeated")
+                                    : !p.AtStop(s.Word, s.Button, s.Replacement))
+                return false;
+        }
         if (!p.AnswerBox("Information") ||
             !p.ClickAt("the text's first line", [&R]() { return ScreenPoint(*R.Editor(), 12, 6); }) ||
             !p.Keys("Home"))
@@ -288,7 +371,8 @@ inline string PlayButtonDemo(TButtonDemoRun& R) {
 
 // The session of PlayButtonDemo on a program whose sample text has the stops Velmic, recieve, seperate, a
 // repeated "the" and Wich, and whose first line is "Velmic and the <word> ...": the person adds, changes,
-// ignores, deletes the repeated word and changes again, then looks up the first line's fourth word.
+// ignores, deletes the repeated word with Enter (where the keys go at that stop) and changes again, then looks
+// up the first line's fourth word.
 template <class TMainForm> void PlayTheSampleSession(TMainForm*& MainForm, TButtonDemoRun R) {
     ASSERT_TRUE(std::getenv("DISPLAY")) << "run through run_xvfb.sh";
     HeadlessReset();
@@ -300,7 +384,7 @@ template <class TMainForm> void PlayTheSampleSession(TMainForm*& MainForm, TButt
     R.Stops = {{"Velmic", "Add", ""},
                {"recieve", "Change", "receive"},
                {"seperate", "IgnoreAll", ""},
-               {"the", "Change", ""},
+               {"the", "Enter", ""},
                {"Wich", "Change", "Which"}};
     R.Rights = 17; // into the fourth word of the first line
     EXPECT_EQ(PlayButtonDemo(R), "");

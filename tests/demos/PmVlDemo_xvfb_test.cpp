@@ -11,6 +11,7 @@ TEST(PmVlDemoXvfb, APersonChecksLooksUpSetsUpAndCloses) {
     r.Spell = []() { return Form1->BitBtn1; };
     r.Thesaurus = []() { return Form1->BitBtn2; };
     r.Setup = []() { return Form1->BitBtn3; };
+    r.Name = "PmVlDemo";
     demotest::PlayTheSampleSession(Form1, r);
 }
 

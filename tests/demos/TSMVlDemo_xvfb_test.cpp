@@ -13,6 +13,7 @@ TEST(TSMVlDemoXvfb, APersonChecksLooksUpSetsUpAndCloses) {
     r.Spell = []() { return Form1->Button2; };
     r.Thesaurus = []() { return Form1->Button1; };
     r.Setup = []() { return Form1->Button3; };
+    r.Name = "TSMVlDemo";
     demotest::PlayTheSampleSession(Form1, r);
 }
 

@@ -191,3 +191,56 @@ TEST_F(VlDemoTest, TheOpenedFileReplacesTheText) {
 }
 
 } // namespace
+
+// At each stop the keys go to the stop's own action: to Replace With at a misspelled word, to Delete at a
+// repeated one, whatever button the person pressed (and so focused) at the stop before; Enter there deletes
+// the repeated word and never presses Undo Last or Options.
+TEST_F(VlDemoTest, AtEveryStopTheKeysGoToTheStopsOwnAction) {
+    Application->CreateForm(VelmicDemo);
+    TVelmicDemo& f = *VelmicDemo;
+    std::vector<string> focused;
+    // The person's mouse press focuses the button before it presses it.
+    const auto press = [&focused](const string& Word, const string& Button, const string& Typed) {
+        Script().Do(
+            "at \"" + Word + "\": " + Button,
+            [&focused, Button, Typed]() {
+                TVelmicSpellDialog* d = SpellDialog();
+                TWinControl* active = d->ActiveControl();
+                focused.push_back(d->NotFound->Text() + ":" + (active ? active->Name() : string("none")));
+                if (!Typed.empty()) d->WordEdit->SetText(Typed);
+                auto* b = dynamic_cast<TWinControl*>(d->FindComponent(Button));
+                b->SetFocus();
+                b->UserClick();
+            },
+            [Word]() -> string {
+                TVelmicSpellDialog* d = SpellDialog();
+                return d && d->Visible() && d->NotFound->Text() == Word && d->Ignore->Enabled() ? "" : "waiting";
+            });
+    };
+    Script().Click("VelmicDemo.SpellButton");
+    press("Velmic", "Ignore", "");
+    press("recieve", "Change", "receive");
+    press("seperate", "Change", "separate");
+    Script().Do(
+        "at the repeated \"the\": look where the keys go",
+        [&focused]() {
+            TWinControl* active = SpellDialog()->ActiveControl();
+            focused.push_back("the:" + (active ? active->Name() : string("none")));
+        },
+        []() -> string {
+            TVelmicSpellDialog* d = SpellDialog();
+            return d && d->Visible() && d->NotFound->Text() == "the" && d->Change->Enabled() ? "" : "waiting";
+        });
+    Script().Key("VelmicSpellDialog", VK_RETURN);
+    press("Occurences", "Cancel", "");
+    string text;
+    Script().Do("File, Exit", [&]() {
+        text = f.RichEdit1->Text();
+        f.ExitItem->Click();
+    });
+    Application->Run();
+    EXPECT_TRUE(Script().Empty()) << Script().NextStep();
+    EXPECT_EQ(focused, (std::vector<string>{"Velmic:WordEdit", "recieve:WordEdit", "seperate:WordEdit", "the:Change",
+                                            "Occurences:WordEdit"}));
+    EXPECT_NE(text.find("such as receive or separate, and at a repeated word like the one"), string::npos) << text;
+}

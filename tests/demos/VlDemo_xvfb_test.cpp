@@ -190,6 +190,26 @@ bool DoubleClickTitle(TPerson& P, const string& What, std::function<TCustomForm*
     return true;
 }
 
+// The person sizes the window (as by its frame) to a client area of Width x Height: once the model follows,
+// every list shows a scroll bar exactly when its rows do not fit (the picture Name shows them).
+bool ResizedListsFit(TPerson& P, const string& Window, std::function<TCustomForm*()> Form, int Width, int Height,
+                     const string& Name) {
+    std::fprintf(stderr, "person: sizes the window %s to %dx%d\n", Window.c_str(), Width, Height);
+    if (!Run("xdotool windowsize " + Window + " " + std::to_string(Width) + " " + std::to_string(Height))) {
+        P.Failure = "sizing the window " + Window;
+        return false;
+    }
+    return WaitForServer(P, "the lists at " + std::to_string(Height) + " pixels", Window,
+                         [Form, Height](const TServerWindow& w) -> string {
+                             TCustomForm* d = Form();
+                             if (w.Client.Height() != Height) return "the server has it at " + Describe(w.Client);
+                             if (d->ClientHeight() != Height)
+                                 return "the model's client height is " + IntToStr(d->ClientHeight());
+                             return ListsFit(*d);
+                         }) &&
+           (P.Failure = Shot(Name)).empty();
+}
+
 bool MenuOpens(TPerson& P, const string& Keys, const string& Title) {
     return P.Keys(Keys) &&
            P.WaitFor("the " + Title + " menu after " + Keys, [Title]() -> string {
@@ -368,12 +388,24 @@ TEST(VlDemoXvfb, APersonAtADesktopUsesTheWindowManagerAndTheKeyboard) {
                            (shown ? shown->Name() : string("nothing"));
                 return "";
             }) ||
-            !(p.Failure = Shot("spelling_focus_after_keys")).empty() || !p.AtStop("the", "Change") ||
+            !(p.Failure = Shot("spelling_focus_after_keys")).empty() ||
+            !p.EnterAtRepeatedWord("the", "Occurences", "VlDemo_xvfb_repeated_after_keys") ||
             !p.AtStop("Occurences", "Change", "Occurrences") || !p.AnswerBox("Information"))
             return false;
 
-        // The thesaurus dialog docks at the right edge of the screen at full height when maximised.
-        if (!p.Click("Thesaurus", [f]() { return f->ThesaurusButton; }) ||
+        // The thesaurus dialog docks at the right edge of the screen at full height when maximised. The word
+        // looked up, "check" at the start of the second row, has more meanings than the list shows at the
+        // dialog's designed size.
+        if (!p.ClickAt("check", [f]() {
+                const Integer row = f->RichEdit1->Model().LineHeight();
+                return ScreenPoint(*f->RichEdit1, 12, 6 + row);
+            }) ||
+            !p.WaitFor("the caret in check", [f]() -> string {
+                const TRichEdit& e = *f->RichEdit1;
+                const size_t at = e.Text().find("check");
+                return static_cast<size_t>(e.SelStart()) - at <= 5 ? "" : "elsewhere";
+            }) ||
+            !p.Click("Thesaurus", [f]() { return f->ThesaurusButton; }) ||
             !p.WaitFor("the thesaurus dialog", [thesaurus]() -> string {
                 return thesaurus() && thesaurus()->Showing() ? "" : "not up";
             }))
@@ -410,6 +442,7 @@ TEST(VlDemoXvfb, APersonAtADesktopUsesTheWindowManagerAndTheKeyboard) {
                                if (d->BoundsRect() != Rect(Screen->Width - 340, 0, Screen->Width, Screen->Height))
                                    return "the model has it at " + Describe(d->BoundsRect());
                                if (const string why = shown(w); !why.empty()) return why;
+                               if (const string why = ListsFit(*d); !why.empty()) return why;
                                // The frame differs from the model's by a few pixels at the edges.
                                const TRect f = w.Frame;
                                if (f.Top != 0 || f.Bottom > Screen->Height || f.Height() < Screen->Height - 8 ||
@@ -429,9 +462,12 @@ TEST(VlDemoXvfb, APersonAtADesktopUsesTheWindowManagerAndTheKeyboard) {
                                if (w.Frame != placed.Frame || w.Client != placed.Client)
                                    return "the window stands at " + Describe(w.Client) + ", before at " +
                                           Describe(placed.Client);
+                               if (const string why = ListsFit(*d); !why.empty()) return why;
                                return shown(w);
                            }) ||
             !(p.Failure = Shot("thesaurus_undocked")).empty() ||
+            !ResizedListsFit(p, thesaurusWindow, thesaurus, placed.Client.Width(), 300, "thesaurus_taller") ||
+            !ResizedListsFit(p, thesaurusWindow, thesaurus, placed.Client.Width(), 150, "thesaurus_shorter") ||
             !p.Click("Cancel", [thesaurus]() -> TControl* {
                 return static_cast<TThesaurusDialog*>(thesaurus())->CancelButton;
             }) ||
@@ -443,6 +479,51 @@ TEST(VlDemoXvfb, APersonAtADesktopUsesTheWindowManagerAndTheKeyboard) {
     });
     EXPECT_EQ(failure, "");
     EXPECT_EQ(Screen->FormCount(), 0) << "File, Exit ended the program";
+    HeadlessReset();
+}
+
+// In a fresh program the configuration dialog, opened with Options from the stay-on-top spelling dialog and
+// cancelled, asks whether to leave without saving: the question comes up above every window of the program
+// with the focus. Then, after Change at a misspelled word, the keys at the repeated word go to Delete, and
+// Enter deletes it (rather than undoing the Change).
+TEST(VlDemoXvfb, TheQuestionOfTheConfigurationDialogIsOnTopAndEnterAtARepeatedWordDeletesIt) {
+    ASSERT_TRUE(std::getenv("DISPLAY")) << "run through run_xvfb.sh";
+    HeadlessReset();
+    FirstRunFolder();
+    InstallQtBackend();
+    Application->CreateForm(VelmicDemo);
+    TVelmicDemo* f = VelmicDemo;
+    auto config = []() -> TCustomForm* { return VelmicDemo->VelmicSpell1->ConfigDialog; };
+    string text;
+    std::vector<string> boxes;
+    const string failure = RunWithPerson(
+        [&](TPerson& p) {
+            return p.WaitFor("the main window", [f]() -> string { return f->Showing() ? "" : "not shown"; }) &&
+                   p.Click("Spell Check", [f]() { return f->SpellButton; }) && p.AtStop("Velmic", "Options") &&
+                   p.CancelSetupOverItsQuestion(config, "VlDemo_xvfb_question_on_top") &&
+                   p.WaitFor("Start", []() -> string { return SpellDialog()->Start->Enabled() ? "" : "disabled"; }) &&
+                   p.Click("Start", []() { return SpellDialog()->Start; }) && p.AtStop("Velmic", "Ignore") &&
+                   p.AtStop("recieve", "Change", "receive") && p.AtStop("seperate", "Change", "separate") &&
+                   p.EnterAtRepeatedWord("the", "Occurences", "VlDemo_xvfb_repeated_after_change") &&
+                   p.WaitFor("the text",
+                             [f, &text]() -> string {
+                                 text = f->RichEdit1->Text();
+                                 return "";
+                             }) &&
+                   p.AtStop("Occurences", "Cancel") &&
+                   p.WaitFor("the spelling dialog's end",
+                             []() -> string { return SpellDialog() && SpellDialog()->Visible() ? "still up" : ""; }) &&
+                   OnMain<bool>([f]() {
+                       QtCloseWindow(*f);
+                       return true;
+                   });
+        },
+        &boxes);
+    EXPECT_EQ(failure, "");
+    EXPECT_NE(text.find("such as receive or separate, and at a repeated word like the one"), string::npos) << text;
+    EXPECT_NE(std::find(boxes.begin(), boxes.end(), "Confirm"), boxes.end()) << ::testing::PrintToString(boxes);
+    EXPECT_NE(std::find(boxes.begin(), boxes.end(), "Spell Check Configuration"), boxes.end())
+        << "the configuration dialog was seen on top: " << ::testing::PrintToString(boxes);
     HeadlessReset();
 }
 

@@ -12,6 +12,7 @@ TEST(WptVlDemoXvfb, APersonChecksLooksUpSetsUpAndCloses) {
     r.Spell = []() { return Form1->Button2; };
     r.Thesaurus = []() { return Form1->Button1; };
     r.Setup = []() { return Form1->Button3; };
+    r.Name = "WptVlDemo";
     demotest::PlayTheSampleSession(Form1, r);
 }
 

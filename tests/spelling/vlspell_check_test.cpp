@@ -1058,3 +1058,46 @@ TEST_F(CheckTest, StartAfterTypingKeepsAnEndAtTheEndOfTheText) {
 }
 
 } // namespace
+
+// A control that keeps its text (a read-only memo, or one that puts its text back, as a data-aware editor
+// whose record cannot be written does): Change, Change All and Delete record nothing as done, the person is
+// told once in the check that the text cannot be changed, and the check goes on after each word, never
+// stopping at it again.
+TEST_F(CheckTest, AWriteTheControlDoesNotTakeIsNotRecordedAsDone) {
+    const string text = "one cta two cta the the zork";
+    for (const bool readOnly : {true, false}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "puts its text back");
+        NextCase();
+        TVelmicSpell& spell = Make({soRepeated, soRecheck}, "  EndShowMessage = emNever\n");
+        TMemo* memo = EditorMemo(text);
+        if (readOnly)
+            memo->SetReadOnly(true);
+        else
+            memo->OnChange = [memo, text](TObject*) {
+                if (memo->Text() != text) memo->SetText(text);
+            };
+        std::vector<Integer> at;
+        spell.OnMisspelledWord = [&](TObject*) {
+            Stops.push_back(spell.CurrentWord);
+            at.push_back(memo->SelStart());
+        };
+        Script()
+            .Type(In("WordEdit"), "cat")
+            .Click(In("Change"))
+            .Answer(mrOk)
+            .Type(In("WordEdit"), "cat")
+            .Click(In("ChangeAll"))
+            .Click(In("Change")) // Delete, at the repeated word
+            .Click(In("Cancel"));
+        spell.CheckMemo(memo);
+        EXPECT_TRUE(Script().Empty()) << Script().NextStep();
+        EXPECT_EQ(memo->Text(), text);
+        EXPECT_THAT(Stops, ElementsAre("cta", "cta", "the", "zork"));
+        EXPECT_THAT(at, ElementsAre(4, 12, 20, 24));
+        std::vector<string> told;
+        for (const TModalRequest& r : Script().Requests) told.push_back(r.Text);
+        EXPECT_THAT(told, ElementsAre("The text cannot be changed."));
+        EXPECT_EQ(spell.ChangeAllFrom.Count(), 0);
+        EXPECT_EQ(spell.GetAutoReplacement("cta"), "");
+    }
+}

@@ -12,7 +12,11 @@
 #include <cstdlib>
 #include <exception>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 // Runs a shell command; its output (one line) when asked for.
 inline bool Run(const string& Command, string* Output = nullptr) {
@@ -75,6 +79,135 @@ inline string FindWindow(const string& Name) {
     return window;
 }
 
+// ---- every modal window on top ----
+
+// Watches, for as long as it lives, every modal window of the program (a message box, a file dialog, a
+// modal form) as the X server and the window manager show it: the one opened last must stand above every
+// other window of the program (_NET_CLIENT_LIST_STACKING) and be the active one (_NET_ACTIVE_WINDOW). A
+// window manager needs a moment to stack and focus a new window, so a window is at fault when it is not seen
+// so within Grace milliseconds while it is up. Only the X server is asked: a modal run may hold the program's
+// thread, so nothing of the model is read.
+class TModalWatch {
+public:
+    explicit TModalWatch(int Grace = 3000) : FGrace(Grace), FThread([this]() { Watch(); }) {}
+    ~TModalWatch() {
+        FStop = true;
+        FThread.join();
+    }
+    TModalWatch(const TModalWatch&) = delete;
+    TModalWatch& operator=(const TModalWatch&) = delete;
+
+    // What was at fault, "" when nothing.
+    string Faults() const {
+        std::lock_guard<std::mutex> lock(FMutex);
+        return FFaults;
+    }
+    // The titles of the modal windows seen above the others with the focus, in the order they came up.
+    std::vector<string> Checked() const {
+        std::lock_guard<std::mutex> lock(FMutex);
+        return FChecked;
+    }
+    // Waits (up to Seconds) until the window (an X window id) was seen on top with the focus; else why not.
+    string WaitOnTop(unsigned long Window, int Seconds = 10) const {
+        for (int i = 0; i < Seconds * 20; ++i) {
+            {
+                std::lock_guard<std::mutex> lock(FMutex);
+                const auto w = FWindows.find(Window);
+                if (w != FWindows.end() && w->second.OnTop) return "";
+            }
+            Pause(50);
+        }
+        std::lock_guard<std::mutex> lock(FMutex);
+        return "the window " + std::to_string(Window) + " was not seen on top and active: " + FLastSeen;
+    }
+
+private:
+    struct TSeen {
+        string Title;
+        std::chrono::steady_clock::time_point Since; // came up, or was last seen in place
+        bool OnTop = false, Faulted = false;
+        uint64_t Order = 0;
+    };
+    static std::vector<unsigned long> Ids(const string& Text) {
+        std::vector<unsigned long> ids;
+        for (size_t at = Text.find("0x"); at != string::npos; at = Text.find("0x", at + 2))
+            ids.push_back(std::stoul(Text.substr(at), nullptr, 16));
+        return ids;
+    }
+    void Watch() {
+        while (!FStop) {
+            Look();
+            Pause(50);
+        }
+    }
+    void Look() {
+        string stacking, active;
+        if (!Run("xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null", &stacking) ||
+            !Run("xprop -root _NET_ACTIVE_WINDOW 2>/dev/null", &active))
+            return;
+        const std::vector<unsigned long> windows = Ids(stacking);
+        const std::vector<unsigned long> focus = Ids(active);
+        const unsigned long focused = focus.empty() ? 0 : focus.front();
+        std::map<unsigned long, string> modal;
+        for (unsigned long w : windows) {
+            string state, name;
+            const string id = std::to_string(w);
+            if (!Run("xprop -id " + id + " _NET_WM_STATE 2>/dev/null", &state)) continue;
+            if (state.find("_NET_WM_STATE_MODAL") == string::npos) continue;
+            Run("xprop -id " + id + " WM_NAME 2>/dev/null | sed -e 's/^[^\"]*\"//' -e 's/\"$//'", &name);
+            modal[w] = name;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        std::lock_guard<std::mutex> lock(FMutex);
+        // Windows gone since the last look.
+        for (auto w = FWindows.begin(); w != FWindows.end();)
+            w = modal.count(w->first) ? std::next(w) : FWindows.erase(w);
+        for (const auto& [w, title] : modal)
+            if (!FWindows.count(w)) FWindows[w] = TSeen{title, now, false, false, ++FOrder};
+        if (FWindows.empty()) {
+            FWaitedOn = 0;
+            return;
+        }
+        // The modal window that came up last is the one the program waits on.
+        auto last = FWindows.begin();
+        for (auto w = FWindows.begin(); w != FWindows.end(); ++w)
+            if (w->second.Order > last->second.Order) last = w;
+        TSeen& seen = last->second;
+        // A window waited on again (the one above it closed) is given its moment too.
+        if (std::exchange(FWaitedOn, last->first) != last->first) seen.Since = now;
+        string order;
+        for (unsigned long w : windows) {
+            const auto m = FWindows.find(w);
+            order += (order.empty() ? "" : ", ") + (m != FWindows.end() ? "\"" + m->second.Title + "\"" : std::to_string(w));
+        }
+        FLastSeen = "stacking (bottom to top) " + order + "; active " + std::to_string(focused);
+        if (!windows.empty() && windows.back() == last->first && focused == last->first) {
+            if (!seen.OnTop) FChecked.push_back(seen.Title);
+            seen.OnTop = true;
+            seen.Since = now;
+            return;
+        }
+        // Out of place (since it came up, or since it was last seen in place) for longer than a window manager
+        // takes to stack and focus it: a fault, told once for each window.
+        if (!seen.Faulted && now - seen.Since > std::chrono::milliseconds(FGrace)) {
+            seen.Faulted = true;
+            FFaults += (FFaults.empty() ? "" : "; ") + ("the modal window \"" + seen.Title +
+                                                         "\" is not above the program's windows with the focus: " +
+                                                         FLastSeen);
+        }
+    }
+
+    int FGrace;
+    std::atomic<bool> FStop{false};
+    mutable std::mutex FMutex;
+    std::map<unsigned long, TSeen> FWindows;
+    uint64_t FOrder = 0;
+    unsigned long FWaitedOn = 0;
+    std::vector<string> FChecked;
+    string FFaults, FLastSeen;
+    std::thread FThread;
+};
+
 // Runs Program on this thread (the program's: it runs Qt) while Person plays on a second one. Should the
 // person not be done after Patience seconds, GiveUp runs on the program's thread to end the program. Failure
 // receives the person's answer ("" when every step ran); the result is the text of an exception that escaped
@@ -83,6 +216,7 @@ inline string RunWhileAPersonPlays(const std::function<void()>& Program,
                                    const std::function<string()>& Person, const std::function<void()>& GiveUp,
                                    int Patience, string& Failure) {
     Failure = "the person did not finish";
+    const TModalWatch boxes;
     std::atomic<bool> finished{false};
     std::thread person([&]() {
         Failure = Person();
@@ -102,5 +236,6 @@ inline string RunWhileAPersonPlays(const std::function<void()>& Program,
     person.join();
     finished = true;
     watchdog.join();
+    if (const string faults = boxes.Faults(); !faults.empty()) Failure += (Failure.empty() ? "" : " / ") + faults;
     return escaped;
 }
