@@ -23,6 +23,7 @@
 #include <QStyleFactory>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QWindow>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -609,6 +610,14 @@ bool QtSaveDisplayImage(const string& FileName) {
 
 bool QtWindowPlaced(const TCustomForm& Form) {
     return QGuiApplication::platformName() == QLatin1String("offscreen") || FormWindowPlaced(Form);
+}
+
+unsigned long QtWindowId(const TCustomForm& Form) {
+    TQtPeer* peer = TQtPeer::Of(&Form);
+    // The window's own: a widget keeps the id it was first given when Qt makes the window anew (a new set of
+    // window flags may).
+    QWindow* window = peer && peer->Widget() ? peer->Widget()->windowHandle() : nullptr;
+    return window && window->handle() ? static_cast<unsigned long>(window->winId()) : 0;
 }
 
 string QtOpenPopupTitle() {
