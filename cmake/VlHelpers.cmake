@@ -39,7 +39,7 @@ endfunction()
 # vl_xvfb_test(NAME <test> COMMAND <program> [args...] [WORKING_DIRECTORY dir] [PROPERTIES prop value...])
 # A test on a virtual X desktop of its own (tests/platform/backend/run_xvfb.sh). A failing step leaves its
 # evidence (a picture of the screen, the window tree) in Testing/Temporary/xvfb/<test>, beside CTest's log.
-# The script's own bounds (20 s for the desktop to come up, 100 s for the program, a few to stop) stay within
+# The script's own bounds (40 s for the desktop to come up, 85 s for the program, a few to stop) stay within
 # the test's TIMEOUT.
 function(vl_xvfb_test)
     cmake_parse_arguments(ARG "" "NAME;WORKING_DIRECTORY" "COMMAND;PROPERTIES" ${ARGN})

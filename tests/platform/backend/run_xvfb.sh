@@ -4,8 +4,9 @@
 # the server are stopped afterwards whatever happened.
 #
 # Bounded in time, not in tries, so that a loaded machine cannot carry it past the test's own limit before it
-# says why: the desktop gets VL_XVFB_START seconds (20) in all to come up, the program VL_XVFB_PROGRAM (100),
-# and stopping the desktop a few seconds. It says where it stands on one line each, and when something fails it
+# says why: the desktop gets VL_XVFB_START seconds (40) in all to come up (a server that many others start
+# beside on a loaded machine has taken over 20), the program VL_XVFB_PROGRAM (85), and stopping the desktop
+# and saving the window tree a few seconds; 150 s in all. It says where it stands on one line each, and when something fails it
 # prints the server's and the window manager's logs and leaves the window tree in VL_XVFB_EVIDENCE (a folder,
 # by default xvfb-evidence in the working folder), where the program leaves its own evidence too.
 set -u
@@ -16,8 +17,8 @@ fi
 for tool in Xvfb xdotool xprop xwininfo openbox timeout; do
     command -v "$tool" >/dev/null 2>&1 || { echo "run_xvfb.sh: $tool is missing (scripts/setup installs it)" >&2; exit 1; }
 done
-start_limit=${VL_XVFB_START:-20}
-program_limit=${VL_XVFB_PROGRAM:-100}
+start_limit=${VL_XVFB_START:-40}
+program_limit=${VL_XVFB_PROGRAM:-85}
 VL_XVFB_EVIDENCE=${VL_XVFB_EVIDENCE:-$(pwd)/xvfb-evidence}
 export VL_XVFB_EVIDENCE
 mkdir -p "$VL_XVFB_EVIDENCE" || exit 1
@@ -63,10 +64,10 @@ save_windows() {
     {
         echo "why: $1"
         echo
-        timeout 10 xwininfo -root -tree
+        timeout 5 xwininfo -root -tree
         echo
         echo "stacking, bottom to top:"
-        timeout 10 xprop -root _NET_CLIENT_LIST_STACKING _NET_ACTIVE_WINDOW
+        timeout 5 xprop -root _NET_CLIENT_LIST_STACKING _NET_ACTIVE_WINDOW
     } >"$VL_XVFB_EVIDENCE/desktop.txt" 2>&1
     say "the window tree is in $VL_XVFB_EVIDENCE/desktop.txt"
 }
