@@ -205,7 +205,7 @@ inline string RunWithPerson(const std::function<bool(TPerson&)>& Play) {
         [] {
             if (TCustomForm* f = Application->MainForm()) f->Close();
         },
-        90, failure);
+        70, failure);
     person.Failure = escaped.empty() ? failure : failure + " / escaped: " + escaped;
     if (!done && person.Failure.empty()) person.Failure = "the person stopped";
     return person.Failure;

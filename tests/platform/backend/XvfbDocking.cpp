@@ -179,7 +179,7 @@ TEST(XvfbDocking, ModelAndServerAgreeHoweverDockingRequestsCross) {
         [] {
             if (TCustomForm* form = Screen->FindForm("Docking")) form->Close();
         },
-        90, failure);
+        70, failure);
 
     EXPECT_EQ(escaped, "");
     EXPECT_EQ(failure, "");

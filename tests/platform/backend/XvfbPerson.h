@@ -44,12 +44,11 @@ inline string Describe(const TRect& R) {
     return IntToStr(R.Left) + "," + IntToStr(R.Top) + " " + IntToStr(R.Width()) + "x" + IntToStr(R.Height());
 }
 
-inline bool ReadServerWindow(const string& Window, TServerWindow& W) {
-    string info, extents, state;
-    if (!Run("xwininfo -id " + Window + " 2>/dev/null | tr '\\n' ' '", &info) ||
-        !Run("xprop -id " + Window + " _NET_FRAME_EXTENTS 2>/dev/null", &extents) ||
-        !Run("xprop -id " + Window + " _NET_WM_STATE 2>/dev/null", &state))
-        return false;
+// Where the server shows the window itself and whether it is viewable, from one xwininfo: the part of
+// TServerWindow that a check before every click needs.
+inline bool ReadServerPlace(const string& Window, TServerWindow& W) {
+    string info;
+    if (!Run("xwininfo -id " + Window + " 2>/dev/null | tr '\\n' ' '", &info)) return false;
     const auto number = [&info](const string& Label) {
         const size_t at = info.find(Label);
         return at == string::npos ? -1 : std::atoi(info.c_str() + at + Label.size());
@@ -57,13 +56,22 @@ inline bool ReadServerWindow(const string& Window, TServerWindow& W) {
     const int x = number("Absolute upper-left X:"), y = number("Absolute upper-left Y:");
     const int w = number("Width:"), h = number("Height:");
     if (w <= 0 || h <= 0) return false;
+    W.Client = Rect(x, y, x + w, y + h);
+    W.Viewable = info.find("Map State: IsViewable") != string::npos;
+    return true;
+}
+
+inline bool ReadServerWindow(const string& Window, TServerWindow& W) {
+    string extents, state;
+    if (!ReadServerPlace(Window, W) || !Run("xprop -id " + Window + " _NET_FRAME_EXTENTS 2>/dev/null", &extents) ||
+        !Run("xprop -id " + Window + " _NET_WM_STATE 2>/dev/null", &state))
+        return false;
     int e[4] = {0, 0, 0, 0};
     if (const size_t at = extents.find('='); at != string::npos)
         std::sscanf(extents.c_str() + at + 1, " %d, %d, %d, %d", &e[0], &e[1], &e[2], &e[3]);
-    W.Client = Rect(x, y, x + w, y + h);
-    W.Frame = Rect(x - e[0], y - e[2], x + w + e[1], y + h + e[3]);
+    const TRect& c = W.Client;
+    W.Frame = Rect(c.Left - e[0], c.Top - e[2], c.Right + e[1], c.Bottom + e[3]);
     W.Maximised = state.find("MAXIMIZED") != string::npos;
-    W.Viewable = info.find("Map State: IsViewable") != string::npos;
     return true;
 }
 
@@ -108,7 +116,7 @@ inline string WaitUntilOnScreen(std::function<TCustomForm*()> Form, int Seconds 
         TServerWindow w;
         if (!q.Id)
             why = "the window has no X window yet";
-        else if (!ReadServerWindow(std::to_string(q.Id), w))
+        else if (!ReadServerPlace(std::to_string(q.Id), w))
             why = "the server does not know the window";
         else if (!w.Viewable)
             why = "the server does not show the window (not viewable)";

@@ -35,7 +35,7 @@ string OnTheScreen(TForm& F) {
         const unsigned long id = QtWindowId(F);
         if (!id)
             why = "no X window";
-        else if (!ReadServerWindow(std::to_string(id), w))
+        else if (!ReadServerPlace(std::to_string(id), w))
             why = "the server does not know the window " + std::to_string(id);
         else if (!w.Viewable)
             why = "the server does not show the window " + std::to_string(id);
@@ -109,7 +109,7 @@ TEST(XvfbWindowAppears, AClickOnAWindowTheMomentItShowsReachesTheProgram) {
              std::chrono::steady_clock::now() < until;) {
             Handle(2);
             const unsigned long id = QtWindowId(*f);
-            if (id && ReadServerWindow(std::to_string(id), w) && w.Viewable) {
+            if (id && ReadServerPlace(std::to_string(id), w) && w.Viewable) {
                 why.clear();
                 break;
             }
