@@ -35,3 +35,21 @@ function(vl_tests)
                              DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
     endforeach()
 endfunction()
+
+# vl_xvfb_test(NAME <test> COMMAND <program> [args...] [WORKING_DIRECTORY dir] [PROPERTIES prop value...])
+# A test on a virtual X desktop of its own (tests/platform/backend/run_xvfb.sh). A failing step leaves its
+# evidence (a picture of the screen, the window tree) in Testing/Temporary/xvfb/<test>, beside CTest's log.
+# The script's own bounds (40 s for the desktop to come up, 85 s for the program, a few to stop) stay within
+# the test's TIMEOUT.
+function(vl_xvfb_test)
+    cmake_parse_arguments(ARG "" "NAME;WORKING_DIRECTORY" "COMMAND;PROPERTIES" ${ARGN})
+    if(NOT ARG_WORKING_DIRECTORY)
+        set(ARG_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    endif()
+    add_test(NAME ${ARG_NAME}
+             COMMAND sh ${CMAKE_SOURCE_DIR}/tests/platform/backend/run_xvfb.sh ${ARG_COMMAND}
+             WORKING_DIRECTORY ${ARG_WORKING_DIRECTORY})
+    set_tests_properties(${ARG_NAME} PROPERTIES TIMEOUT 150
+        ENVIRONMENT "VL_XVFB_EVIDENCE=${CMAKE_BINARY_DIR}/Testing/Temporary/xvfb/${ARG_NAME}"
+        ${ARG_PROPERTIES})
+endfunction()

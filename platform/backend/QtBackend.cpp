@@ -639,6 +639,14 @@ bool QtWindowPlaced(const TCustomForm& Form) {
     return QGuiApplication::platformName() == QLatin1String("offscreen") || FormWindowPlaced(Form);
 }
 
+unsigned long QtWindowId(const TCustomForm& Form) {
+    TQtPeer* peer = TQtPeer::Of(&Form);
+    // The window's own: a widget keeps the id it was first given when Qt makes the window anew (a new set of
+    // window flags may).
+    QWindow* window = peer && peer->Widget() ? peer->Widget()->windowHandle() : nullptr;
+    return window && window->handle() ? static_cast<unsigned long>(window->winId()) : 0;
+}
+
 string QtOpenPopupTitle() {
     const std::vector<QMenu*> menus = OpenMenus();
     return menus.empty() ? string() : QStringToAnsi(menus.back()->title().remove(QLatin1Char('&')));

@@ -65,6 +65,8 @@ bool QtSaveDisplayImageFromAnyThread(const string& FileName);
 // moves a new window a moment after it appears, and until then Qt's idea of where it is may be wrong.
 // Always true on Qt's offscreen platform.
 bool QtWindowPlaced(const TCustomForm& Form);
+// The window system's id of the form's window (an X window under X); 0 while it has none.
+unsigned long QtWindowId(const TCustomForm& Form);
 // The title (without "&") of the innermost popup menu that is open; "" when none is.
 string QtOpenPopupTitle();
 // Runs Action once a popup menu has come up (a test looks at it or answers it while it is open).

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+
+#if defined(VL_HAVE_XCB) && QT_CONFIG(xcb)
 #include <xcb/xcb.h>
 
 namespace {
@@ -196,3 +198,17 @@ void WmOnAnswer(std::function<void(WId, TWmAnswer)> Answer) {
         installedOn = app;
     }
 }
+
+#else
+// Built without libxcb, or with a Qt that has no X platform: no window is read from a server or asked of a
+// window manager directly, as on Qt's platforms other than X.
+bool WmAvailable() {
+    return false;
+}
+TWmWindow WmRead(WId) {
+    return TWmWindow{};
+}
+void WmAskNotMaximised(WId) {}
+void WmAskPlace(WId, QPoint, QSize) {}
+void WmOnAnswer(std::function<void(WId, TWmAnswer)>) {}
+#endif

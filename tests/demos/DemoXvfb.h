@@ -16,15 +16,6 @@
 
 namespace demotest {
 
-// Runs Ask on the main thread and hands back its answer.
-template <class T> T OnMain(std::function<T()> Ask) {
-    auto promise = std::make_shared<std::promise<T>>();
-    std::future<T> answer = promise->get_future();
-    QtPostFromAnyThread([promise, Ask]() { promise->set_value(Ask()); });
-    if (answer.wait_for(std::chrono::seconds(10)) != std::future_status::ready) throw std::runtime_error("no answer");
-    return answer.get();
-}
-
 // The screen point of a client point of a control (-1, -1: its middle).
 inline TPoint ScreenPoint(TControl& Control, Integer X = -1, Integer Y = -1) {
     TCustomForm* form = GetParentForm(&Control);
@@ -109,17 +100,14 @@ public:
         Failure = "waiting for " + What + ": " + why;
         return false;
     }
-    // Waits (up to three seconds) until the window manager has placed the window of Control's form: until
-    // then Qt does not know where the window's controls are on the screen.
-    void WaitUntilPlaced(std::function<TControl*()> Control) {
-        for (int i = 0; i < 30; ++i) {
-            if (OnMain<bool>([Control]() {
-                    TCustomForm* form = GetParentForm(Control());
-                    return !form || QtWindowPlaced(*form);
-                }))
-                return;
-            Pause(100);
-        }
+    // Waits until the window of Control's form is on the screen where Qt has it (WaitUntilOnScreen): until
+    // then Qt does not know where the window's controls are on the screen. A window that never comes is
+    // the failure.
+    bool WaitUntilPlaced(std::function<TControl*()> Control) {
+        const string why = WaitUntilOnScreen([Control]() { return GetParentForm(Control()); });
+        if (why.empty()) return true;
+        Failure = "waiting for the window on the screen: " + why;
+        return false;
     }
     // A click where Where (asked on the main thread) says.
     bool ClickAt(const string& What, std::function<TPoint()> Where) {
@@ -133,8 +121,7 @@ public:
         return false;
     }
     bool Click(const string& What, std::function<TControl*()> Control) {
-        WaitUntilPlaced(Control);
-        return ClickAt(What, [Control]() { return ScreenPoint(*Control()); });
+        return WaitUntilPlaced(Control) && ClickAt(What, [Control]() { return ScreenPoint(*Control()); });
     }
     bool Keys(const string& Keys) {
         if (Run("xdotool key --delay 40 " + Keys)) {
@@ -155,7 +142,7 @@ public:
                 return "";
             }))
             return false;
-        WaitUntilPlaced([]() -> TControl* { return SpellDialog()->SuggestBox; });
+        if (!WaitUntilPlaced([]() -> TControl* { return SpellDialog()->SuggestBox; })) return false;
         if (!Replacement.empty() &&
             !ClickAt("the suggestion " + Replacement, [Replacement]() {
                 TListBox& list = *SpellDialog()->SuggestBox;
@@ -225,9 +212,10 @@ public:
                 return d && d->Visible() ? "" : "no dialog";
             }))
             return false;
-        WaitUntilPlaced([]() -> TControl* {
-            return dynamic_cast<TThesaurusDialog*>(Screen->FindForm("ThesaurusDialog"))->Lookup;
-        });
+        if (!WaitUntilPlaced([]() -> TControl* {
+                return dynamic_cast<TThesaurusDialog*>(Screen->FindForm("ThesaurusDialog"))->Lookup;
+            }))
+            return false;
         // A meaning brings its page of synonyms to the front; the person goes down the meanings until one
         // offers a word other than the one looked up.
         for (Integer meaning = 0; meaning < 6 && Chosen.empty(); ++meaning) {
@@ -279,30 +267,21 @@ inline string RunWithPerson(const std::function<bool(TPerson&)>& Play, std::vect
     TPerson person;
     const TModalWatch boxes;
     person.Boxes = &boxes;
-    std::atomic<bool> finished{false};
     bool done = false;
-    std::thread player([&]() {
-        done = Play(person);
-        finished = true;
-    });
-    std::thread watchdog([&]() {
-        for (int i = 0; i < 900 && !finished; ++i) Pause(100);
-        Pause(3000);
-        QtPostFromAnyThread([]() {
+    string failure;
+    // The watchdog, the evidence of a failing step and the person's exceptions are RunWhileAPersonPlays's.
+    const string escaped = RunWhileAPersonPlays(
+        [] { Application->Run(); },
+        [&]() -> string {
+            done = Play(person);
+            return done || !person.Failure.empty() ? person.Failure : "the person stopped";
+        },
+        [] {
             if (TCustomForm* f = Application->MainForm()) f->Close();
-        });
-    });
-    try {
-        Application->Run();
-    } catch (const std::exception& e) {
-        person.Failure += string(" / escaped: ") + e.what();
-    }
-    player.join();
-    finished = true;
-    watchdog.join();
+        },
+        70, failure, &boxes);
+    person.Failure = escaped.empty() ? failure : failure + " / escaped: " + escaped;
     if (!done && person.Failure.empty()) person.Failure = "the person stopped";
-    if (const string faults = boxes.Faults(); !faults.empty())
-        person.Failure += (person.Failure.empty() ? "" : " / ") + faults;
     if (Checked) *Checked = boxes.Checked();
     return person.Failure;
 }

@@ -178,7 +178,7 @@ std::vector<unsigned long> Stacking() {
 
 // A double click on the window's title bar, which the window manager draws above the window.
 bool DoubleClickTitle(TPerson& P, const string& What, std::function<TCustomForm*()> Form) {
-    P.WaitUntilPlaced([Form]() -> TControl* { return Form(); });
+    if (!P.WaitUntilPlaced([Form]() -> TControl* { return Form(); })) return false;
     const TRect window = OnMain<TRect>([Form]() { return QtWidgetGeometry(*Form()); });
     const string at = std::to_string(window.Left + window.Width() / 3) + " " + std::to_string(window.Top - 8);
     std::fprintf(stderr, "person: a double click on the title of %s at %s\n", What.c_str(), at.c_str());
@@ -218,28 +218,47 @@ bool MenuOpens(TPerson& P, const string& Keys, const string& Title) {
            });
 }
 
-// What a person does with the window manager and the keyboard: the menus from the keyboard; the main window
-// maximised and restored by its title; at the spelling dialog Change with the mouse and then Enter, typing,
-// and Options; the thesaurus dialog docked by its title; File, Exit from the keyboard.
-TEST(VlDemoXvfb, APersonAtADesktopUsesTheWindowManagerAndTheKeyboard) {
+// A person at a desktop: the fresh program's main window up, Steps played (false: a step failed, its reason in
+// the person's Failure), then File, Exit from the keyboard. The desktop session is cut into several of these,
+// a program (and a virtual desktop) each, so that no one of them comes near its watchdog on a loaded machine.
+void AtADesktop(const std::function<bool(TPerson&, TVelmicDemo*)>& Steps) {
     ASSERT_TRUE(std::getenv("DISPLAY")) << "run through run_xvfb.sh";
     HeadlessReset();
     FirstRunFolder();
     InstallQtBackend();
     Application->CreateForm(VelmicDemo);
     TVelmicDemo* f = VelmicDemo;
-    auto main = []() -> TCustomForm* { return VelmicDemo; };
-    auto spelling = []() -> TCustomForm* { return SpellDialog(); };
-    auto config = []() -> TCustomForm* { return VelmicDemo->VelmicSpell1->ConfigDialog; };
-    auto thesaurus = []() -> TCustomForm* { return Screen->FindForm("ThesaurusDialog"); };
     const string failure = RunWithPerson([&](TPerson& p) {
-        if (!p.WaitFor("the main window", [f]() -> string { return f->Showing() ? "" : "not shown"; }))
-            return false;
+        return p.WaitFor("the main window", [f]() -> string { return f->Showing() ? "" : "not shown"; }) &&
+               Steps(p, f) && p.Click("the text", [f]() { return f->RichEdit1; }) &&
+               MenuOpens(p, "alt+f", "File") && p.Keys("x");
+    });
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(Screen->FormCount(), 0) << "File, Exit ended the program";
+    HeadlessReset();
+}
 
+TCustomForm* Main() {
+    return VelmicDemo;
+}
+TCustomForm* Spelling() {
+    return SpellDialog();
+}
+TCustomForm* Config() {
+    return VelmicDemo->VelmicSpell1->ConfigDialog;
+}
+TCustomForm* Thesaurus() {
+    return Screen->FindForm("ThesaurusDialog");
+}
+
+// In the fresh program the thesaurus for "Welcome" comes up below the word; the menus open from the keyboard.
+TEST(VlDemoXvfb, APersonAtADesktopLooksUpTheFirstWordAndOpensTheMenus) {
+    AtADesktop([](TPerson& p, TVelmicDemo* f) {
+        auto thesaurus = Thesaurus;
         // In the fresh program the thesaurus for "Welcome", the first word of the first row, comes up just
         // below the word, where the word's row shows on the screen.
-        p.WaitUntilPlaced([f]() -> TControl* { return f->RichEdit1; });
-        if (!p.ClickAt("Welcome", [f]() { return ScreenPoint(*f->RichEdit1, 12, 6); }) ||
+        if (!p.WaitUntilPlaced([f]() -> TControl* { return f->RichEdit1; }) ||
+            !p.ClickAt("Welcome", [f]() { return ScreenPoint(*f->RichEdit1, 12, 6); }) ||
             !p.Click("Thesaurus", [f]() { return f->ThesaurusButton; }) ||
             !p.WaitFor("the thesaurus dialog below Welcome", [f, thesaurus]() -> string {
                 TCustomForm* d = thesaurus();
@@ -268,9 +287,17 @@ TEST(VlDemoXvfb, APersonAtADesktopUsesTheWindowManagerAndTheKeyboard) {
             !MenuOpens(p, "alt+t", "Tools") || !(p.Failure = Shot("menu_alt_t")).empty() || !p.Keys("Escape") ||
             !MenuOpens(p, "F10", "File") || !p.Keys("Escape Escape"))
             return false;
+        return true;
+    });
+}
 
+// The main window maximised and restored by a double click on its title.
+TEST(VlDemoXvfb, APersonAtADesktopMaximisesAndRestoresTheMainWindow) {
+    AtADesktop([](TPerson& p, TVelmicDemo* f) {
+        auto main = Main;
         // Maximised by a double click on the title, the window fills the screen below its title bar; a
         // second double click brings it back where it was.
+        if (!p.WaitUntilPlaced([f]() -> TControl* { return f; })) return false;
         const TRect before = OnMain<TRect>([f]() { return f->BoundsRect(); });
         if (!DoubleClickTitle(p, "the main window", main) ||
             !p.WaitFor("the main window maximised", [f]() -> string {
@@ -292,7 +319,17 @@ TEST(VlDemoXvfb, APersonAtADesktopUsesTheWindowManagerAndTheKeyboard) {
             }) ||
             !(p.Failure = Shot("main_restored")).empty())
             return false;
+        return true;
+    });
+}
 
+// At the spelling dialog: its ties to the main window, Change with the mouse and then Enter, typing, Options
+// above it, and the keyboard.
+TEST(VlDemoXvfb, APersonAtADesktopChecksWithTheMouseTheKeyboardAndOptions) {
+    AtADesktop([](TPerson& p, TVelmicDemo* f) {
+        auto main = Main;
+        auto spelling = Spelling;
+        auto config = Config;
         // The spelling dialog is a dialog of the main window: tied to it, without minimise or maximise.
         if (!p.Click("Spell Check", [f]() { return f->SpellButton; }) || !p.AtStop("Velmic", "Add"))
             return false;
@@ -392,7 +429,14 @@ TEST(VlDemoXvfb, APersonAtADesktopUsesTheWindowManagerAndTheKeyboard) {
             !p.EnterAtRepeatedWord("the", "Occurences", "VlDemo_xvfb_repeated_after_keys") ||
             !p.AtStop("Occurences", "Change", "Occurrences") || !p.AnswerBox("Information"))
             return false;
+        return true;
+    });
+}
 
+// The thesaurus dialog docked by a double click on its title and back, its lists fitting every size.
+TEST(VlDemoXvfb, APersonAtADesktopDocksTheThesaurusDialog) {
+    AtADesktop([](TPerson& p, TVelmicDemo* f) {
+        auto thesaurus = Thesaurus;
         // The thesaurus dialog docks at the right edge of the screen at full height when maximised. The word
         // looked up, "check" at the start of the second row, has more meanings than the list shows at the
         // dialog's designed size.
@@ -473,13 +517,8 @@ TEST(VlDemoXvfb, APersonAtADesktopUsesTheWindowManagerAndTheKeyboard) {
             }) ||
             !p.WaitFor("the thesaurus dialog's end", [thesaurus]() -> string { return thesaurus() ? "still up" : ""; }))
             return false;
-
-        // File, Exit from the keyboard.
-        return p.Click("the text", [f]() { return f->RichEdit1; }) && MenuOpens(p, "alt+f", "File") && p.Keys("x");
+        return true;
     });
-    EXPECT_EQ(failure, "");
-    EXPECT_EQ(Screen->FormCount(), 0) << "File, Exit ended the program";
-    HeadlessReset();
 }
 
 // In a fresh program the configuration dialog, opened with Options from the stay-on-top spelling dialog and

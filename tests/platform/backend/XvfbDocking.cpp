@@ -39,16 +39,6 @@ TRect Docked() {
     return Rect(Screen->Width - DockWidth, 0, Screen->Width, Screen->Height);
 }
 
-template <class T> T OnMain(std::function<T()> Ask) {
-    auto promise = std::make_shared<std::promise<T>>();
-    std::future<T> answer = promise->get_future();
-    QtPostFromAnyThread([promise, Ask]() { promise->set_value(Ask()); });
-    if (answer.wait_for(std::chrono::seconds(10)) != std::future_status::ready) return T();
-    return answer.get();
-}
-
-
-
 struct TSession {
     TDockingForm* Form = nullptr;
     string Window;
@@ -189,7 +179,7 @@ TEST(XvfbDocking, ModelAndServerAgreeHoweverDockingRequestsCross) {
         [] {
             if (TCustomForm* form = Screen->FindForm("Docking")) form->Close();
         },
-        90, failure);
+        70, failure);
 
     EXPECT_EQ(escaped, "");
     EXPECT_EQ(failure, "");

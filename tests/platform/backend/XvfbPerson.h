@@ -1,8 +1,9 @@
-// What the end-to-end tests' person does on a virtual X server: shell commands (xdotool), pauses, and finding
-// a window by its title.
+// What the end-to-end tests' person does on a virtual X server: shell commands (xdotool), pauses, finding
+// a window by its title, and the evidence a failing step leaves behind.
 #pragma once
 
 #include "platform/backend/QtBackend.h"
+#include "platform/forms/Forms.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/System.h"
 
@@ -12,8 +13,12 @@
 #include <cstdlib>
 #include <exception>
 #include <functional>
+#include <future>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <optional>
+#include <stdexcept>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -37,18 +42,18 @@ inline bool Run(const string& Command, string* Output = nullptr) {
 struct TServerWindow {
     TRect Client, Frame;
     bool Maximised = false;
+    bool Viewable = false; // mapped, with every ancestor mapped: on the screen for a person
 };
 
 inline string Describe(const TRect& R) {
     return IntToStr(R.Left) + "," + IntToStr(R.Top) + " " + IntToStr(R.Width()) + "x" + IntToStr(R.Height());
 }
 
-inline bool ReadServerWindow(const string& Window, TServerWindow& W) {
-    string info, extents, state;
-    if (!Run("xwininfo -id " + Window + " 2>/dev/null | tr '\\n' ' '", &info) ||
-        !Run("xprop -id " + Window + " _NET_FRAME_EXTENTS 2>/dev/null", &extents) ||
-        !Run("xprop -id " + Window + " _NET_WM_STATE 2>/dev/null", &state))
-        return false;
+// Where the server shows the window itself and whether it is viewable, from one xwininfo: the part of
+// TServerWindow that a check before every click needs.
+inline bool ReadServerPlace(const string& Window, TServerWindow& W) {
+    string info;
+    if (!Run("xwininfo -id " + Window + " 2>/dev/null | tr '\\n' ' '", &info)) return false;
     const auto number = [&info](const string& Label) {
         const size_t at = info.find(Label);
         return at == string::npos ? -1 : std::atoi(info.c_str() + at + Label.size());
@@ -56,17 +61,79 @@ inline bool ReadServerWindow(const string& Window, TServerWindow& W) {
     const int x = number("Absolute upper-left X:"), y = number("Absolute upper-left Y:");
     const int w = number("Width:"), h = number("Height:");
     if (w <= 0 || h <= 0) return false;
+    W.Client = Rect(x, y, x + w, y + h);
+    W.Viewable = info.find("Map State: IsViewable") != string::npos;
+    return true;
+}
+
+inline bool ReadServerWindow(const string& Window, TServerWindow& W) {
+    string extents, state;
+    if (!ReadServerPlace(Window, W) || !Run("xprop -id " + Window + " _NET_FRAME_EXTENTS 2>/dev/null", &extents) ||
+        !Run("xprop -id " + Window + " _NET_WM_STATE 2>/dev/null", &state))
+        return false;
     int e[4] = {0, 0, 0, 0};
     if (const size_t at = extents.find('='); at != string::npos)
         std::sscanf(extents.c_str() + at + 1, " %d, %d, %d, %d", &e[0], &e[1], &e[2], &e[3]);
-    W.Client = Rect(x, y, x + w, y + h);
-    W.Frame = Rect(x - e[0], y - e[2], x + w + e[1], y + h + e[3]);
+    const TRect& c = W.Client;
+    W.Frame = Rect(c.Left - e[0], c.Top - e[2], c.Right + e[1], c.Bottom + e[3]);
     W.Maximised = state.find("MAXIMIZED") != string::npos;
     return true;
 }
 
 inline void Pause(int Milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(Milliseconds));
+}
+
+// Runs Ask on the program's thread (Qt's) and hands back its answer; throws when none comes in time.
+template <class T> T OnMain(std::function<T()> Ask) {
+    auto promise = std::make_shared<std::promise<T>>();
+    std::future<T> answer = promise->get_future();
+    QtPostFromAnyThread([promise, Ask]() { promise->set_value(Ask()); });
+    if (answer.wait_for(std::chrono::seconds(20)) != std::future_status::ready)
+        throw std::runtime_error("the program did not answer within 20 s");
+    return answer.get();
+}
+
+// Waits (up to Seconds) until the X server shows the window of Form viewable, at the place and size Qt has for
+// it, and Qt has heard from the window system where it is: what a person sees is then where a click lands.
+// "" then; else what was missing at the end.
+inline string WaitUntilOnScreen(std::function<TCustomForm*()> Form, int Seconds = 20) {
+    struct TQtWindow {
+        bool Gone = false, Placed = false;
+        unsigned long Id = 0;
+        TRect Geometry;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(Seconds);
+    string why;
+    do {
+        const TQtWindow q = OnMain<TQtWindow>([Form]() {
+            TQtWindow w;
+            TCustomForm* f = Form();
+            w.Gone = !f;
+            if (f) {
+                w.Placed = QtWindowPlaced(*f);
+                w.Id = QtWindowId(*f);
+                w.Geometry = QtWidgetGeometry(*f);
+            }
+            return w;
+        });
+        if (q.Gone) return "";
+        TServerWindow w;
+        if (!q.Id)
+            why = "the window has no X window yet";
+        else if (!ReadServerPlace(std::to_string(q.Id), w))
+            why = "the server does not know the window";
+        else if (!w.Viewable)
+            why = "the server does not show the window (not viewable)";
+        else if (w.Client != q.Geometry)
+            why = "the server shows it at " + Describe(w.Client) + ", Qt has it at " + Describe(q.Geometry);
+        else if (!q.Placed)
+            why = "Qt has not heard where the window manager put it";
+        else
+            return "";
+        Pause(100);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return why;
 }
 
 // The first visible window whose title matches Name, waiting up to ten seconds; "" when none came up.
@@ -208,22 +275,64 @@ private:
     std::thread FThread;
 };
 
+// Where a failing step leaves its evidence: the folder the test's registration names (beside the test's
+// log), else the working folder.
+inline string EvidenceDir() {
+    const char* dir = std::getenv("VL_XVFB_EVIDENCE");
+    return dir && *dir ? string(dir) : string("xvfb-evidence");
+}
+
+// Saves what the screen shows when a step failed, so that the failure settles its own cause: a picture of the
+// screen (taken by the program's thread, when that still answers), the server's window tree and the window
+// manager's stacking; prints where. Runs on the person's thread, or on the program's when told.
+inline void SaveEvidence(const string& Why, bool OnProgramThread = false) {
+    const string dir = EvidenceDir();
+    ForceDirectories(dir);
+    const string picture = dir + "/screen.png";
+    bool shot = false;
+    if (OnProgramThread) {
+        shot = QtSaveDisplayImage(picture);
+    } else {
+        auto saved = std::make_shared<std::promise<bool>>();
+        std::future<bool> done = saved->get_future();
+        QtPostFromAnyThread([saved, picture]() { saved->set_value(QtSaveDisplayImage(picture)); });
+        shot = done.wait_for(std::chrono::seconds(20)) == std::future_status::ready && done.get();
+    }
+    if (FILE* f = std::fopen((dir + "/windows.txt").c_str(), "w")) {
+        std::fprintf(f, "why: %s\n\n", Why.c_str());
+        std::fclose(f);
+    }
+    Run("{ timeout 20 xwininfo -root -tree; echo; echo 'stacking, bottom to top:'; "
+        "timeout 20 xprop -root _NET_CLIENT_LIST_STACKING _NET_ACTIVE_WINDOW; } >>'" + dir + "/windows.txt' 2>&1");
+    std::fprintf(stderr, "evidence of the failure (%s): %s/windows.txt%s\n", Why.c_str(), dir.c_str(),
+                 shot ? (" and " + picture).c_str() : ", no picture (the program did not answer)");
+}
+
 // Runs Program on this thread (the program's: it runs Qt) while Person plays on a second one. Should the
 // person not be done after Patience seconds, GiveUp runs on the program's thread to end the program. Failure
-// receives the person's answer ("" when every step ran); the result is the text of an exception that escaped
+// receives the person's answer ("" when every step ran; an exception the person's steps threw is one too);
+// a failing person leaves its evidence (SaveEvidence). The result is the text of an exception that escaped
 // the program ("" for none).
 inline string RunWhileAPersonPlays(const std::function<void()>& Program,
                                    const std::function<string()>& Person, const std::function<void()>& GiveUp,
-                                   int Patience, string& Failure) {
+                                   int Patience, string& Failure, const TModalWatch* Boxes = nullptr) {
     Failure = "the person did not finish";
-    const TModalWatch boxes;
+    // Every modal window is watched, by the caller's watch when it keeps one.
+    std::optional<TModalWatch> own;
+    const TModalWatch& boxes = Boxes ? *Boxes : own.emplace();
     std::atomic<bool> finished{false};
     std::thread person([&]() {
-        Failure = Person();
+        try {
+            Failure = Person();
+        } catch (const std::exception& e) {
+            Failure = string("the person's step threw: ") + e.what();
+        }
+        if (!Failure.empty()) SaveEvidence(Failure);
         finished = true;
     });
     std::thread watchdog([&]() {
         for (int i = 0; i < Patience * 10 && !finished; ++i) Pause(100);
+        if (!finished) SaveEvidence("the person was not done after " + std::to_string(Patience) + " s");
         Pause(3000);
         QtPostFromAnyThread(GiveUp);
     });

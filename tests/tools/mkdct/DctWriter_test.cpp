@@ -203,9 +203,11 @@ TEST(BuildDct, EveryListedWordAndNoNeighbourIsFound) {
 }
 
 TEST(BuildDct, ListBeyondTheIndexWidthIsSplitOnlyWhereItMustBe) {
-    // About 87,000 of these words fill the 65,536 nodes that child lists can reach.
+    // About 85,000 of these words fill the 65,536 nodes that child lists can reach. Only a few thousand more
+    // than that: the search for the longest block that fits then starts next to it, and builds far fewer
+    // trial blocks (the test's cost) than from a list much longer than one block.
     const std::string letters = "abcdefghijklmnopqrstuvwxyz";
-    const Words words = RandomWords(100000, letters, 4, 8, 3);
+    const Words words = RandomWords(88000, letters, 4, 8, 3);
     std::vector<dct::TBlockStats> stats;
     const std::string file = dct::BuildDct(words, "Split", letters, &stats);
     ASSERT_EQ(stats.size(), 2u);

@@ -1,0 +1,136 @@
+// A window whose style changes while it is coming up under a real window manager (openbox, started by
+// run_xvfb.sh): a new set of window flags takes the window from the screen and shows it again, and whenever the
+// change comes, between Show and the window manager's mapping or after it, the window must end on the screen
+// where the model has it, as a person expects a program's window to appear. And a person's first click on a
+// window the moment the server shows it reaches the program.
+#include "QtPlaceOn.h"
+#include "XvfbPerson.h"
+#include "platform/backend/BackendFactory.h"
+#include "platform/backend/Headless.h"
+#include "platform/backend/QtBackend.h"
+#include "platform/forms/StdCtrls.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Lets the program handle its messages for about Milliseconds.
+void Handle(int Milliseconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(Milliseconds);
+    do {
+        Application->ProcessMessages();
+        Pause(1);
+    } while (std::chrono::steady_clock::now() < until);
+}
+
+// "" once the server shows the form's window viewable where Qt has it and the model agrees (up to 20 s).
+string OnTheScreen(TForm& F) {
+    string why;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    do {
+        Handle(50);
+        TServerWindow w;
+        const unsigned long id = QtWindowId(F);
+        if (!id)
+            why = "no X window";
+        else if (!ReadServerPlace(std::to_string(id), w))
+            why = "the server does not know the window " + std::to_string(id);
+        else if (!w.Viewable)
+            why = "the server does not show the window " + std::to_string(id);
+        else if (w.Client != QtWidgetGeometry(F))
+            why = "the server has it at " + Describe(w.Client) + ", Qt at " + Describe(QtWidgetGeometry(F));
+        else if (!QtWidgetVisible(F) || !F.Visible())
+            why = "hidden in Qt or in the model";
+        else
+            return "";
+    } while (std::chrono::steady_clock::now() < until);
+    return why;
+}
+
+struct TStyleChange {
+    const char* Name;
+    void (*Change)(TForm&);
+};
+
+const TStyleChange Changes[] = {
+    {"a dialog's border", [](TForm& F) { F.SetBorderStyle(bsDialog); }},
+    {"a tool window's border", [](TForm& F) { F.SetBorderStyle(bsToolWindow); }},
+    {"no maximise button", [](TForm& F) { F.SetBorderIcons(TBorderIcons{biSystemMenu, biMinimize}); }},
+    {"stay on top", [](TForm& F) { F.SetFormStyle(fsStayOnTop); }},
+};
+
+TEST(XvfbWindowAppears, AWindowWhoseStyleChangesWhileItComesUpEndsOnTheScreen) {
+    ASSERT_TRUE(std::getenv("DISPLAY")) << "run through run_xvfb.sh";
+    HeadlessReset();
+    InstallQtBackend();
+    // At once (before any message), while the window manager takes the window on, and after it has.
+    for (const int after : {0, 2, 20, 300})
+        for (const TStyleChange& c : Changes) {
+            SCOPED_TRACE(string(c.Name) + ", " + std::to_string(after) + " ms after Show");
+            auto* f = new TForm(Application);
+            f->SetCaption("Velmic appearing");
+            f->SetBorderStyle(bsSizeable);
+            f->SetBounds(100, 120, 300, 160);
+            PlaceOn<TButton>(f, 8, 8, 75, 25)->SetCaption("OK");
+            f->Show();
+            if (after > 0) Handle(after);
+            c.Change(*f);
+            const string why = OnTheScreen(*f);
+            if (!why.empty()) SaveEvidence(why, true);
+            EXPECT_EQ(why, "");
+            delete f;
+            Handle(50);
+        }
+    HeadlessReset();
+}
+
+// A person clicks a window's button as soon as it shows on the screen, where the screen shows it (the server's
+// place of the window, not Qt's, which may still be catching up): the click reaches the button, each time.
+TEST(XvfbWindowAppears, AClickOnAWindowTheMomentItShowsReachesTheProgram) {
+    ASSERT_TRUE(std::getenv("DISPLAY")) << "run through run_xvfb.sh";
+    HeadlessReset();
+    InstallQtBackend();
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        auto* f = new TForm(Application);
+        f->SetCaption("Velmic first click");
+        f->SetBorderStyle(round % 2 ? bsDialog : bsSizeable);
+        f->SetBounds(80 + 40 * round, 100, 300, 160);
+        TButton* b = PlaceOn<TButton>(f, 20, 30, 120, 40);
+        b->SetCaption("Press");
+        int clicks = 0;
+        b->OnClick = [&clicks](TObject*) { ++clicks; };
+        f->Show();
+        TServerWindow w;
+        string why = "the server never showed the window";
+        for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+             std::chrono::steady_clock::now() < until;) {
+            Handle(2);
+            const unsigned long id = QtWindowId(*f);
+            if (id && ReadServerPlace(std::to_string(id), w) && w.Viewable) {
+                why.clear();
+                break;
+            }
+        }
+        if (why.empty()) {
+            const int x = w.Client.Left + 20 + 60, y = w.Client.Top + 30 + 20;
+            if (!::Run("xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1"))
+                why = "xdotool failed";
+            for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                 why.empty() && clicks == 0 && std::chrono::steady_clock::now() < until;)
+                Handle(20);
+            if (why.empty() && clicks != 1)
+                why = std::to_string(clicks) + " clicks reached the button, clicked at " + std::to_string(x) + "," +
+                      std::to_string(y) + " on the window the server showed at " + Describe(w.Client);
+        }
+        if (!why.empty()) SaveEvidence(why, true);
+        EXPECT_EQ(why, "");
+        delete f;
+        Handle(50);
+    }
+    HeadlessReset();
+}
+
+} // namespace
