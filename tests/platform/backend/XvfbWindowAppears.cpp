@@ -76,6 +76,23 @@ string OnTheScreen(TForm& F, const TStyleChange* Change = nullptr) {
 }
 
 
+TForm* SizeableForm(const char* Caption) {
+    auto* f = new TForm(Application);
+    f->SetCaption(Caption);
+    f->SetBorderStyle(bsSizeable);
+    f->SetBounds(100, 120, 300, 160);
+    return f;
+}
+
+// The form ends on the screen with Change made (evidence kept when not), then goes.
+void ExpectOnTheScreenAndGone(TForm* F, const TStyleChange& Change) {
+    const string why = OnTheScreen(*F, &Change);
+    if (!why.empty()) SaveEvidence(why, true);
+    EXPECT_EQ(why, "");
+    delete F;
+    Handle(50);
+}
+
 TEST(XvfbWindowAppears, AWindowWhoseStyleChangesWhileItComesUpEndsOnTheScreen) {
     ASSERT_TRUE(std::getenv("DISPLAY")) << "run through run_xvfb.sh";
     HeadlessReset();
@@ -84,19 +101,12 @@ TEST(XvfbWindowAppears, AWindowWhoseStyleChangesWhileItComesUpEndsOnTheScreen) {
     for (const int after : {0, 2, 20, 300})
         for (const TStyleChange& c : Changes) {
             SCOPED_TRACE(string(c.Name) + ", " + std::to_string(after) + " ms after Show");
-            auto* f = new TForm(Application);
-            f->SetCaption("Velmic appearing");
-            f->SetBorderStyle(bsSizeable);
-            f->SetBounds(100, 120, 300, 160);
+            TForm* f = SizeableForm("Velmic appearing");
             PlaceOn<TButton>(f, 8, 8, 75, 25)->SetCaption("OK");
             f->Show();
             if (after > 0) Handle(after);
             c.Change(*f);
-            const string why = OnTheScreen(*f, &c);
-            if (!why.empty()) SaveEvidence(why, true);
-            EXPECT_EQ(why, "");
-            delete f;
-            Handle(50);
+            ExpectOnTheScreenAndGone(f, c);
         }
     HeadlessReset();
 }
@@ -109,20 +119,13 @@ TEST(XvfbWindowAppears, AWindowHiddenBeforeItShowsComesBackWithItsNewStyle) {
     InstallQtBackend();
     for (const TStyleChange& c : Changes) {
         SCOPED_TRACE(c.Name);
-        auto* f = new TForm(Application);
-        f->SetCaption("Velmic hidden at once");
-        f->SetBorderStyle(bsSizeable);
-        f->SetBounds(100, 120, 300, 160);
+        TForm* f = SizeableForm("Velmic hidden at once");
         f->Show();
         c.Change(*f);
         f->Hide();
         Handle(100);
         f->Show();
-        const string why = OnTheScreen(*f, &c);
-        if (!why.empty()) SaveEvidence(why, true);
-        EXPECT_EQ(why, "");
-        delete f;
-        Handle(50);
+        ExpectOnTheScreenAndGone(f, c);
     }
     HeadlessReset();
 }
