@@ -481,6 +481,7 @@ public:
 
 protected:
     bool event(QEvent* E) override;
+    bool eventFilter(QObject* Watched, QEvent* E) override;
     void closeEvent(QCloseEvent* E) override;
     void resizeEvent(QResizeEvent* E) override;
     void moveEvent(QMoveEvent* E) override;
@@ -501,6 +502,19 @@ public:
     TCustomForm& Form() const { return static_cast<TCustomForm&>(Control()); }
     QWidget* ChildArea() const override { return FForm ? FForm->Client : nullptr; }
     bool Placed() const { return FForm && FForm->Placed; }
+    // The window the server shows now: a new set of window flags may make Qt create the window anew, and the
+    // widget keeps the id it was first given.
+    WId WindowId() const { return FForm->windowHandle() ? FForm->windowHandle()->winId() : FForm->winId(); }
+    // The server shows the window (the window manager has taken it on): a change of window flags held back
+    // until then is made now.
+    void Exposed() {
+        if (!FFlagsHeld) return;
+        FFlagsHeld = false;
+        QueueInput(&Control(), [](TControl& c) {
+            auto* peer = dynamic_cast<TFormPeer*>(TQtPeer::Of(&c));
+            if (peer && peer->Widget()) peer->Update(pcStyle);
+        });
+    }
     string ShownText() const override { return QStringToAnsi(Widget()->windowTitle()); }
 
     void MenuChanged() override {
@@ -569,7 +583,7 @@ public:
     void Answered(TWmAnswer Answer) {
         if (!FForm->isVisible() || (Answer == TWmAnswer::Place && !FSteering) || !Form().OwnMaximisedPlace())
             return;
-        const TWmWindow w = WmRead(FForm->winId());
+        const TWmWindow w = WmRead(WindowId());
         if (!w.Known) return;
         const bool maximisedNow = w.Maximised && !FServerMaximised;
         FServerMaximised = w.Maximised;
@@ -656,6 +670,10 @@ protected:
                 if (QGuiApplication::platformName() != QLatin1String("offscreen")) FForm->raise();
             } else {
                 FForm->hide();
+                if (FFlagsHeld) {
+                    FFlagsHeld = false;
+                    Update(pcStyle);
+                }
             }
             break;
         case pcActive:
@@ -711,9 +729,16 @@ protected:
             if (f.FormStyle() == fsStayOnTop) flags |= Qt::WindowStaysOnTopHint;
             // Compared with the flags last given, not with Qt's, which adds some of its own: a new set of flags
             // takes the window from the screen and shows it again, which the window manager takes for a new one.
-            if (!FFlagsGiven || *FFlagsGiven != flags) {
+            // A window shown but not yet on the screen keeps its flags until the server shows it: unmapped and
+            // mapped again before the window manager has taken on the first map, the window may be dropped by
+            // the window manager and stay off the screen for good.
+            const bool shown = FForm->isVisible();
+            if (shown && WmAvailable() && FForm->windowHandle() && !FForm->windowHandle()->isExposed() &&
+                (!FFlagsGiven || *FFlagsGiven != flags)) {
+                if (!FFlagsHeld) FForm->windowHandle()->installEventFilter(FForm);
+                FFlagsHeld = true;
+            } else if (!FFlagsGiven || *FFlagsGiven != flags) {
                 FFlagsGiven = flags;
-                const bool shown = FForm->isVisible();
                 FForm->setWindowFlags(flags);
                 if (shown) {
                     TieToParentWindow();
@@ -735,7 +760,7 @@ protected:
                 if (steer) StartSteering(false);
             }
             Update(pcBounds);
-            if (steer) Steer(WmRead(FForm->winId()), TWmAnswer::Silence);
+            if (steer) Steer(WmRead(WindowId()), TWmAnswer::Silence);
             break;
         }
         case pcMenu: {
@@ -785,7 +810,7 @@ private:
                 if (auto* owner = dynamic_cast<TCustomForm*>(o))
                     if (TQtPeer* p = Of(owner)) parent = p->Widget();
         if (!parent || parent == FForm) return;
-        FForm->winId();
+        WindowId();
         parent->winId();
         if (FForm->windowHandle() && parent->windowHandle())
             FForm->windowHandle()->setTransientParent(parent->windowHandle());
@@ -843,7 +868,10 @@ private:
 
     // The window manager's answer about one of the windows, to the form peer that shows it.
     static void AnswerOf(WId Window, TWmAnswer Answer) {
-        QWidget* widget = QWidget::find(Window);
+        QWidget* widget = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->windowHandle() && w->windowHandle()->handle() && w->windowHandle()->winId() == Window)
+                widget = w;
         auto* peer = dynamic_cast<TFormPeer*>(TQtPeer::Of(widget));
         if (peer && peer->Widget() == widget) peer->Answered(Answer);
     }
@@ -876,7 +904,7 @@ private:
         if (W.Maximised) {
             if (!FAskedNormal || Answer == TWmAnswer::State || Answer == TWmAnswer::Silence) {
                 FAskedNormal = true;
-                Ask([this]() { WmAskNotMaximised(FForm->winId()); });
+                Ask([this]() { WmAskNotMaximised(WindowId()); });
             }
             return;
         }
@@ -888,7 +916,7 @@ private:
         }
         if (!FAskedPlace || Answer == TWmAnswer::Place || Answer == TWmAnswer::Silence) {
             FAskedPlace = true;
-            Ask([this, target]() { WmAskPlace(FForm->winId(), target.topLeft(), target.size()); });
+            Ask([this, target]() { WmAskPlace(WindowId(), target.topLeft(), target.size()); });
         }
     }
     // A window manager may take a request without a change to report: the server is read again when no
@@ -915,7 +943,7 @@ private:
     // server shows where Qt made it).
     void FollowServer() {
         if (!FForm->Placed) return;
-        const TWmWindow w = WmRead(FForm->winId());
+        const TWmWindow w = WmRead(WindowId());
         if (!w.Known || w.Maximised) return;
         const TRect inset = Insets();
         Control().SetBounds(w.FrameTopLeft.x(), w.FrameTopLeft.y(), w.Size.width() + inset.Left + inset.Right,
@@ -925,6 +953,8 @@ private:
     TFormWidget* FForm = nullptr;
     TMainMenu* FMenu = nullptr;
     std::optional<Qt::WindowFlags> FFlagsGiven;
+    // A change of flags waits for the server to show the window (Exposed).
+    bool FFlagsHeld = false;
     // Bringing the window manager to the model's bounds, for a form with a maximised place of its own.
     bool FSteering = false;
     // The person's maximising is queued to the model, which names the bounds.
@@ -950,6 +980,14 @@ bool TFormWidget::event(QEvent* E) {
     if (E->type() == QEvent::WindowStateChange && TQtPeer::Of(this) == &FPeer)
         FPeer.WindowStateChanged(E->spontaneous());
     return QWidget::event(E);
+}
+
+// The window's own events: the server shows the window.
+bool TFormWidget::eventFilter(QObject* Watched, QEvent* E) {
+    if (E->type() == QEvent::Expose && Watched == windowHandle() && windowHandle()->isExposed() &&
+        TQtPeer::Of(this) == &FPeer)
+        FPeer.Exposed();
+    return QWidget::eventFilter(Watched, E);
 }
 
 void TFormWidget::closeEvent(QCloseEvent* E) {

@@ -25,8 +25,29 @@ void Handle(int Milliseconds) {
     } while (std::chrono::steady_clock::now() < until);
 }
 
-// "" once the server shows the form's window viewable where Qt has it and the model agrees (up to 20 s).
-string OnTheScreen(TForm& F) {
+// Each change and what the server shows once the window has it.
+struct TStyleChange {
+    const char* Name;
+    void (*Change)(TForm&);
+    // The window's property that shows the change, if one does, and a word it holds then.
+    const char* Property;
+    const char* Word;
+};
+
+const TStyleChange Changes[] = {
+    {"a dialog's border", [](TForm& F) { F.SetBorderStyle(bsDialog); }, "_NET_WM_WINDOW_TYPE",
+     "_NET_WM_WINDOW_TYPE_DIALOG"},
+    {"a tool window's border", [](TForm& F) { F.SetBorderStyle(bsToolWindow); }, "_NET_WM_WINDOW_TYPE",
+     "_NET_WM_WINDOW_TYPE_UTILITY"},
+    // The window manager keeps maximising allowed to a sizeable window; only its border shows the change.
+    {"no maximise button", [](TForm& F) { F.SetBorderIcons(TBorderIcons{biSystemMenu, biMinimize}); }, nullptr,
+     nullptr},
+    {"stay on top", [](TForm& F) { F.SetFormStyle(fsStayOnTop); }, "_NET_WM_STATE", "_NET_WM_STATE_ABOVE"},
+};
+
+// "" once the server shows the form's window viewable where Qt has it and the model agrees, and, when Change is
+// given, the window's property shows it (up to 20 s).
+string OnTheScreen(TForm& F, const TStyleChange* Change = nullptr) {
     string why;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     do {
@@ -43,23 +64,34 @@ string OnTheScreen(TForm& F) {
             why = "the server has it at " + Describe(w.Client) + ", Qt at " + Describe(QtWidgetGeometry(F));
         else if (!QtWidgetVisible(F) || !F.Visible())
             why = "hidden in Qt or in the model";
+        else if (string value;
+                 Change && Change->Property &&
+                 !(::Run("xprop -id " + std::to_string(id) + " " + Change->Property, &value) &&
+                   value.find(Change->Word) != string::npos))
+            why = "the window's " + string(Change->Property) + " is " + value;
         else
             return "";
     } while (std::chrono::steady_clock::now() < until);
     return why;
 }
 
-struct TStyleChange {
-    const char* Name;
-    void (*Change)(TForm&);
-};
 
-const TStyleChange Changes[] = {
-    {"a dialog's border", [](TForm& F) { F.SetBorderStyle(bsDialog); }},
-    {"a tool window's border", [](TForm& F) { F.SetBorderStyle(bsToolWindow); }},
-    {"no maximise button", [](TForm& F) { F.SetBorderIcons(TBorderIcons{biSystemMenu, biMinimize}); }},
-    {"stay on top", [](TForm& F) { F.SetFormStyle(fsStayOnTop); }},
-};
+TForm* SizeableForm(const char* Caption) {
+    auto* f = new TForm(Application);
+    f->SetCaption(Caption);
+    f->SetBorderStyle(bsSizeable);
+    f->SetBounds(100, 120, 300, 160);
+    return f;
+}
+
+// The form ends on the screen with Change made (evidence kept when not), then goes.
+void ExpectOnTheScreenAndGone(TForm* F, const TStyleChange& Change) {
+    const string why = OnTheScreen(*F, &Change);
+    if (!why.empty()) SaveEvidence(why, true);
+    EXPECT_EQ(why, "");
+    delete F;
+    Handle(50);
+}
 
 TEST(XvfbWindowAppears, AWindowWhoseStyleChangesWhileItComesUpEndsOnTheScreen) {
     ASSERT_TRUE(std::getenv("DISPLAY")) << "run through run_xvfb.sh";
@@ -69,20 +101,32 @@ TEST(XvfbWindowAppears, AWindowWhoseStyleChangesWhileItComesUpEndsOnTheScreen) {
     for (const int after : {0, 2, 20, 300})
         for (const TStyleChange& c : Changes) {
             SCOPED_TRACE(string(c.Name) + ", " + std::to_string(after) + " ms after Show");
-            auto* f = new TForm(Application);
-            f->SetCaption("Velmic appearing");
-            f->SetBorderStyle(bsSizeable);
-            f->SetBounds(100, 120, 300, 160);
+            TForm* f = SizeableForm("Velmic appearing");
             PlaceOn<TButton>(f, 8, 8, 75, 25)->SetCaption("OK");
             f->Show();
             if (after > 0) Handle(after);
             c.Change(*f);
-            const string why = OnTheScreen(*f);
-            if (!why.empty()) SaveEvidence(why, true);
-            EXPECT_EQ(why, "");
-            delete f;
-            Handle(50);
+            ExpectOnTheScreenAndGone(f, c);
         }
+    HeadlessReset();
+}
+
+// A window whose style changes and which is hidden again before the server shows it comes up with the new
+// style when it is shown again.
+TEST(XvfbWindowAppears, AWindowHiddenBeforeItShowsComesBackWithItsNewStyle) {
+    ASSERT_TRUE(std::getenv("DISPLAY")) << "run through run_xvfb.sh";
+    HeadlessReset();
+    InstallQtBackend();
+    for (const TStyleChange& c : Changes) {
+        SCOPED_TRACE(c.Name);
+        TForm* f = SizeableForm("Velmic hidden at once");
+        f->Show();
+        c.Change(*f);
+        f->Hide();
+        Handle(100);
+        f->Show();
+        ExpectOnTheScreenAndGone(f, c);
+    }
     HeadlessReset();
 }
 
