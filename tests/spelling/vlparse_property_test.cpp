@@ -243,8 +243,9 @@ std::pair<int, int> RandomSession(ParserRig& rig, std::mt19937& rng, bool typing
                 if (r.Left.empty() && !r.BeforeIds.empty()) {
                     const long g = r.Follow(expected);
                     if (static_cast<long>(At) < g && static_cast<long>(At + Count) > g) r.Touched = true;
-                    if (Count > 0 && static_cast<long>(At + Count) <= g)
-                        after.emplace_back(&r, static_cast<long>(At + Count) == g);
+                    // Typed right at the gap, text comes after it; anywhere before, it stands before it.
+                    if ((Count > 0 && static_cast<long>(At + Count) <= g) || static_cast<long>(At) < g)
+                        after.emplace_back(&r, Count > 0 && static_cast<long>(At + Count) == g);
                 }
         // Text put inside a record's text splits it: the parser then leaves it alone for good, even once what
         // split it goes again. A deletion at one of its ends meets it there (see Met).
@@ -265,13 +266,25 @@ std::pair<int, int> RandomSession(ParserRig& rig, std::mt19937& rng, bool typing
         // So too where something else stood between the replaced text and the gap, and the replaced text was
         // itself before the gap ("one:two" with "two" deleted, "one" changed to "b c" and ":" deleted: the gap
         // follows "b c" as the control's anchors have it).
+        // Where it replaced nothing the gap knew (the person typed it, or typed over what was typed), it stands
+        // after the nearest character before it that the gap knows: typed before the gap, it stays before it
+        // once all that stood between the two goes ("x y" with "y" deleted, "z " typed before "x", then "x "
+        // deleted: the gap is after "z ").
         for (auto [r, atGap] : after) {
             auto place = r->BeforeIds.end();
             bool found = false;
             for (int id : removed)
                 if (const auto it = std::find(r->BeforeIds.begin(), r->BeforeIds.end(), id); it != r->BeforeIds.end())
                     place = it + 1, found = true;
-            if (!found && !atGap) continue;
+            if (!found && !atGap) {
+                place = r->BeforeIds.begin();
+                for (long i = static_cast<long>(At) - 1; i >= 0; --i)
+                    if (const auto it = std::find(r->BeforeIds.begin(), r->BeforeIds.end(), expected.IdAt(i));
+                        it != r->BeforeIds.end()) {
+                        place = it + 1;
+                        break;
+                    }
+            }
             r->BeforeIds.insert(place, expected.Ids.begin() + static_cast<long>(At),
                                 expected.Ids.begin() + static_cast<long>(At + With.size()));
         }
@@ -348,7 +361,15 @@ std::pair<int, int> RandomSession(ParserRig& rig, std::mt19937& rng, bool typing
             ASSERT_GE(at, 0) << "an undo wrote where its record's text no longer is: \"" << esc(r.Left) << "\" -> \""
                              << esc(r.Restore) << "\" in \"" << esc(before) << "\" now \"" << esc(rig.Text())
                              << "\" touched " << r.Touched << " typed " << r.Typed;
-            expected.Replace(static_cast<size_t>(at), r.Left.size(), r.Restore, r.Kept);
+            // Where the undo found text that only looks like its record's (its own went, and the same letters
+            // came to stand there), what it writes is new text at that place, not the record's characters back:
+            // a gap that stood before that text stays before what replaced it.
+            const size_t end = static_cast<size_t>(at) + r.LeftIds.size();
+            if (r.Left.empty() || (end <= expected.Ids.size() &&
+                                   std::equal(r.LeftIds.begin(), r.LeftIds.end(), expected.Ids.begin() + at)))
+                expected.Replace(static_cast<size_t>(at), r.Left.size(), r.Restore, r.Kept);
+            else
+                change(static_cast<size_t>(at), r.Left.size(), r.Restore);
             ASSERT_EQ(rig.Text(), expected.Text)
                 << "an undo puts back exactly what its action changed: \"" << esc(r.Left) << "\" -> \""
                 << esc(r.Restore) << "\" in \"" << esc(before) << "\"";
