@@ -440,7 +440,7 @@ TEST(VlDemoXvfb, APersonAtADesktopDocksTheThesaurusDialog) {
         // The thesaurus dialog docks at the right edge of the screen at full height when maximised. The word
         // looked up, "check" at the start of the second row, has more meanings than the list shows at the
         // dialog's designed size.
-        if (!p.ClickAt("check", [f]() {
+        if (!p.WaitUntilPlaced([f]() -> TControl* { return f->RichEdit1; }) || !p.ClickAt("check", [f]() {
                 const Integer row = f->RichEdit1->Model().LineHeight();
                 return ScreenPoint(*f->RichEdit1, 12, 6 + row);
             }) ||
