@@ -256,10 +256,8 @@ void TVelmicSpell::DoAction(TObject* Sender, Integer Code) {
     case acChange:
         if (RepeatedWord) {
             Caption(ciChange, GetString(5));
-            Outcall(ocWrite, [this] { Parser->ReplaceWord(" "); });
-            Outcall(ocWrite, [this] { Parser->DeleteSpace(); });
             bool deleted = false;
-            Outcall(ocWrite, [&] { deleted = Parser->DeleteSpace(); });
+            Outcall(ocWrite, [&] { deleted = Parser->DeleteWord(); });
             Parser->SetUndoAction(deleted ? acDeleteWithSpace : acChange);
         } else {
             const string text = ReplacementText();
