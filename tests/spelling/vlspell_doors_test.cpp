@@ -417,8 +417,8 @@ namespace {
 enum TStroke { sFreeComponent, sFreeControl, sReleaseEditor, sReleaseMain, sPersonActs, sSetText, sStrokes };
 const char* const StrokeNames[] = {"free the component",
                                    "free the checked control",
-                                   "release the editor form",
-                                   "release the component's form",
+                                   "release the editor form twice",
+                                   "release the component's form twice",
                                    "let messages run while the person presses a button or closes a window",
                                    "set the checked control's text"};
 
@@ -476,11 +476,18 @@ public:
         case sFreeControl:
             if (TControl::Exists(Control)) delete Control;
             break;
+        // Twice, as a double click on a close box does: the form goes once.
         case sReleaseEditor:
-            if (TControl::Exists(Editor)) Editor->Release();
+            if (TControl::Exists(Editor)) {
+                Editor->Release();
+                Editor->Release();
+            }
             break;
         case sReleaseMain:
-            if (TControl::Exists(Main)) Main->Release();
+            if (TControl::Exists(Main)) {
+                Main->Release();
+                Main->Release();
+            }
             break;
         case sPersonActs:
             PersonActs(Random);
