@@ -154,6 +154,7 @@ string TWPCustomRtfEditParser::GetSelectedText() {
 }
 
 std::unique_ptr<TUndo> TWPCustomRtfEditParser::PopUndo() {
+    const TSteps steps(*this);
     auto undo = TParser::PopUndo();
     // The listeners have run: the editor may be gone.
     Door();

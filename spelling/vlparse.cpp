@@ -53,6 +53,7 @@ void TParser::OthersChanged(Integer Index, Integer Removed, Integer Inserted) {
         FOwnChangePending = false;
         return;
     }
+    ++FOthersChanges;
     const Int64 end = Int64(Index) + Removed;
     const Int64 change = Int64(Inserted) - Removed;
     for (const auto& record : UndoList) {
@@ -269,6 +270,7 @@ void TParser::PushUndo() {
 
 std::unique_ptr<TUndo> TParser::PopUndo() {
     if (!CanUndo()) return nullptr;
+    const TSteps steps(*this);
     const std::unique_ptr<TUndo> shown = std::move(UndoList.back());
     UndoList.pop_back();
     std::unique_ptr<TUndo> undo = std::move(UndoList.back());
@@ -321,6 +323,15 @@ std::unique_ptr<TUndo> TParser::PopUndo() {
     FAcrossLines = true;
     FireUndoEvent(undo.get(), OnUndo);
     return undo;
+}
+
+bool TParser::DeleteWord() {
+    const TSteps steps(*this);
+    ReplaceWord(" ");
+    // A control that keeps its text has nothing around the word to take away.
+    if (ReplaceRefused) return false;
+    DeleteSpace();
+    return DeleteSpace();
 }
 
 const string& TParser::LeftBy(const TUndo& Undo) {

@@ -81,10 +81,16 @@ public:
 
 // Thrown out of a parser's step once the parser is stopped (see TParser::Stopped): what is left of the
 // operation in progress (Undo Last's further writes, a replacement's tail, the telling of listeners) must not
-// go on over a control or a caller that has been freed.
+// go on over a control or a caller that has been freed. TextChanged: the parser is not stopped, but someone
+// else changed the text between the steps of one operation (see TParser::TSteps), so that its further steps
+// would write where the text they were meant for no longer is.
 class EParserStopped : public Exception {
 public:
-    EParserStopped() : Exception("The text being checked went away") {}
+    explicit EParserStopped(bool TextChanged = false)
+        : Exception(TextChanged ? "The text being checked was changed during the operation"
+                                : "The text being checked went away"),
+          TextChanged(TextChanged) {}
+    bool TextChanged;
 };
 
 // Sender is the parser, Source its text source, Kind the notification kind (0 to 6).
@@ -153,6 +159,10 @@ public:
     // The caller owns the record returned; none when fewer than two records are held.
     virtual std::unique_ptr<TUndo> PopUndo();
     virtual bool CanUndo();
+    // Deletes the selected word (a repeated one) with a blank beside it: a blank takes its place, then goes
+    // with the blank after it if there is one. True when that blank went too (acDeleteWithSpace). A control
+    // that keeps its text (ReplaceRefused) is written no further.
+    bool DeleteWord();
     // The range end that covers the whole text as it stands now (what the constructor sets).
     virtual Integer TextEnd();
     // The undo records follow every change of the text, whoever makes it (the source tells of each).
@@ -170,7 +180,28 @@ protected:
     // parser. Throws EParserStopped once the parser is stopped, so that no step after it goes on.
     void Door() const {
         if (FStopped) throw EParserStopped();
+        if (FSteps > 0 && FOthersChanges != FStepsMark) throw EParserStopped(true);
     }
+    // One operation of several writes (Undo Last, the deletion of a word): should someone else change the
+    // text while it runs (a write's change event sets the control's text, a listener edits it), its next door
+    // stops it, for its further writes would land where their text no longer is. The parser stays usable: the
+    // Undoing flag that an interrupted step left set is put back.
+    class TSteps {
+    public:
+        explicit TSteps(TParser& Parser) : FParser(Parser), FUndoing(Parser.Undoing) {
+            if (FParser.FSteps++ == 0) FParser.FStepsMark = FParser.FOthersChanges;
+        }
+        ~TSteps() {
+            --FParser.FSteps;
+            FParser.Undoing = FUndoing;
+        }
+        TSteps(const TSteps&) = delete;
+        TSteps& operator=(const TSteps&) = delete;
+
+    private:
+        TParser& FParser;
+        bool FUndoing;
+    };
     // The control the parser writes into: the parser stops when it is freed (its free notification).
     void WatchControl(TComponent* Control);
 
@@ -261,6 +292,9 @@ private:
     Integer FFollowedFirst = 0;
     bool FOwnChangePending = false;
     uint64_t FTextChanges = 0;
+    uint64_t FOthersChanges = 0; // of them, the changes someone else made
+    Integer FSteps = 0;          // TSteps open
+    uint64_t FStepsMark = 0;     // FOthersChanges when the outermost of them opened
     uint64_t FLastSerial = 0;
 
     // The character at P, or -1 outside the text.

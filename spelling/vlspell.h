@@ -437,9 +437,10 @@ private:
     void UndoLast();
     // The user dictionary that received the Add or Auto-Correct of an undo record, if it is still in use.
     TUserDictionary* DictionaryOfRecord(const TUndo* Undo) const;
-    // The parser stopped at a door: its control went while it worked. The check is lost, as when the
-    // component sees the control go.
-    void ParserStopped();
+    // The parser stopped at a door: its control went while it worked, and the check is lost, as when the
+    // component sees the control go; or someone else changed the text during one of its operations, and the
+    // stop no longer holds, as when the text changes under a stop.
+    void ParserStopped(const EParserStopped& Stop);
     // A supplied dialog form went away in the middle of a check.
     void DialogRemoved(TComponent* AComponent);
     void UnhookDialog();
@@ -520,10 +521,11 @@ template <class F> void TVelmicSpell::Outcall(TOutcall Kind, F&& Code) {
     try {
         Code();
         if (OutcallWatcher && Kind != ocFinal && life->Alive) OutcallWatcher(*this, Kind);
-    } catch (const EParserStopped&) {
-        // A step of the parser found its control or the component gone: what called it goes no further.
+    } catch (const EParserStopped& e) {
+        // A step of the parser found its control or the component gone, or its text changed under it: what
+        // called it goes no further.
         restore();
-        if (life->Alive) ParserStopped();
+        if (life->Alive) ParserStopped(e);
         if (entries > 0) throw TUnwind();
         return;
     } catch (...) {
@@ -548,9 +550,9 @@ template <class F> bool TVelmicSpell::Entry(F&& Body) {
     } catch (const TUnwind&) {
         if (--life->Entries > 0) throw;
         return life->Alive;
-    } catch (const EParserStopped&) {
+    } catch (const EParserStopped& e) {
         // Out of a parser's step that the component called directly (a listener of its action ran).
-        if (life->Alive) ParserStopped();
+        if (life->Alive) ParserStopped(e);
         if (--life->Entries > 0) throw TUnwind();
         return life->Alive;
     } catch (...) {

@@ -303,7 +303,11 @@ void TVelmicSpell::SourceRemoved(TComponent* AComponent) {
     }
 }
 
-void TVelmicSpell::ParserStopped() {
+void TVelmicSpell::ParserStopped(const EParserStopped& Stop) {
+    if (Stop.TextChanged) {
+        OthersChangedText(true);
+        return;
+    }
     if (Checking && !FLost) {
         FLost = true;
         PostDue();

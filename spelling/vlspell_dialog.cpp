@@ -258,13 +258,9 @@ void TVelmicSpell::DoAction(TObject* Sender, Integer Code) {
     case acChange:
         if (RepeatedWord) {
             Caption(ciChange, GetString(5));
-            Outcall(ocWrite, [this] { Parser->ReplaceWord(" "); });
-            if (!WriteRefused()) {
-                Outcall(ocWrite, [this] { Parser->DeleteSpace(); });
-                bool deleted = false;
-                Outcall(ocWrite, [&] { deleted = Parser->DeleteSpace(); });
-                Parser->SetUndoAction(deleted ? acDeleteWithSpace : acChange);
-            }
+            bool deleted = false;
+            Outcall(ocWrite, [&] { deleted = Parser->DeleteWord(); });
+            if (!WriteRefused()) Parser->SetUndoAction(deleted ? acDeleteWithSpace : acChange);
         } else {
             const string text = ReplacementText();
             Outcall(ocWrite, [&] { Parser->ReplaceWord(text); });

@@ -24,6 +24,18 @@ inline TVelmicSpellDialog* StockDialog() {
     return dynamic_cast<TVelmicSpellDialog*>(Screen->FindForm(Dialog));
 }
 
+// What the dialog shows once a stop no longer holds: Start pressable and no action on the word, as after the
+// person's typing.
+inline void ExpectBackAtStart() {
+    TVelmicSpellDialog* d = StockDialog();
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->Start->Enabled());
+    EXPECT_FALSE(d->Change->Enabled());
+    EXPECT_FALSE(d->ChangeAll->Enabled());
+    EXPECT_FALSE(d->Ignore->Enabled());
+    EXPECT_EQ(d->WordEdit->Text(), "");
+}
+
 // What the person sees after a case.
 struct TSeen {
     bool SpellGone;

@@ -4,6 +4,7 @@
 // component find out whether the control and the component still live, and unwind before the next step of
 // Undo Last, a replacement or a parser's own tail touches what went. Nothing freed is touched (the sanitizer
 // build sees to that), and the person sees the check end as a lost one and the component idle.
+#include "CheckLifeKit.h"
 #include "SpellTestKit.h"
 #include "adapters/pmparser.h"
 #include "adapters/vlWPT.h"
@@ -20,16 +21,11 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <random>
+#include <utility>
 
 using namespace spelltest;
 
 namespace {
-
-const char* const DialogName = "VelmicSpellDialog";
-
-string In(const char* Control) {
-    return string(DialogName) + "." + Control;
-}
 
 enum TEditorKind { ekMemo, ekEdit, ekRichEdit, ekPlusMemo, ekMessages, ekWordProcessor, ekKinds };
 const char* const KindNames[] = {
@@ -41,7 +37,7 @@ const char* const UndoCaseNames[] = {"Undo Last of a Change", "Undo Last of a de
 const char* const UndoCaseTexts[] = {"so zork qq", "the the cat zork"};
 
 TCustomForm* SpellDialog() {
-    return Screen->FindForm(DialogName);
+    return Screen->FindForm(Dialog);
 }
 
 // A button of the spelling dialog as the person presses it, if it can be pressed.
@@ -188,6 +184,15 @@ public:
             Script().Click(In("Change"));
     }
 
+    // A case gone wrong: the check still waiting is cancelled, so that the next case starts clean.
+    void PersonStopsAfterAFault() {
+        Script().Clear();
+        Script().Answer(mrOk);
+        if (!SpellGone() && Spell->Checking) Press("Cancel");
+        Application->ProcessMessages();
+        Script().Clear();
+    }
+
     // The component is idle once the person stops: no check, no parser, no spelling dialog.
     void ExpectIdle() {
         Application->ProcessMessages();
@@ -299,33 +304,110 @@ TEST_F(DoorsTest, UndoLastWithoutInterferenceStillPutsTheTextBack) {
 }
 
 TEST_F(DoorsTest, AParserWhoseControlGoesStopsAtItsNextWrite) {
-    // A parser used by the application itself: the change event of its memo frees the memo during the undo
-    // of a deleted repeated word. The undo ends with an error of its own at the first write after, and the
-    // parser tells no listener.
-    Reset();
-    TMemo* memo = ShowEditorMemo("the the cat", Editor);
-    TCustomMemoParser parser(memo);
-    int told = 0;
-    parser.OnUndo = [&told](TParser*, void*, Byte, TUndo*) { ++told; };
-    string word;
-    parser.GetNextWord(word);
-    parser.SelectWord();
-    parser.PushUndo();
-    parser.GetNextWord(word);
-    parser.SelectWord();
-    parser.PushUndo();
-    // As the component deletes a repeated word: a blank in its place, then the blanks around it.
-    parser.ReplaceWord(" ");
-    parser.DeleteSpace();
-    parser.SetUndoAction(parser.DeleteSpace() ? acDeleteWithSpace : acChange);
-    parser.GetNextWord(word);
-    parser.SelectWord();
-    parser.PushUndo();
-    ASSERT_EQ(memo->Text(), "the cat");
-    memo->OnChange = [memo](TObject*) { delete memo; };
-    EXPECT_THROW(parser.PopUndo(), EParserStopped);
-    EXPECT_TRUE(parser.Stopped());
-    EXPECT_EQ(told, 0);
+    // A parser used by the application itself: during the undo of a deleted repeated word the change event of
+    // its memo frees the memo, or sets the memo's text. The undo ends with an error of its own at the first
+    // write after, and the parser tells no listener. A parser whose text was changed stays usable.
+    for (const bool frees : {true, false}) {
+        SCOPED_TRACE(frees ? "the memo freed" : "the memo's text set");
+        Reset();
+        TMemo* memo = ShowEditorMemo("the the cat", Editor);
+        TCustomMemoParser parser(memo);
+        int told = 0;
+        parser.OnUndo = [&told](TParser*, void*, Byte, TUndo*) { ++told; };
+        string word;
+        parser.GetNextWord(word);
+        parser.SelectWord();
+        parser.PushUndo();
+        parser.GetNextWord(word);
+        parser.SelectWord();
+        parser.PushUndo();
+        parser.SetUndoAction(parser.DeleteWord() ? acDeleteWithSpace : acChange);
+        parser.GetNextWord(word);
+        parser.SelectWord();
+        parser.PushUndo();
+        ASSERT_EQ(memo->Text(), "the cat");
+        bool armed = true;
+        if (frees)
+            memo->OnChange = [memo](TObject*) { delete memo; };
+        else
+            memo->OnChange = [memo, &armed](TObject*) {
+                if (std::exchange(armed, false)) memo->SetText("one    two");
+            };
+        try {
+            parser.PopUndo();
+            ADD_FAILURE() << "the undo went on";
+        } catch (const EParserStopped& e) {
+            EXPECT_EQ(e.TextChanged, !frees);
+        }
+        EXPECT_EQ(parser.Stopped(), frees);
+        EXPECT_EQ(told, 0);
+        if (frees) continue;
+        EXPECT_EQ(memo->Text(), "one    two");
+        EXPECT_FALSE(parser.Undoing);
+        // The change was of the undo that it stopped: the next operation runs in full.
+        // As the component's Start goes on from the caret.
+        parser.RangeEnd = parser.TextEnd();
+        parser.StartAtCursor();
+        parser.MoveToWordStart();
+        parser.WordLength = 0;
+        parser.GetNextWord(word);
+        ASSERT_EQ(word, "one");
+        parser.SelectWord();
+        EXPECT_TRUE(parser.DeleteWord());
+        EXPECT_EQ(memo->Text(), "   two");
+    }
+}
+
+TEST_F(DoorsTest, TextSetByTheFirstWriteOfADeletionOrItsUndoStopsTheWritesAfterIt) {
+    // The deletion of a repeated word and its undo write several times; the change event of the first write
+    // sets the editor's text to one with blanks where the word stood. No further write lands there: the
+    // operation stops, the dialog goes back to Start, and Start checks the text the application set.
+    const string set = "one    two";
+    for (int k = 0; k < ekKinds; ++k)
+        for (const bool undo : {false, true}) {
+            const auto kind = static_cast<TEditorKind>(k);
+            if (kind == ekWordProcessor) continue; // it tells of no change
+            SCOPED_TRACE(string(KindNames[kind]) + (undo ? ", Undo Last of a deleted repeated word"
+                                                         : ", Change of a repeated word (delete)"));
+            Reset();
+            Make();
+            MakeEditor(kind, UndoCaseTexts[ucRepeated]);
+            bool armed = false, wasSet = false;
+            int writesAfter = 0;
+            OnEdit = [&] {
+                if (std::exchange(armed, false)) {
+                    Control->SetText(set);
+                    wasSet = true;
+                } else if (wasSet)
+                    ++writesAfter;
+            };
+            const auto press = [&armed](const char* Button) {
+                return [&armed, Button] {
+                    armed = true;
+                    EXPECT_TRUE(Press(Button));
+                };
+            };
+            if (undo) Script().Click(In("Change"));
+            Script()
+                .Do("the person presses the button whose first write sets the text",
+                    press(undo ? "UndoLast" : "Change"))
+                .Do("look at the dialog", [] { ExpectBackAtStart(); })
+                .Click(In("Start"))
+                .Answer(mrOk);
+            try {
+                Check();
+            } catch (const EScriptError& e) {
+                ADD_FAILURE() << e.what();
+                PersonStopsAfterAFault();
+            }
+            EXPECT_TRUE(Script().Empty()) << Script().NextStep();
+            EXPECT_TRUE(wasSet);
+            EXPECT_EQ(writesAfter, 0) << "written where the word no longer is";
+            EXPECT_EQ(Seen(), set);
+            EXPECT_EQ(Completed, 1);
+            EXPECT_EQ(Canceled, 0);
+            ExpectIdle();
+        }
 }
 
 // ---- the sweep and the randomized driver: something goes or the person acts at any door ----
@@ -335,8 +417,8 @@ namespace {
 enum TStroke { sFreeComponent, sFreeControl, sReleaseEditor, sReleaseMain, sPersonActs, sSetText, sStrokes };
 const char* const StrokeNames[] = {"free the component",
                                    "free the checked control",
-                                   "release the editor form",
-                                   "release the component's form",
+                                   "release the editor form twice",
+                                   "release the component's form twice",
                                    "let messages run while the person presses a button or closes a window",
                                    "set the checked control's text"};
 
@@ -394,11 +476,18 @@ public:
         case sFreeControl:
             if (TControl::Exists(Control)) delete Control;
             break;
+        // Twice, as a double click on a close box does: the form goes once.
         case sReleaseEditor:
-            if (TControl::Exists(Editor)) Editor->Release();
+            if (TControl::Exists(Editor)) {
+                Editor->Release();
+                Editor->Release();
+            }
             break;
         case sReleaseMain:
-            if (TControl::Exists(Main)) Main->Release();
+            if (TControl::Exists(Main)) {
+                Main->Release();
+                Main->Release();
+            }
             break;
         case sPersonActs:
             PersonActs(Random);

@@ -98,16 +98,6 @@ public:
         EXPECT_EQ(Screen->FindForm(Dialog), nullptr);
         EXPECT_EQ(Screen->FindForm("ConfigDialog"), nullptr);
     }
-    // What the dialog shows: Start pressable and no action on the word, as after the person's typing.
-    static void ExpectBackAtStart() {
-        TVelmicSpellDialog* d = StockDialog();
-        ASSERT_NE(d, nullptr);
-        EXPECT_TRUE(d->Start->Enabled());
-        EXPECT_FALSE(d->Change->Enabled());
-        EXPECT_FALSE(d->ChangeAll->Enabled());
-        EXPECT_FALSE(d->Ignore->Enabled());
-        EXPECT_EQ(d->WordEdit->Text(), "");
-    }
 
     TempFolder Folder;
     TModalHookBackend* Hook = nullptr;
