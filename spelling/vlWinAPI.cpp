@@ -208,12 +208,14 @@ void TWinAPIEditorSpellParser::ReplaceWord(const string& NewText) {
         Perform(EM_REPLACESEL, 1, reinterpret_cast<LPARAM>(text.c_str()));
     }
     // The control's OnChange may have freed it.
-    Door();
+    StopIfGone();
     if (changes && WholeText() == whole) {
         ForgetLine();
         Refused();
+        Door();
         return;
     }
+    Door();
     const auto length = static_cast<Integer>(Perform(WM_GETTEXTLENGTH)) - before + (end - start);
     ForgetLine();
     Replaced(end - start,

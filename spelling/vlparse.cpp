@@ -668,6 +668,8 @@ bool TParser::DeleteSpaceInLine(TLineSource& Lines) {
 
 void TParser::Refused() {
     ReplaceRefused = true;
+    // The control holds the text it held before the write: whatever others changed meanwhile put it back.
+    if (FSteps > 0) FStepsMark = FOthersChanges;
     if (Undoing || UndoList.empty()) return;
     TUndo& top = *UndoList.back();
     top.Replacement.clear();

@@ -179,8 +179,12 @@ protected:
     // application's; a listener is the application's), and may have freed the control or whoever runs the
     // parser. Throws EParserStopped once the parser is stopped, so that no step after it goes on.
     void Door() const {
-        if (FStopped) throw EParserStopped();
+        StopIfGone();
         if (FSteps > 0 && FOthersChanges != FStepsMark) throw EParserStopped(true);
+    }
+    // The part of a door that keeps the parser from reading a control that is gone.
+    void StopIfGone() const {
+        if (FStopped) throw EParserStopped();
     }
     // One operation of several writes (Undo Last, the deletion of a word): should someone else change the
     // text while it runs (a write's change event sets the control's text, a listener edits it), its next door
