@@ -221,13 +221,21 @@ bool MenuOpens(TPerson& P, const string& Keys, const string& Title) {
 // A person at a desktop: the fresh program's main window up, Steps played (false: a step failed, its reason in
 // the person's Failure), then File, Exit from the keyboard. The desktop session is cut into several of these,
 // a program (and a virtual desktop) each, so that no one of them comes near its watchdog on a loaded machine.
-void AtADesktop(const std::function<bool(TPerson&, TVelmicDemo*)>& Steps) {
+// The fresh program, in a folder of its first run, in real windows; Form stays null without a display.
+void StartFreshProgram(TVelmicDemo*& Form) {
+    Form = nullptr;
     ASSERT_TRUE(std::getenv("DISPLAY")) << "run through run_xvfb.sh";
     HeadlessReset();
     FirstRunFolder();
     InstallQtBackend();
     Application->CreateForm(VelmicDemo);
-    TVelmicDemo* f = VelmicDemo;
+    Form = VelmicDemo;
+}
+
+void AtADesktop(const std::function<bool(TPerson&, TVelmicDemo*)>& Steps) {
+    TVelmicDemo* f = nullptr;
+    StartFreshProgram(f);
+    if (!f) return;
     const string failure = RunWithPerson([&](TPerson& p) {
         return p.WaitFor("the main window", [f]() -> string { return f->Showing() ? "" : "not shown"; }) &&
                Steps(p, f) && p.Click("the text", [f]() { return f->RichEdit1; }) &&
@@ -526,12 +534,9 @@ TEST(VlDemoXvfb, APersonAtADesktopDocksTheThesaurusDialog) {
 // with the focus. Then, after Change at a misspelled word, the keys at the repeated word go to Delete, and
 // Enter deletes it (rather than undoing the Change).
 TEST(VlDemoXvfb, TheQuestionOfTheConfigurationDialogIsOnTopAndEnterAtARepeatedWordDeletesIt) {
-    ASSERT_TRUE(std::getenv("DISPLAY")) << "run through run_xvfb.sh";
-    HeadlessReset();
-    FirstRunFolder();
-    InstallQtBackend();
-    Application->CreateForm(VelmicDemo);
-    TVelmicDemo* f = VelmicDemo;
+    TVelmicDemo* f = nullptr;
+    StartFreshProgram(f);
+    if (!f) return;
     auto config = []() -> TCustomForm* { return VelmicDemo->VelmicSpell1->ConfigDialog; };
     string text;
     std::vector<string> boxes;
