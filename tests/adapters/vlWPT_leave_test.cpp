@@ -1,7 +1,7 @@
 // The word-processor link with live checking on: the word being typed is left unchecked while the cursor is
 // in it, and checked once the cursor leaves it by any key or click, also at the end of a paragraph and of
 // the text; a move inside the word keeps it for later.
-#include "adapters/vlWPT.h"
+#include "tests/adapters/WPLinkRig.h"
 #include "tests/platform/wptools/WPMarks.h"
 #include "tests/spelling/ParserTestKit.h"
 #include "tests/spelling/SpellTestKit.h"
@@ -33,27 +33,15 @@ const LeaveCase LeaveCases[] = {
     {"RightAtTheEndOfTheText", 2, ">", false},
 };
 
-class WPLeaveTest : public ::testing::TestWithParam<LeaveCase> {
+class WPLeaveTest : public ::testing::TestWithParam<LeaveCase>, protected WPLinkRig {
 protected:
     void SetUp() override {
         HeadlessReset();
-        WriteDct(Folder, "english.dct", {"the", "cat", "sat", "on", "mat", "word"});
-        WriteUdt(Folder, "mine.udt", {});
-        WriteConfig(Folder, {{"english.dct"}}, {{"mine.udt"}}, 0, {});
-        Spell = ReadSpell(Folder);
-        Form = new TForm(Application);
-        Form->SetBounds(60, 80, 420, 300);
-        Editor = new TWPRichText(Form);
-        Editor->SetParent(Form);
-        Editor->SetBounds(10, 10, 390, 240);
-        Editor->SetText("the cat sat\r\non the mat\r\nthe cat");
-        Form->Show();
-        Link = std::make_unique<TWPToolsLiveInterface>(Editor, Spell.get());
+        MakeRig({"the", "cat", "sat", "on", "mat", "word"}, "the cat sat\r\non the mat\r\nthe cat");
         Link->SetActive(true);
     }
     void TearDown() override {
-        Link.reset();
-        Spell.reset();
+        FreeRig();
         HeadlessReset();
     }
     void ClickAt(Integer Par, Integer Offset) {
@@ -61,11 +49,6 @@ protected:
         Editor->UserClick(p.X, p.Y);
     }
 
-    TempFolder Folder;
-    std::unique_ptr<TVelmicSpell> Spell;
-    TForm* Form = nullptr;
-    TWPRichText* Editor = nullptr;
-    std::unique_ptr<TWPToolsLiveInterface> Link;
 };
 
 TEST_P(WPLeaveTest, TheWordTheCursorLeavesIsChecked) {

@@ -1,7 +1,7 @@
 // The word-processor live-checking link: switching on and off with AlwaysActive saved and restored, marks
 // after a pass, the right click and each choice of the live menu with its marks and records, whole-word
 // unmarking, and a form freed while the link is on.
-#include "adapters/vlWPT.h"
+#include "tests/adapters/WPLinkRig.h"
 #include "tests/platform/wptools/WPMarks.h"
 #include "tests/spelling/ParserTestKit.h"
 #include "tests/spelling/SpellTestKit.h"
@@ -13,29 +13,15 @@ using ::testing::ElementsAre;
 
 namespace {
 
-class WPLiveTest : public ::testing::Test {
+class WPLiveTest : public ::testing::Test, protected WPLinkRig {
 protected:
     void SetUp() override {
         HeadlessReset();
-        WriteDct(Folder, "english.dct",
-                 {"the", "cat", "sat", "on", "mat", "hello", "help", "held", "hell", "word"});
-        WriteUdt(Folder, "mine.udt", {});
-        WriteConfig(Folder, {{"english.dct"}}, {{"mine.udt"}}, 0, {});
-        Spell = ReadSpell(Folder);
-        Form = new TForm(Application);
-        Form->SetName("Form1");
-        Form->SetBounds(60, 80, 420, 300);
-        Editor = new TWPRichText(Form);
-        Editor->SetName("Editor");
-        Editor->SetParent(Form);
-        Editor->SetBounds(10, 10, 390, 240);
-        Editor->SetText("the cat helo on\r\nhelo, (helo) heloo helo");
-        Form->Show();
-        Link = std::make_unique<TWPToolsLiveInterface>(Editor, Spell.get());
+        MakeRig({"the", "cat", "sat", "on", "mat", "hello", "help", "held", "hell", "word"},
+                "the cat helo on\r\nhelo, (helo) heloo helo");
     }
     void TearDown() override {
-        Link.reset();
-        Spell.reset();
+        FreeRig();
         HeadlessReset();
     }
     std::vector<string> MarkedWords() { return MarkedRuns(*Editor); }
@@ -45,11 +31,6 @@ protected:
         Editor->UserRightClick(p.X, p.Y);
     }
 
-    TempFolder Folder;
-    std::unique_ptr<TVelmicSpell> Spell;
-    TForm* Form = nullptr;
-    TWPRichText* Editor = nullptr;
-    std::unique_ptr<TWPToolsLiveInterface> Link;
 };
 
 TEST_F(WPLiveTest, SwitchingSavesAndRestoresAlwaysActive) {
